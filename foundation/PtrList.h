@@ -1,0 +1,86 @@
+// A doubly linked list of pointer-sized items. Its layout and the order of its virtual
+// operations are shared with the host, which calls them on lists the module hands over.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct PtrListNode {
+    PtrListNode* next;
+    PtrListNode* prev;
+    uintptr_t item;
+};
+
+using ListPosition = PtrListNode*;
+
+class PtrList {
+public:
+    PtrList() : head(nullptr), tail(nullptr), count(0) {}
+    PtrList(const PtrList&) = delete;
+    PtrList& operator=(const PtrList&) = delete;
+
+    virtual ~PtrList();
+    // 1 when head, tail and count agree.
+    virtual int IsConsistent() const;
+    virtual void RemoveAll();
+    // Returns the node that followed, or the one before when the node was the last.
+    virtual PtrListNode* RemoveAt(PtrListNode* node);
+    // A null node inserts at the head.
+    virtual PtrListNode* InsertBefore(PtrListNode* node, uintptr_t item);
+    // A null node inserts at the tail.
+    virtual PtrListNode* InsertAfter(PtrListNode* node, uintptr_t item);
+    // First node after `after` (or from the head) holding the item.
+    virtual PtrListNode* Find(uintptr_t item, PtrListNode* after = nullptr) const;
+    // A counted node with item 0, linked to nothing yet; null when memory runs out.
+    virtual PtrListNode* NewNode(PtrListNode* prev, PtrListNode* next);
+    virtual void FreeNode(PtrListNode* node);
+
+    PtrListNode* AddHead(uintptr_t item);
+    PtrListNode* AddTail(uintptr_t item);
+    // The item at pos; pos moves on to the next node (null after the tail).
+    uintptr_t GetNext(ListPosition& pos) const;
+    PtrListNode* FindIndex(int32_t index) const;
+    ListPosition GetHeadPosition() const { return head; }
+    int32_t GetCount() const { return count; }
+
+    template <class T> PtrListNode* AddTail(T* item) {
+        return AddTail(reinterpret_cast<uintptr_t>(item));
+    }
+
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block) noexcept;
+    static void operator delete(void* block, const std::nothrow_t&) noexcept;
+
+    PtrListNode* head;
+    PtrListNode* tail;
+    int32_t count;
+
+protected:
+    void FreeNodes();
+};
+
+// A list that owns ByteString items: emptying it deletes them.
+class ByteStringList : public PtrList {
+public:
+    ~ByteStringList() override;
+    void RemoveAll() override;
+};
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#if UINTPTR_MAX == 0xFFFFFFFFu
+static_assert(sizeof(PtrList) == 16 && offsetof(PtrList, head) == 4 &&
+                  offsetof(PtrList, tail) == 8 && offsetof(PtrList, count) == 12,
+              "PtrList is a table pointer and three words");
+static_assert(sizeof(PtrListNode) == 12 && offsetof(PtrListNode, prev) == 4 &&
+                  offsetof(PtrListNode, item) == 8,
+              "a node is three words");
+#else
+static_assert(offsetof(PtrList, head) == sizeof(void*) &&
+                  offsetof(PtrList, tail) == 2 * sizeof(void*) &&
+                  offsetof(PtrList, count) == 3 * sizeof(void*),
+              "PtrList field order");
+static_assert(sizeof(PtrListNode) == 3 * sizeof(void*), "a node is three words");
+#endif
+#pragma GCC diagnostic pop
