@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <new>
 
+#include "foundation/SharedHeap.h"
+
 extern char emptyBuffer[1];
 
-class ByteString {
+class ByteString : public SharedHeapObject {
 public:
     constexpr ByteString()
         : data(emptyBuffer), length(0), capacity(0), ownsBuffer(0), reserved1(0), reserved2(0) {}
@@ -51,12 +53,6 @@ public:
     const char* c_str() const { return data; }
     int32_t GetLength() const { return length; }
     bool IsEmpty() const { return length == 0; }
-
-    // Strings cross into the host and back, so they live on the shared heap.
-    static void* operator new(std::size_t size);
-    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
-    static void operator delete(void* block) noexcept;
-    static void operator delete(void* block, const std::nothrow_t&) noexcept;
 
     char* data;
     int32_t length;

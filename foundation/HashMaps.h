@@ -43,6 +43,7 @@ protected:
 
 struct StringMapNode {
     using KeyArg = const char*;
+    StringMapNode() : next(nullptr), bucketIndex(0), key(emptyStringTemplate) {}
     StringMapNode* next;
     uint32_t bucketIndex;
     ByteString key;
@@ -52,6 +53,7 @@ struct StringMapNode {
 
 struct IntPtrMapNode {
     using KeyArg = uint32_t;
+    IntPtrMapNode() : next(nullptr), bucketIndex(0), key(0), value(0) {}
     IntPtrMapNode* next;
     uint32_t bucketIndex;
     uint32_t key;

@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+
+#include "foundation/SharedHeap.h"
 
 struct PtrListNode {
     PtrListNode* next;
@@ -13,7 +16,7 @@ struct PtrListNode {
 
 using ListPosition = PtrListNode*;
 
-class PtrList {
+class PtrList : public SharedHeapObject {
 public:
     PtrList() : head(nullptr), tail(nullptr), count(0) {}
     PtrList(const PtrList&) = delete;
@@ -46,11 +49,6 @@ public:
     template <class T> PtrListNode* AddTail(T* item) {
         return AddTail(reinterpret_cast<uintptr_t>(item));
     }
-
-    static void* operator new(std::size_t size);
-    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
-    static void operator delete(void* block) noexcept;
-    static void operator delete(void* block, const std::nothrow_t&) noexcept;
 
     PtrListNode* head;
     PtrListNode* tail;

@@ -7,6 +7,7 @@
 
 static int g_failCountdown = -1;
 static int g_assertReports = 0;
+static long g_live = 0;
 
 static int allocation_allowed(void) {
     if (g_failCountdown < 0)
@@ -22,7 +23,10 @@ void kq_fail_allocations_after(int countdown) { g_failCountdown = countdown; }
 void* kq_malloc(size_t size) {
     if (!allocation_allowed())
         return NULL;
-    return malloc(size ? size : 1);
+    void* block = malloc(size ? size : 1);
+    if (block)
+        ++g_live;
+    return block;
 }
 
 void* kq_calloc(size_t count, size_t size) {
@@ -30,10 +34,19 @@ void* kq_calloc(size_t count, size_t size) {
         return NULL;
     if (!allocation_allowed())
         return NULL;
-    return calloc(count ? count : 1, size ? size : 1);
+    void* block = calloc(count ? count : 1, size ? size : 1);
+    if (block)
+        ++g_live;
+    return block;
 }
 
-void kq_free(void* block) { free(block); }
+void kq_free(void* block) {
+    if (block)
+        --g_live;
+    free(block);
+}
+
+long kq_live_allocations(void) { return g_live; }
 
 int kq_vsnprintf(char* buffer, size_t size, const char* format, va_list args) {
     if (!buffer || size == 0)

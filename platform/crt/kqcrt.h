@@ -35,6 +35,9 @@ KQCRT_API void kq_assert_report(const char* expression, const char* file, int li
 // Number of assertion reports made so far in this process (for tests).
 KQCRT_API int kq_assert_report_count(void);
 
+// Blocks handed out and not yet freed (for tests that check ownership).
+KQCRT_API long kq_live_allocations(void);
+
 // Makes the next allocations fail: after `countdown` more successful ones, every allocation
 // returns null until the hook is called again with -1 (the default, never fail).
 KQCRT_API void kq_fail_allocations_after(int countdown);

@@ -1,0 +1,183 @@
+#include "CodePageScope.h"
+
+#include "foundation/ByteString.h"
+#include "foundation/PtrList.h"
+#include "platform/crt/kqcrt.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// An item that counts its instances: the list must never construct or destroy one.
+struct Counted {
+    static int live;
+    Counted() { ++live; }
+    ~Counted() { --live; }
+};
+int Counted::live = 0;
+
+std::vector<uintptr_t> Items(const PtrList& list) {
+    std::vector<uintptr_t> out;
+    for (ListPosition pos = list.GetHeadPosition(); pos;)
+        out.push_back(list.GetNext(pos));
+    return out;
+}
+
+std::vector<uintptr_t> ItemsBackwards(const PtrList& list) {
+    std::vector<uintptr_t> out;
+    for (PtrListNode* node = list.tail; node; node = node->prev)
+        out.push_back(node->item);
+    return out;
+}
+
+using V = std::vector<uintptr_t>;
+
+} // namespace
+
+TEST(PtrList, InsertAtBothEndsAndAroundNodes) {
+    PtrList list;
+    list.InsertBefore(nullptr, 2);
+    list.InsertAfter(nullptr, 3);
+    list.InsertBefore(nullptr, 1);
+    EXPECT_EQ(Items(list), (V{1, 2, 3}));
+    PtrListNode* two = list.Find(2);
+    list.InsertBefore(two, 10);
+    list.InsertAfter(two, 20);
+    list.InsertAfter(list.tail, 30);
+    list.InsertBefore(list.head, 0);
+    EXPECT_EQ(Items(list), (V{0, 1, 10, 2, 20, 3, 30}));
+    EXPECT_EQ(ItemsBackwards(list), (V{30, 3, 20, 2, 10, 1, 0}));
+    EXPECT_EQ(list.count, 7);
+    EXPECT_EQ(list.IsConsistent(), 1);
+}
+
+TEST(PtrList, RemoveAtAnswersTheNeighbour) {
+    PtrList list;
+    PtrListNode* only = list.AddTail(7);
+    EXPECT_EQ(list.RemoveAt(only), nullptr);
+    EXPECT_EQ(list.head, nullptr);
+    EXPECT_EQ(list.tail, nullptr);
+    EXPECT_EQ(list.count, 0);
+
+    PtrListNode* a = list.AddTail(1);
+    PtrListNode* b = list.AddTail(2);
+    PtrListNode* c = list.AddTail(3);
+    EXPECT_EQ(list.RemoveAt(b), c);
+    EXPECT_EQ(list.RemoveAt(c), a) << "the last node answers the one before it";
+    EXPECT_EQ(list.head, a);
+    EXPECT_EQ(list.tail, a);
+    EXPECT_EQ(list.RemoveAt(nullptr), nullptr);
+    EXPECT_EQ(Items(list), (V{1}));
+}
+
+TEST(PtrList, FindAndFindIndex) {
+    PtrList list;
+    for (uintptr_t v : {5, 6, 5, 7})
+        list.AddTail(v);
+    PtrListNode* first = list.Find(5);
+    EXPECT_EQ(first, list.head);
+    EXPECT_EQ(list.Find(5, first), list.FindIndex(2));
+    EXPECT_EQ(list.Find(5, list.FindIndex(2)), nullptr);
+    EXPECT_EQ(list.Find(99), nullptr);
+    EXPECT_EQ(list.FindIndex(3), list.tail);
+    EXPECT_EQ(list.FindIndex(4), nullptr) << "index equal to the count";
+    EXPECT_EQ(list.FindIndex(-1), nullptr);
+    ListPosition end = nullptr;
+    EXPECT_EQ(list.GetNext(end), 0u);
+}
+
+TEST(PtrList, ConsistencyChecks) {
+    PtrListNode a{}, b{};
+    struct Case {
+        PtrListNode* head;
+        PtrListNode* tail;
+        int32_t count;
+        int consistent;
+    } cases[] = {
+        {nullptr, nullptr, 0, 1}, {&a, nullptr, 0, 0}, {nullptr, &a, 0, 0}, {&a, &a, 1, 1},
+        {&a, &b, 1, 0},           {&a, &a, 2, 0},      {&a, &b, 2, 1},      {&a, nullptr, 1, 0},
+        {nullptr, nullptr, -1, 0}, {&a, &b, -3, 0},
+    };
+    for (const Case& c : cases) {
+        PtrList list;
+        list.head = c.head;
+        list.tail = c.tail;
+        list.count = c.count;
+        EXPECT_EQ(list.IsConsistent(), c.consistent) << c.count;
+        // An inconsistent list is reset without its (here bogus) nodes being visited.
+        if (!c.consistent) {
+            list.RemoveAll();
+            EXPECT_EQ(list.head, nullptr);
+            EXPECT_EQ(list.tail, nullptr);
+            EXPECT_EQ(list.count, 0);
+        } else {
+            list.head = list.tail = nullptr;
+            list.count = 0;
+        }
+    }
+}
+
+TEST(PtrList, OwnsItsNodesButNeverItsItems) {
+    long live = kq_live_allocations();
+    Counted items[3];
+    {
+        PtrList list;
+        for (Counted& c : items)
+            list.AddTail(&c);
+        EXPECT_EQ(kq_live_allocations(), live + 3);
+        list.RemoveAt(list.head);
+    }
+    EXPECT_EQ(Counted::live, 3);
+    EXPECT_EQ(kq_live_allocations(), live);
+}
+
+TEST(PtrList, OutOfMemoryLeavesTheListUnchanged) {
+    PtrList list;
+    list.AddTail(1);
+    kq_fail_allocations_after(0);
+    EXPECT_EQ(list.AddHead(2), nullptr);
+    EXPECT_EQ(list.AddTail(2), nullptr);
+    EXPECT_EQ(list.InsertBefore(list.head, 2), nullptr);
+    EXPECT_EQ(list.InsertAfter(list.head, 2), nullptr);
+    kq_fail_allocations_after(-1);
+    EXPECT_EQ(Items(list), (V{1}));
+    EXPECT_EQ(list.count, 1);
+    EXPECT_EQ(list.IsConsistent(), 1);
+}
+
+TEST(ByteStringList, DeletesItsStringsWhenEmptiedOrDestroyed) {
+    CodePageScope cp(932);
+    long live = kq_live_allocations();
+    {
+        ByteStringList list;
+        list.AddTail(new ByteString(SJIS_HYOU "\\" SJIS_SO));
+        list.AddTail(static_cast<ByteString*>(nullptr));
+        list.AddTail(new ByteString("b"));
+        auto* first = reinterpret_cast<ByteString*>(list.head->item);
+        EXPECT_EQ(first->Find('\\'), 2);
+        list.RemoveAll();
+        EXPECT_EQ(list.count, 0);
+        EXPECT_EQ(kq_live_allocations(), live);
+
+        list.AddTail(new ByteString("kept until the list goes"));
+    }
+    EXPECT_EQ(kq_live_allocations(), live);
+
+    // Through the base pointer, as the host deletes a list the module handed it.
+    PtrList* base = new ByteStringList;
+    static_cast<ByteStringList*>(base)->AddTail(new ByteString("x"));
+    delete base;
+    EXPECT_EQ(kq_live_allocations(), live);
+}
+
+TEST(ByteStringList, InconsistentListIsResetWithoutTouchingItems) {
+    ByteStringList list;
+    PtrListNode bogus{};
+    list.head = &bogus;
+    list.count = 1; // no tail
+    list.RemoveAll();
+    EXPECT_EQ(list.head, nullptr);
+    EXPECT_EQ(list.count, 0);
+}
