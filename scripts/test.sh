@@ -9,17 +9,18 @@ status=0
 summary=()
 for p in "${presets[@]}"; do
   echo "=== preset $p ==="
-  if cmake --preset "$p" >"build-$p.log" 2>&1 && cmake --build --preset "$p" >>"build-$p.log" 2>&1; then
+  mkdir -p build
+  log="build/$p-build.log"
+  if cmake --preset "$p" >"$log" 2>&1 && cmake --build --preset "$p" >>"$log" 2>&1; then
     if ctest --preset "$p"; then
       summary+=("$p: passed")
     else
       summary+=("$p: FAILED tests"); status=1
     fi
   else
-    tail -n 60 "build-$p.log"
+    tail -n 60 "$log"
     summary+=("$p: FAILED build"); status=1
   fi
-  rm -f "build-$p.log"
 done
 echo "=== summary ==="
 printf '%s\n' "${summary[@]}"

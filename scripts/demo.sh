@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The main job: builds everything (dev preset) and runs the demo. While the reference host
+# is not there yet, the demo is the command-line check of the foundation, once under the
+# process code page and once under Shift-JIS.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+cmake --preset dev >/dev/null
+cmake --build --preset dev
+bin=build/dev/bin
+if [[ -x $bin/refhost ]]; then
+  exec bash scripts/run-host.sh "$@"
+fi
+"$bin/foundation_check"
+KQ_CODEPAGE=932 "$bin/foundation_check"
