@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -180,4 +181,45 @@ TEST(ByteStringList, InconsistentListIsResetWithoutTouchingItems) {
     list.RemoveAll();
     EXPECT_EQ(list.head, nullptr);
     EXPECT_EQ(list.count, 0);
+}
+
+namespace {
+// The table slot of a virtual member under the platform's C++ ABI, where the destructor
+// takes the first two entries (complete and deleting).
+template <class F> std::size_t SlotOf(F member) {
+    struct {
+        uintptr_t ptr;
+        ptrdiff_t adjust;
+    } rep;
+    static_assert(sizeof rep == sizeof member, "a member pointer is two words");
+    std::memcpy(&rep, &member, sizeof rep);
+    return (rep.ptr - 1) / sizeof(void*);
+}
+
+void* const* TableOf(const PtrList& list) {
+    void* const* table;
+    std::memcpy(&table, &list, sizeof table);
+    return table;
+}
+} // namespace
+
+TEST(PtrList, VirtualOperationsKeepTheSharedTableOrder) {
+    EXPECT_EQ(SlotOf(&PtrList::IsConsistent), 2u);
+    EXPECT_EQ(SlotOf(&PtrList::RemoveAll), 3u);
+    EXPECT_EQ(SlotOf(&PtrList::RemoveAt), 4u);
+    EXPECT_EQ(SlotOf(&PtrList::InsertBefore), 5u);
+    EXPECT_EQ(SlotOf(&PtrList::InsertAfter), 6u);
+    EXPECT_EQ(SlotOf(&PtrList::Find), 7u);
+    EXPECT_EQ(SlotOf(&PtrList::NewNode), 8u);
+    EXPECT_EQ(SlotOf(&PtrList::FreeNode), 9u);
+
+    // The owning variant replaces the destructor and RemoveAll, nothing else.
+    PtrList plain;
+    ByteStringList owning;
+    void* const* a = TableOf(plain);
+    void* const* b = TableOf(owning);
+    for (std::size_t slot = 0; slot <= 9; ++slot) {
+        bool replaced = slot <= 1 || slot == 3;
+        EXPECT_EQ(a[slot] != b[slot], replaced) << "slot " << slot;
+    }
 }
