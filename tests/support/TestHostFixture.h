@@ -2,6 +2,17 @@
 // process, a host window whose QWidget pointer is the native handle IPanelSite::GetWindow
 // hands out, and the recording host. At tear-down it checks that every host object's count
 // is back at its baseline and that no top-level window is left.
+//
+//     class PanelBindingTest : public testhost::TestHostFixture {};
+//
+//     TEST_F(PanelBindingTest, InitWithoutMenuAccessStillBinds) {
+//         host.Withhold<IMenuSource>();
+//         ... panel->Init(host.Object(), 7) ... panel->Show(1) ... panel->Close() ...
+//         EXPECT_EQ(host.log.Calls("IPresetStore::"),
+//                   (std::vector<std::string>{"IPresetStore::AddSink", ...}));
+//         EXPECT_EQ(host.log.Count("IPresetStore::Commit"), 0u);
+//         panel->Release();
+//     }
 #pragma once
 
 #include <gtest/gtest.h>
