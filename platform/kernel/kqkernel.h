@@ -39,3 +39,41 @@ KQKERNEL_API int32_t InterlockedDecrement(volatile int32_t* value);
 #ifdef __cplusplus
 }
 #endif
+
+// ---- Library loading ----------------------------------------------------------------------
+// The module speaks Windows paths; these functions translate at the boundary. A module handle
+// is the dynamic loader's handle. An instance handle is a module's load address, which stays
+// the same however often the module is opened, so it can name a module's resources.
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct KqModule_* HMODULE;
+typedef struct KqInstance_* HINSTANCE;
+
+// Loads a library. Single-byte backslashes become slashes and a trailing ".dll" (any case)
+// becomes ".so"; a bare name is found beside the executable, else where the dynamic loader
+// searches. Null on failure.
+KQKERNEL_API HMODULE LoadLibraryA(const char* path);
+// Nonzero on success.
+KQKERNEL_API int FreeLibrary(HMODULE module);
+KQKERNEL_API void* GetProcAddress(HMODULE module, const char* name);
+
+// With a null module: the executable's full path, slashes turned into backslashes, cut to
+// size - 1 bytes and terminated. Returns the bytes written; 0 on failure or for other modules.
+KQKERNEL_API uint32_t GetModuleFileNameA(HMODULE module, char* buffer, uint32_t size);
+
+// The instance handle of the module that contains the address; null when none does.
+KQKERNEL_API HINSTANCE KqInstanceOfAddress(const void* address);
+// An exported symbol of a loaded module, found by its instance handle; null when the
+// instance is not a loaded module or lacks the symbol.
+KQKERNEL_API void* KqGetInstanceProc(HINSTANCE instance, const char* name);
+
+// Turns a path of the module's world into the file-system path LoadLibraryA opens. Returns the
+// length of the converted path, or -1 when it does not fit (the buffer then holds nothing).
+KQKERNEL_API int KqConvertLibraryPath(const char* path, char* buffer, uint32_t size);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,166 @@
+#include "TextConversion.h"
+
+#include "platform/crt/kqcrt.h"
+#include "platform/kernel/kqkernel.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iconv.h>
+
+const char* ConverterNameOfCodePage(unsigned int codePage) {
+    switch (codePage) {
+    case 932:
+        return "CP932";
+    case 936:
+        return "GBK";
+    case 949:
+        return "CP949";
+    case 950:
+        return "BIG5";
+    case 65001:
+        return "UTF-8";
+    case 1252:
+    default:
+        return "CP1252";
+    }
+}
+
+char* ConvertUtf8ToCodePage(const char* utf8, std::size_t length, unsigned int codePage,
+                            bool strict) {
+    iconv_t converter = iconv_open(ConverterNameOfCodePage(codePage), "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return nullptr;
+    // No code page here takes more bytes for a character than UTF-8 does, except that a
+    // replacement '?' may stand for a single invalid byte: the input length bounds the output.
+    const std::size_t capacity = length + 1;
+    char* out = static_cast<char*>(kq_malloc(capacity));
+    if (!out) {
+        iconv_close(converter);
+        return nullptr;
+    }
+    char* in = const_cast<char*>(utf8);
+    std::size_t inLeft = length;
+    char* cursor = out;
+    std::size_t outLeft = capacity - 1;
+    bool failed = false;
+    while (inLeft > 0) {
+        if (iconv(converter, &in, &inLeft, &cursor, &outLeft) != static_cast<std::size_t>(-1))
+            break;
+        if (strict || errno == E2BIG || outLeft == 0) {
+            failed = true;
+            break;
+        }
+        // Skip the byte (or the rest of a character) the code page cannot take.
+        if (errno == EINVAL) {
+            inLeft = 0;
+        } else {
+            ++in;
+            --inLeft;
+            while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80) {
+                ++in;
+                --inLeft;
+            }
+        }
+        *cursor++ = '?';
+        --outLeft;
+    }
+    iconv_close(converter);
+    if (failed) {
+        kq_free(out);
+        return nullptr;
+    }
+    *cursor = 0;
+    return out;
+}
+
+char* Utf16ToUtf8(const char16_t* text) {
+    std::size_t units = 0;
+    while (text[units])
+        ++units;
+    char* out = static_cast<char*>(kq_malloc(units * 3 + 1));
+    if (!out)
+        return nullptr;
+    char* p = out;
+    for (std::size_t i = 0; i < units; ++i) {
+        uint32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        // A pair takes four bytes for two units, so three bytes per unit always suffice.
+        if (c < 0x80) {
+            *p++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            *p++ = static_cast<char>(0xF0 | (c >> 18));
+            *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    *p = 0;
+    return out;
+}
+
+int32_t CopyCut(const char* text, char* buffer, int32_t size, unsigned int codePage) {
+    if (!buffer || size <= 0)
+        return 0;
+    int32_t n = 0;
+    while (text[n]) {
+        const bool lead = IsDBCSLeadByteEx(codePage, static_cast<unsigned char>(text[n])) &&
+                          text[n + 1] != 0;
+        const int32_t step = lead ? 2 : 1;
+        if (n + step > size - 1)
+            break;
+        n += step;
+    }
+    std::memcpy(buffer, text, static_cast<std::size_t>(n));
+    buffer[n] = 0;
+    return n;
+}
+
+bool FormatConversions(const char* text, char* list, std::size_t size) {
+    std::size_t used = 0;
+    if (size == 0)
+        return false;
+    list[0] = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p != '%')
+            continue;
+        if (p[1] == '%') {
+            ++p;
+            continue;
+        }
+        const char* start = p++;
+        while (*p && std::strchr("-+ #0'", *p))
+            ++p;
+        while (*p && (std::strchr("0123456789*", *p)))
+            ++p;
+        if (*p == '.') {
+            ++p;
+            while (*p && std::strchr("0123456789*", *p))
+                ++p;
+        }
+        while (*p && std::strchr("hlLqjzt", *p))
+            ++p;
+        if (!*p || !std::strchr("diouxXeEfFgGaAcspnCSm", *p))
+            return false;
+        const std::size_t length = static_cast<std::size_t>(p - start + 1);
+        if (used + length + 1 > size)
+            return false;
+        std::memcpy(list + used, start, length);
+        used += length;
+        list[used] = 0;
+    }
+    return true;
+}

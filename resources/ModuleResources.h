@@ -1,0 +1,7 @@
+// The resources of module 9, this module: strings 100 to 116 and bitmap 107.
+#pragma once
+
+#include "host/IResourceManager.h"
+
+// The table the resource manager reads through the module's instance handle.
+const KQModuleResourceTable& PresetsModuleResources();

@@ -1,0 +1,70 @@
+#include "platform/kernel/kqkernel.h"
+#include "tests/foundation/CodePageScope.h"
+#include "tests/module/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+TEST(LibraryLoading, PathsAreConvertedAtTheBoundary) {
+    const struct {
+        unsigned int codePage;
+        const char* path;
+        const char* expected;
+    } cases[] = {
+        {1252, "\\opt\\host\\kqrs3260.dll", "/opt/host/kqrs3260.so"},
+        {1252, "kqrs3260.DLL", "kqrs3260.so"},
+        {1252, "plain.so", "plain.so"},
+        {1252, "a.dllx", "a.dllx"},
+        {1252, ".dll", ".so"},
+        {1252, "\\d\\" SJIS_SO "\\x.dll", "/d/\x83//x.so"},
+        // The trail byte of a double-byte character is not a separator.
+        {932, "\\d\\" SJIS_SO "\\x.dll", "/d/" SJIS_SO "/x.so"},
+        {932, "\\" SJIS_HYOU ".dll", "/" SJIS_HYOU ".so"},
+    };
+    for (const auto& c : cases) {
+        CodePageScope scope(c.codePage);
+        char buffer[64];
+        const int length = KqConvertLibraryPath(c.path, buffer, sizeof buffer);
+        EXPECT_STREQ(buffer, c.expected) << c.path;
+        EXPECT_EQ(length, static_cast<int>(std::strlen(c.expected))) << c.path;
+    }
+    char small[7];
+    EXPECT_EQ(KqConvertLibraryPath("abc.dll", small, 6), -1);
+    EXPECT_EQ(KqConvertLibraryPath("abcdefg", small, sizeof small), -1);
+    EXPECT_EQ(KqConvertLibraryPath("abc.dll", small, sizeof small), 6);
+    EXPECT_STREQ(small, "abc.so");
+}
+
+TEST(LibraryLoading, ExecutableFileNameUsesBackslashes) {
+    const std::string expected = WindowsStyle(BinDirectory()) + "module_frame_tests";
+    char buffer[260];
+    EXPECT_EQ(GetModuleFileNameA(nullptr, buffer, sizeof buffer), expected.size());
+    EXPECT_EQ(std::string(buffer), expected);
+    char cut[5];
+    EXPECT_EQ(GetModuleFileNameA(nullptr, cut, sizeof cut), 4u);
+    EXPECT_EQ(std::string(cut), expected.substr(0, 4));
+    EXPECT_EQ(GetModuleFileNameA(reinterpret_cast<HMODULE>(cut), buffer, sizeof buffer), 0u);
+}
+
+TEST(LibraryLoading, LoadFindUnloadAndInstanceLookup) {
+    HMODULE module = LoadLibraryA((WindowsStyle(BinDirectory()) + "xy3260.dll").c_str());
+    ASSERT_NE(module, nullptr);
+    void* entry = GetProcAddress(module, "SiblingAnswer");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(GetProcAddress(module, "Missing"), nullptr);
+    const HINSTANCE instance = KqInstanceOfAddress(entry);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(KqGetInstanceProc(instance, "SiblingAnswer"), entry);
+    EXPECT_EQ(KqGetInstanceProc(instance, "Missing"), nullptr);
+    // Only a module's load address is an instance.
+    EXPECT_EQ(KqGetInstanceProc(reinterpret_cast<HINSTANCE>(entry), "SiblingAnswer"), nullptr);
+    EXPECT_NE(FreeLibrary(module), 0);
+    EXPECT_EQ(LoadLibraryA("nosuch3260.dll"), nullptr);
+    EXPECT_EQ(LoadLibraryA(nullptr), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+#include "module/AccessPathRegistry.h"
+#include "module/ModuleFrame.h"
+#include "module/StringResources.h"
+#include "module/dllacces.h"
+#include "tests/module/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class StringResourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override { ModuleFrame::ConstructStatics(); }
+    void TearDown() override { ModuleFrame::DestroyStatics(); }
+};
+
+// The recording manager's log, reached through our own reference to its module.
+class RecordingLog {
+public:
+    RecordingLog() {
+        module.open("zzrs3260.dll", 0);
+        log = reinterpret_cast<const char* (*)()>(module.getEntryPoint("RecordingManagerLog"));
+        reset = reinterpret_cast<void (*)()>(module.getEntryPoint("RecordingManagerReset"));
+        if (reset)
+            reset();
+    }
+    std::string Text() const { return log ? log() : "(no recording manager)"; }
+
+private:
+    DLLAccess module;
+    const char* (*log)() = nullptr;
+    void (*reset)() = nullptr;
+};
+
+std::string Hex(const void* p) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lx", reinterpret_cast<unsigned long>(p));
+    return text;
+}
+
+TEST(StringResourcesIds, ShortFullAndAllOnesIds) {
+    StringResources client("none");
+    // Before a current module is set a short id passes unchanged.
+    EXPECT_EQ(client.ResolveId(100), 100u);
+    client.SetCurrentModule(0x10009);
+    const struct {
+        uint32_t id;
+        uint32_t resolved;
+    } cases[] = {
+        {100, 0x00090064u},        {0x00090064u, 0x00090064u}, {0xFFFF0064u, 100u},
+        {0x000C0064u, 0x000C0064u}, {0xFFFE0064u, 0xFFFE0064u}, {0, 0x00090000u},
+        {0xFFFFFFFFu, 0xFFFFu},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(client.ResolveId(c.id), c.resolved) << std::hex << c.id;
+}
+
+TEST_F(StringResourcesTest, TwoRegistrationsReachTheManagerButOnlyTheFirstIsUnregistered) {
+    RecordingLog log;
+    int first = 0, second = 0;
+    HINSTANCE a = reinterpret_cast<HINSTANCE>(&first);
+    HINSTANCE b = reinterpret_cast<HINSTANCE>(&second);
+    {
+        StringResources client("zzrs");
+        client.RegisterModule(a, 9);
+        client.RegisterModule(b, 12);
+        client.SetCurrentModule(9);
+        char buffer[64];
+        EXPECT_EQ(client.LoadString(100, buffer, sizeof buffer), 8);
+        EXPECT_STREQ(buffer, "00090064");
+        client.LoadBitmap(107);
+        client.LoadString(0xFFFF0065u, buffer, 40);
+        client.Shutdown();
+        EXPECT_FALSE(client.HasManager());
+        EXPECT_EQ(client.GetLoader(), nullptr);
+    }
+    EXPECT_EQ(log.Text(), "Create;Register " + Hex(a) + " 9;Register " + Hex(b) +
+                              " 12;LoadString 00090064 64;LoadBitmap 0009006b;"
+                              "LoadString 00000065 40;Unregister " + Hex(a) + ";Release 0;");
+}
+
+TEST_F(StringResourcesTest, WithoutAManagerTheBufferIsLeftAlone) {
+    StringResources client("nors");
+    char buffer[16];
+    std::memset(buffer, 0x7F, sizeof buffer);
+    char untouched[16];
+    std::memcpy(untouched, buffer, sizeof buffer);
+
+    client.RegisterModule(reinterpret_cast<HINSTANCE>(buffer), 9);
+    client.SetCurrentModule(9);
+    EXPECT_EQ(client.LoadString(100, buffer, sizeof buffer), 0);
+    EXPECT_EQ(std::memcmp(buffer, untouched, sizeof buffer), 0);
+    EXPECT_EQ(client.LoadBitmap(107), nullptr);
+    EXPECT_FALSE(client.HasManager());
+    // The current module is set whatever the load's outcome.
+    EXPECT_EQ(client.ResolveId(100), 0x00090064u);
+    client.Shutdown();
+}
+
+TEST_F(StringResourcesTest, ManagerModuleWithoutFactoryGivesNoManager) {
+    StringResources client("nfrs");
+    char buffer[8] = "keep";
+    EXPECT_EQ(client.LoadString(100, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "keep");
+    ASSERT_NE(client.GetLoader(), nullptr);
+    EXPECT_TRUE(client.GetLoader()->IsOpen());
+    EXPECT_STREQ(client.GetLoader()->GetErrorText(), "Symbol not found");
+}
+
+TEST_F(StringResourcesTest, FailedLoadIsRetriedAndFindsTheManagerInTheCommonDirectory) {
+    // A copy of the recording manager under a name nothing else offers, in a folder that
+    // only DT_Common names.
+    char folder[] = "/tmp/pbresXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string copy = std::string(folder) + "/yyrs3260.so";
+
+    StringResources client("yyrs");
+    char buffer[16] = "before";
+    EXPECT_EQ(client.LoadString(0x00090064u, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "before");
+
+    const std::string command = "cp '" + BinDirectory() + "zzrs3260.so' '" + copy + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ModuleFrame::Registry()->SetPath("DT_Common", folder);
+
+    EXPECT_EQ(client.LoadString(0x00090064u, buffer, sizeof buffer), 8);
+    EXPECT_STREQ(buffer, "00090064");
+    EXPECT_TRUE(client.HasManager());
+    EXPECT_EQ(std::string(client.GetLoader()->GetLoadedPath()),
+              std::string(folder) + "\\yyrs3260.dll");
+    client.Shutdown();
+    std::remove(copy.c_str());
+    rmdir(folder);
+}
+
+} // namespace

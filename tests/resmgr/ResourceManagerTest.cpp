@@ -1,0 +1,230 @@
+#include "LanguagePack.h"
+#include "ResourceManager.h"
+#include "TextConversion.h"
+#include "module/dllacces.h"
+#include "platform/crt/kqcrt.h"
+#include "tests/foundation/CodePageScope.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The manager of this process with two registered stand-in modules: module 9 with the
+// presets bar's real resources, module 12 with a table of its own.
+class ResourceManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(nine.open("module9.dll", 0), 0);
+        ASSERT_EQ(twelve.open("module12.dll", 0), 0);
+        nineInstance = KqInstanceOf(nine);
+        twelveInstance = KqInstanceOf(twelve);
+        manager = ResourceManager::Acquire();
+        ASSERT_NE(manager, nullptr);
+        ResourceManager::SetLanguage(nullptr);
+        ASSERT_EQ(manager->RegisterModule(nineInstance, 9), KQ_OK);
+        ASSERT_EQ(manager->RegisterModule(twelveInstance, 0x1000C), KQ_OK);
+    }
+    void TearDown() override {
+        ResourceManager::SetLanguage(nullptr);
+        EXPECT_EQ(manager->Release(), 0u);
+    }
+    static HINSTANCE KqInstanceOf(DLLAccess& module) {
+        return KqInstanceOfAddress(module.getEntryPoint(KQ_MODULE_RESOURCES_ENTRY));
+    }
+    std::string Text(uint32_t id, int32_t size = 256) {
+        char buffer[256];
+        std::memset(buffer, 'z', sizeof buffer);
+        const int32_t n = manager->LoadString(id, buffer, size);
+        EXPECT_EQ(n, static_cast<int32_t>(std::strlen(buffer))) << std::hex << id;
+        return buffer;
+    }
+
+    DLLAccess nine, twelve;
+    HINSTANCE nineInstance = nullptr, twelveInstance = nullptr;
+    ResourceManager* manager = nullptr;
+};
+
+TEST_F(ResourceManagerTest, ServesTheStringTableOfModuleNine) {
+    const char* expected[] = {"Visual Presets",       "Open &Visual Presets", "Folders",
+                              "&Add To Presets...",   "&Organize Presets...", "Save &Current Place",
+                              "E&xport '%s'",         "&Scan '%s'",           "&New Folder...",
+                              "&Play",                "&Delete",              "E&xport Preset...",
+                              "&Edit...",             "&New",                 "E&xport Folder...",
+                              "&Save %s As...",       "Edit"};
+    for (uint32_t id = 100; id <= 116; ++id)
+        EXPECT_EQ(Text(0x00090000u | id), expected[id - 100]) << id;
+    EXPECT_EQ(Text(0x00090075u), "");
+    EXPECT_EQ(Text(0x00000064u), "") << "module 0 has nothing registered";
+}
+
+TEST_F(ResourceManagerTest, EachModuleIsServedFromItsOwnTable) {
+    EXPECT_EQ(Text(0x000C0064u), "Twelve");
+    EXPECT_EQ(Text(0x00090064u), "Visual Presets");
+    EXPECT_EQ(manager->LoadBitmap(0x000C006Bu), nullptr);
+    EXPECT_EQ(manager->UnregisterModule(nineInstance), KQ_OK);
+    EXPECT_EQ(Text(0x00090064u), "");
+    EXPECT_EQ(manager->LoadBitmap(0x0009006Bu), nullptr);
+    EXPECT_EQ(Text(0x000C0064u), "Twelve");
+    EXPECT_EQ(manager->UnregisterModule(nineInstance), KQ_E_FAIL);
+    // A handle that is no module has no table to register.
+    int notAModule = 0;
+    EXPECT_EQ(manager->RegisterModule(reinterpret_cast<HINSTANCE>(&notAModule), 5), KQ_E_FAIL);
+}
+
+TEST_F(ResourceManagerTest, BitmapIsTheEighteenSquareNoteListOnMagenta) {
+    HKQBITMAP bitmap = manager->LoadBitmap(0x0009006Bu);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->width, 18);
+    EXPECT_EQ(bitmap->height, 18);
+    EXPECT_EQ(bitmap->bitsPerPixel, 8);
+    const uint8_t* file = bitmap->fileBytes;
+    ASSERT_GE(bitmap->fileSize, 14u + 40u + 1024u + 20u * 18u);
+    EXPECT_EQ(file[46] | file[47] << 8, 256) << "a full palette";
+    const uint32_t pixels = file[10] | file[11] << 8;
+    const uint8_t* palette = file + 54;
+    // The corners are background: magenta, stored blue, green, red.
+    const uint8_t corner = file[pixels];
+    EXPECT_EQ(palette[corner * 4 + 0], 255);
+    EXPECT_EQ(palette[corner * 4 + 1], 0);
+    EXPECT_EQ(palette[corner * 4 + 2], 255);
+    int drawn = 0;
+    for (uint32_t row = 0; row < 18; ++row)
+        for (uint32_t x = 0; x < 18; ++x)
+            drawn += file[pixels + row * 20 + x] != corner;
+    EXPECT_GT(drawn, 40);
+    EXPECT_EQ(manager->LoadBitmap(0x00090064u), nullptr);
+}
+
+TEST_F(ResourceManagerTest, TextsAreCutToTheBufferAtACharacterBoundary) {
+    EXPECT_EQ(Text(0x00090064u, 7), "Visual");
+    EXPECT_EQ(Text(0x00090064u, 1), "");
+    char untouched[4] = "abc";
+    EXPECT_EQ(manager->LoadString(0x00090064u, untouched, 0), 0);
+    EXPECT_STREQ(untouched, "abc");
+
+    CodePageScope japanese(932);
+    ASSERT_TRUE(ResourceManager::SetLanguage("xt"));
+    EXPECT_EQ(Text(0x00090074u), "\x95\xd2\x8f\x57");
+    EXPECT_EQ(Text(0x00090074u, 4), "\x95\xd2") << "the second character does not fit";
+    EXPECT_EQ(Text(0x00090074u, 3), "\x95\xd2");
+    EXPECT_EQ(Text(0x00090074u, 2), "");
+}
+
+TEST_F(ResourceManagerTest, LanguagePackTextsAreTakenOnlyWithTheBuiltInConversions) {
+    CodePageScope western(1252);
+    ASSERT_TRUE(ResourceManager::SetLanguage("xt"));
+    const struct {
+        uint32_t id;
+        const char* expected;
+    } cases[] = {
+        {0x00090064u, "Overridden caption"},
+        {0x00090066u, "100%% folders"},         // no conversion, like "Folders"
+        {0x00090067u, "&Add To Presets..."},    // "% o" is a conversion
+        {0x0009006Au, "E&xport '%s'"},          // two %s
+        {0x0009006Bu, "&Scan '%s'"},            // %d for %s
+        {0x00090073u, "Keep %s safe"},          // one %s, as built in
+        {0x0009006Cu, "padded"},
+        {0x0009006Du, "Spiel"},
+        {0x00090070u, "Later line wins"},
+        {0x0009006Eu, "&Delete"},               // not UTF-8
+        {0x0009006Fu, "Gr\\xfc"},               // no escapes in packs
+        {0x00090071u, "&New"},
+        {0x000C0064u, "Zw\xf6lf"},              // the pack serves module 12 too
+        {0x00090065u, "Open &Visual Presets"},  // the pack has no line for it
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Text(c.id), c.expected) << std::hex << c.id;
+}
+
+TEST_F(ResourceManagerTest, GermanPackInTheWesternCodePage) {
+    CodePageScope western(1252);
+    ASSERT_TRUE(ResourceManager::SetLanguage("de"));
+    EXPECT_EQ(Text(0x00090064u), "Visuelle Voreinstellungen");
+    EXPECT_EQ(Text(0x00090065u), "&Visuelle Voreinstellungen \xf6" "ffnen");
+    EXPECT_EQ(Text(0x0009006Au), "'%s' e&xportieren");
+    EXPECT_EQ(Text(0x00090074u), "Bearbeiten");
+    {
+        // The code page has no o-umlaut: the built-in text is served, not a damaged one.
+        CodePageScope japanese(932);
+        EXPECT_EQ(Text(0x00090065u), "Open &Visual Presets");
+        EXPECT_EQ(Text(0x00090064u), "Visuelle Voreinstellungen");
+    }
+    ASSERT_TRUE(ResourceManager::SetLanguage(""));
+    EXPECT_EQ(Text(0x00090064u), "Visual Presets");
+}
+
+TEST(ResourceManagerLanguage, OnlyPlainTagsCanNameAPack) {
+    const struct {
+        const char* tag;
+        bool valid;
+    } cases[] = {{"de", true},       {"pt_BR", true},       {"zh-Hant", true},
+                 {"../de", false},   {"de/x", false},       {"a.b", false},
+                 {"", false},        {nullptr, false},      {"abcdefghijklmnop", true},
+                 {"abcdefghijklmnopq", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LanguagePack::IsValidTag(c.tag), c.valid) << (c.tag ? c.tag : "(null)");
+    EXPECT_FALSE(ResourceManager::SetLanguage("../../etc/passwd"));
+    LanguagePack pack;
+    EXPECT_FALSE(pack.Read("/tmp/", "../x"));
+}
+
+TEST(LanguagePackText, LinesAndTheirLimits) {
+    const std::string longLine = "9.1 = " + std::string(LanguagePack::maxLineBytes, 'x') + "\n";
+    const std::string text = "\xEF\xBB\xBF" "9.100=first\r\n# 9.101 = comment\n  9.102\t=\tsecond  \n" +
+                             longLine + "9.103 = " + std::string("a\0b", 3) + "\n9.104 = last";
+    LanguagePack pack;
+    pack.ParseText(text.data(), text.size());
+    EXPECT_STREQ(pack.Find(0x00090064u), "first");
+    EXPECT_EQ(pack.Find(0x00090065u), nullptr);
+    EXPECT_STREQ(pack.Find(0x00090066u), "second");
+    EXPECT_EQ(pack.Find(0x00090001u), nullptr) << "an over-long line is dropped";
+    EXPECT_EQ(pack.Find(0x00090067u), nullptr) << "a zero byte inside a text";
+    EXPECT_STREQ(pack.Find(0x00090068u), "last");
+    EXPECT_EQ(pack.GetCount(), 3u);
+}
+
+TEST(FormatConversions, ListsEveryConversionAndRefusesBrokenOnes) {
+    const struct {
+        const char* text;
+        bool ok;
+        const char* list;
+    } cases[] = {
+        {"E&xport '%s'", true, "%s"}, {"no format", true, ""},   {"100%%", true, ""},
+        {"%d and %s", true, "%d%s"},  {"%-10s", true, "%-10s"},  {"%ls", true, "%ls"},
+        {"%n", true, "%n"},           {"50% off", true, "% o"},  {"end %", false, ""},
+        {"%1$s", false, ""},          {"%y", false, ""},         {"%.*s", true, "%.*s"},
+    };
+    for (const auto& c : cases) {
+        char list[32] = "junk";
+        EXPECT_EQ(FormatConversions(c.text, list, sizeof list), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_STREQ(list, c.list) << c.text;
+        }
+    }
+    char tiny[3];
+    EXPECT_FALSE(FormatConversions("%s%s", tiny, sizeof tiny));
+}
+
+TEST(TextConversion, CodePagesAndUnpairedSurrogates) {
+    char* text = ConvertUtf8ToCodePage("\xe7\xb7\xa8", 3, 932, true);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "\x95\xd2");
+    kq_free(text);
+    EXPECT_EQ(ConvertUtf8ToCodePage("\xc3\xb6", 2, 932, true), nullptr);
+    text = ConvertUtf8ToCodePage("a\xc3\xb6z", 4, 932, false);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "a?z");
+    kq_free(text);
+    const char16_t lone[] = {u'a', 0xD800, u'b', 0};
+    text = Utf16ToUtf8(lone);
+    EXPECT_STREQ(text, "a\xef\xbf\xbd" "b");
+    kq_free(text);
+    text = Utf16ToUtf8(u"\U0001F3B5");
+    EXPECT_STREQ(text, "\xf0\x9f\x8e\xb5");
+    kq_free(text);
+}
+
+} // namespace
