@@ -1,0 +1,80 @@
+#include "framework/ListBoxSite.h"
+
+#include "host/toolkit/CKQDC.h"
+#include "host/toolkit/CKQSystemInfo.h"
+#include "host/toolkit/ToolkitApi.h"
+
+PresetListBox::PresetListBox() { itemCursor.Load(KQ_CURSOR_HAND); }
+
+PresetListBox::~PresetListBox() = default;
+
+int PresetListBox::OnEvent(CKQEvent& event) {
+    if (event.classWord == KQ_EVENT_WINDOW && event.typeWord == KQ_WINDOW_SETCURSOR) {
+        CKQxPoint point{0, 0};
+        CKQSystemInfo::GetCursorPosition(&point);
+        ScreenToClient(point);
+        if (ItemFromPoint(point) != -1 && GetCount() != 0) {
+            CKQSystemInfo::SetCursor(itemCursor);
+            return 1;
+        }
+    } else if (event.classWord == KQ_EVENT_WINDOW &&
+               (event.typeWord == KQ_WINDOW_SCROLLED || event.typeWord == KQ_WINDOW_RESIZED)) {
+        UpdateToolTips();
+    }
+    return CKQListBox::OnEvent(event);
+}
+
+void PresetListBox::UpdateToolTips() {
+    RemoveAllToolTips();
+    int32_t n = GetCount();
+    int32_t width = GetSize().cx;
+    CKQScreenDC dc;
+    if (const CKQFont* font = GetFont())
+        dc.SelectNewFont(*font);
+    for (int32_t i = n - 1; i >= 0; --i) {
+        char text[514] = {0};
+        if (!GetString(text, sizeof text, i))
+            continue;
+        if (dc.GetTextExtent(text).cx <= width - kToolTipMargin)
+            continue;
+        CKQxRect rect{0, 0, 0, 0};
+        if (SendMessageA(KQ_MSG_GETITEMRECT, static_cast<uintptr_t>(i),
+                         reinterpret_cast<intptr_t>(&rect)) == -1)
+            continue;
+        rect.bottom -= 1;
+        AddToolTip(rect, text);
+    }
+}
+
+ListBoxSite::ListBoxSite(IUnknown* ownerObject) : ControlSite(ownerObject) {
+    listControl.AddObserver(static_cast<CKQRouter*>(this), 0x80000009u, -1);
+}
+
+ListBoxSite::~ListBoxSite() {
+    if (listControl.Exists())
+        listControl.RemoveAll();
+}
+
+HRESULT32 ListBoxSite::QueryInterface(const KQIID& id, void** out) {
+    return ControlSite::QueryInterface(id, out);
+}
+
+HRESULT32 ListBoxSite::Create(_KQxWindow* parent, int32_t childId, const char*,
+                              const CKQxPoint* position, const CKQxSize* size, uint32_t,
+                              int32_t) {
+    CKQWindow* parentWindow = parent ? XKQWindow::GetKQWindow(parent) : nullptr;
+    CKQxPoint at = position ? *position : CKQxPoint{0, 0};
+    CKQxSize extent = size ? *size : CKQxSize{0, 0};
+    listControl.Create(childId, parentWindow, at.x, at.y, extent.cx, extent.cy, kPresetListStyle);
+    return KQ_OK;
+}
+
+void ListBoxSite::SetSize(const CKQxSize& size) { listControl.SetSize(size); }
+
+int32_t ListBoxSite::GetCount() { return listControl.GetCount(); }
+
+int ListBoxSite::HandleEvent(CKQEvent& event) {
+    if (event.classWord == KQ_EVENT_NOTIFY)
+        listControl.UpdateToolTips();
+    return NotifyObservers(event);
+}

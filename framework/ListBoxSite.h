@@ -1,0 +1,52 @@
+// The site of the preset list: a list box that shows a hand over its lines and a tooltip for
+// every line too wide to read, and beside it the store's records behind the lines.
+#pragma once
+
+#include "foundation/PtrList.h"
+#include "framework/ControlSite.h"
+#include "host/toolkit/CKQCursor.h"
+#include "host/toolkit/CKQListBox.h"
+#include "host/toolkit/CKQRouter.h"
+
+class PresetListBox : public CKQListBox {
+public:
+    PresetListBox();
+    ~PresetListBox() override;
+
+    int OnEvent(CKQEvent& event) override;
+    // Exactly one tooltip per line wider than the box less 20 pixels, over that line.
+    void UpdateToolTips();
+
+    CKQCursor itemCursor;
+};
+
+class ListBoxSite : public ControlSite, public CKQRouter {
+public:
+    explicit ListBoxSite(IUnknown* ownerObject);
+    ~ListBoxSite() override;
+
+    HRESULT32 QueryInterface(const KQIID& id, void** out) override;
+    uint32_t AddRef() override { return ControlSite::AddRef(); }
+    uint32_t Release() override { return ControlSite::Release(); }
+
+    HRESULT32 Create(_KQxWindow* parent, int32_t childId, const char* name,
+                     const CKQxPoint* position, const CKQxSize* size, uint32_t style,
+                     int32_t extra) override;
+    using ControlSite::GetWindow;
+    CKQWindow* GetWindow() override { return &listControl; }
+    using ControlSite::SetSize;
+    virtual void SetSize(const CKQxSize& size);
+    virtual int32_t GetCount();
+
+    // Answers for itself: the site lives as long as the panel holds it.
+    int IsValid() const override { return 1; }
+    int HandleEvent(CKQEvent& event) override;
+
+    PresetListBox listControl;
+    // Line i shows the record at position i; the records stay the store's.
+    PtrList presetRecords;
+};
+
+constexpr uint32_t kPresetListStyle = 0x15008300u;
+// A tooltip goes to a line whose text is wider than the box less this margin.
+constexpr int32_t kToolTipMargin = 20;

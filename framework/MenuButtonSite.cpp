@@ -1,0 +1,46 @@
+#include "framework/MenuButtonSite.h"
+
+#include "host/toolkit/CKQDrawHelper.h"
+#include "module/StringResources.h"
+
+PresetsButton::~PresetsButton() = default;
+
+int PresetsButton::SetText(const char* text) {
+    caption.Assign(text);
+    return 1;
+}
+
+MenuButtonSite::MenuButtonSite(IUnknown* ownerObject) : ControlSite(ownerObject) {
+    buttonControl.AddObserver(static_cast<CKQRouter*>(this), KQ_EVENT_NOTIFY, -1);
+}
+
+MenuButtonSite::~MenuButtonSite() = default;
+
+HRESULT32 MenuButtonSite::QueryInterface(const KQIID& id, void** out) {
+    return ControlSite::QueryInterface(id, out);
+}
+
+HRESULT32 MenuButtonSite::Create(_KQxWindow* parent, int32_t childId, const char*,
+                                 const CKQxPoint* position, const CKQxSize* size, uint32_t style,
+                                 int32_t) {
+    CKQWindow* parentWindow = parent ? XKQWindow::GetKQWindow(parent) : nullptr;
+    // Without a resource manager the lookup leaves the buffer alone; start from an empty text.
+    char caption[40] = {0};
+    StringResources::Module().LoadString(kButtonCaptionString, caption, sizeof caption);
+    CKQxPoint at = position ? *position : CKQxPoint{0, 0};
+    CKQxSize extent = size ? *size : CKQxSize{0, 0};
+    buttonControl.Create(childId, parentWindow, at.x, at.y, extent.cx, extent.cy, style, 0,
+                         caption);
+    buttonControl.CreatePopupMenu();
+    return KQ_OK;
+}
+
+HRESULT32 MenuButtonSite::RefreshColors() {
+    buttonControl.SetButtonFaceColor(CKQDrawHelper::Get3dFaceColor());
+    return KQ_OK;
+}
+
+int MenuButtonSite::HandleEvent(CKQEvent& event) {
+    event.Word(1) = reinterpret_cast<uintptr_t>(static_cast<CKQRouter*>(this));
+    return NotifyObservers(event);
+}

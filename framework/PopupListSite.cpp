@@ -1,0 +1,29 @@
+#include "framework/PopupListSite.h"
+
+PopupListSite::PopupListSite(IUnknown* ownerObject) : ControlSite(ownerObject) {
+    popupControl.AddObserver(static_cast<CKQRouter*>(this), KQ_EVENT_NOTIFY, -1);
+}
+
+PopupListSite::~PopupListSite() = default;
+
+HRESULT32 PopupListSite::QueryInterface(const KQIID& id, void** out) {
+    return ControlSite::QueryInterface(id, out);
+}
+
+HRESULT32 PopupListSite::Create(_KQxWindow* parent, int32_t childId, const char*,
+                                const CKQxPoint* position, const CKQxSize* size, uint32_t,
+                                int32_t) {
+    CKQWindow* parentWindow = parent ? XKQWindow::GetKQWindow(parent) : nullptr;
+    CKQxPoint at = position ? *position : CKQxPoint{0, 0};
+    CKQxSize extent = size ? *size : CKQxSize{0, 0};
+    popupControl.Create(childId, parentWindow, at.x, at.y, extent.cx, extent.cy, kPopupListStyle,
+                        kPopupListExtra);
+    return KQ_OK;
+}
+
+void PopupListSite::Repaint(const CKQxRect* rect, int erase) { popupControl.RepaintRect(rect, erase); }
+
+int PopupListSite::HandleEvent(CKQEvent& event) {
+    event.Word(1) = reinterpret_cast<uintptr_t>(static_cast<CKQWindow*>(&popupControl));
+    return NotifyObservers(event);
+}

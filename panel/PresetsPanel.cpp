@@ -1,0 +1,143 @@
+#include "panel/PresetsPanel.h"
+
+#include "framework/ListBoxSite.h"
+#include "framework/MenuButtonSite.h"
+#include "framework/PopupListSite.h"
+#include "host/ComPtr.h"
+#include "host/toolkit/CKQMenu.h"
+#include "module/StringResources.h"
+#include "panel/CurrentPlace.h"
+#include "platform/kernel/kqkernel.h"
+
+#include <cstring>
+#include <new>
+
+int32_t firstShowDone = 0;
+int32_t keepPresetSelection = 0;
+
+namespace {
+constexpr uint32_t kCaptionString = 0x00090064u; // "Visual Presets"
+constexpr uint32_t kOpenItemString = 101;         // "Open &Visual Presets"
+constexpr uint32_t kPanelBitmap = 107;
+constexpr int32_t kOpenItemSubmenu = 3;
+constexpr uint32_t kOpenItemCommand = 301;
+} // namespace
+
+PresetsPanel::PresetsPanel()
+    : folderListSite(nullptr), presetListSite(nullptr), menuButtonSite(nullptr),
+      contextMenu(nullptr), menuFolderIndex(0), menuPresetIndex(0), currentPlace(nullptr),
+      openCommandId(0), fillingFolders(0) {
+    StringResources& strings = StringResources::Module();
+    char* text = caption.GetBuffer(256);
+    // Without a resource manager the lookup leaves the buffer untouched.
+    text[0] = 0;
+    strings.LoadString(kCaptionString, text, 256);
+    caption.ReleaseBuffer(-1);
+    SetDesignSize(315, 76);
+    initialSize = designSize;
+    bitmap = const_cast<KQxBitmap*>(strings.LoadBitmap(kPanelBitmap));
+}
+
+PresetsPanel::~PresetsPanel() {
+    delete contextMenu;
+    delete currentPlace;
+}
+
+HRESULT32 PresetsPanel::QueryInterface(const KQIID& id, void** out) {
+    if (!out)
+        return KQ_E_NOINTERFACE;
+    IUnknown* answer = nullptr;
+    if (IsEqualKQIID(id, ICommandHandler::iid))
+        answer = AsCommandHandler();
+    else if (IsEqualKQIID(id, IPresetStoreSink::iid))
+        answer = AsStoreSink();
+    else if (IsEqualKQIID(id, IPlayerStateSink::iid))
+        answer = AsPlayerSink();
+    if (answer) {
+        AddRef();
+        *out = answer;
+        return KQ_OK;
+    }
+    if (PanelElementBase::QueryInterface(id, out) == KQ_OK)
+        return KQ_OK;
+    if (IsEqualKQIID(id, IHostedComponent::iid)) {
+        AddRef();
+        *out = AsHostedComponent();
+        return KQ_OK;
+    }
+    *out = nullptr;
+    return KQ_E_NOINTERFACE;
+}
+
+uint32_t PresetsPanel::AddRef() { return static_cast<uint32_t>(InterlockedIncrement(&refCount)); }
+
+uint32_t PresetsPanel::Release() {
+    int32_t left = InterlockedDecrement(&refCount);
+    if (left > 0)
+        return static_cast<uint32_t>(left);
+    delete this;
+    return 0;
+}
+
+HRESULT32 PresetsPanel::SetPanelKey(uint32_t key) {
+    panelKey = key;
+    return KQ_OK;
+}
+
+HRESULT32 PresetsPanel::Init(IUnknown* host, uint32_t key) {
+    if (host) {
+        ComPtr<IMenuSource> menus = ComPtr<IMenuSource>::QueryFrom(host);
+        if (menus) {
+            KQxMenuHandle submenu = menus->GetMainSubmenu(kOpenItemSubmenu);
+            ComPtr<IMenuItems> items = ComPtr<IMenuItems>::QueryFrom(menus.get());
+            if (items) {
+                char text[260];
+                std::memset(text, 0, sizeof text);
+                StringResources::Module().LoadString(kOpenItemString, text, sizeof text);
+                openCommandId = items->AddItem(submenu, kOpenItemCommand, text, AsCommandHandler());
+            }
+        }
+    }
+    return PanelElementBase::Init(host, key);
+}
+
+HRESULT32 PresetsPanel::Show(int32_t show) {
+    if (show && !firstShowDone) {
+        FirstShow();
+        firstShowDone = 1;
+    }
+    return PanelElementBase::Show(show);
+}
+
+template <class T> T* PresetsPanel::ObtainFromSite() {
+    if (!site)
+        return nullptr;
+    void* answer = nullptr;
+    return site->QueryInterface(T::iid, &answer) == KQ_OK ? static_cast<T*>(answer) : nullptr;
+}
+
+HRESULT32 PresetsPanel::Close() {
+    if (ComPtr<IPresetStore> store = ComPtr<IPresetStore>::Adopt(ObtainFromSite<IPresetStore>()))
+        store->RemoveSink(AsStoreSink());
+    if (ComPtr<IPlayer> player = ComPtr<IPlayer>::Adopt(ObtainFromSite<IPlayer>())) {
+        if (auto registry = ComPtr<IPlayerSinkRegistry>::QueryFrom(player.get()))
+            registry->RemoveStateSink(AsPlayerSink());
+    }
+    if (auto commands = ComPtr<ICommandRegistry>::QueryFrom(AsPanelElement()))
+        commands->RemoveHandler(AsCommandHandler());
+    return PanelElementBase::Close();
+}
+
+// The host calls the factory once per panel it wants; two calls give two panels.
+extern "C" __attribute__((visibility("default"))) HRESULT32 YRCreateInstance(IPanelElement** out) {
+    if (!out)
+        return KQ_E_FAIL;
+    auto* panel = new (std::nothrow) PresetsPanel;
+    if (!panel) {
+        *out = nullptr;
+        return KQ_E_OUTOFMEMORY;
+    }
+    *out = panel->AsPanelElement();
+    (*out)->AddRef();
+    return KQ_OK;
+}

@@ -1,0 +1,130 @@
+// The presets bar: a panel with a folder list, the presets of the chosen folder and a button
+// with a popup menu. It is the presentation of the host's preset store and the glue between
+// the user's gestures, the store, the player and the host's preferences.
+#pragma once
+
+#include "framework/PanelElementBase.h"
+#include "host/HostServices.h"
+#include "host/PanelInterfaces.h"
+#include "host/toolkit/CKQRouter.h"
+
+#include <cstdint>
+
+class CKQMenu;
+class CKQWindow;
+class CurrentPlace;
+class ListBoxSite;
+class MenuButtonSite;
+class PopupListSite;
+
+class PresetsPanel : public IHostedComponent,
+                     public IPresetStoreSink,
+                     public IPlayerStateSink,
+                     public ICommandHandler,
+                     public PanelElementBase,
+                     public CKQRouter {
+public:
+    PresetsPanel();
+    ~PresetsPanel() override;
+
+    // One identity for every interface of the panel, counted on the base's refCount.
+    HRESULT32 QueryInterface(const KQIID& id, void** out) override;
+    uint32_t AddRef() override;
+    uint32_t Release() override;
+
+    // IHostedComponent
+    HRESULT32 SetPanelKey(uint32_t key) override;
+
+    // IPresetStoreSink
+    HRESULT32 OnStoreEvent(int32_t code, PresetRecord* record) override;
+
+    // IPlayerStateSink
+    HRESULT32 OnStateChange(int32_t unused, int32_t state) override;
+    HRESULT32 OnOtherEvent(int32_t) override { return KQ_OK; }
+
+    // ICommandHandler
+    HRESULT32 OnCommand(uint32_t commandId) override;
+    HRESULT32 OnCommandNotice(uint32_t value) override;
+    int32_t IsCommandEnabled(uint32_t commandId) override;
+    int32_t GetContextMenu(const CKQxPoint* screenPoint, KQxMenuHandle* menu) override;
+    HRESULT32 OnMenuNotice(uint32_t value1, uint32_t value2, uint32_t value3) override;
+    HRESULT32 OnIdle() override;
+
+    // IPanelElement, as the panel replaces it
+    HRESULT32 Init(IUnknown* host, uint32_t key) override;
+    HRESULT32 Close() override;
+    HRESULT32 Show(int32_t show) override;
+    HRESULT32 PaintBackground(KQxDCHandle* deviceContext) override;
+
+    // PanelElementBase hooks
+    int BuildLayout(PanelLayout* layout) override;
+    int CreateChildren() override;
+    void OnChildCreated(ChildRecord* record) override;
+
+    // CKQRouter: the child controls' events.
+    int HandleEvent(CKQEvent& event) override;
+
+    // The folder and preset lists.
+    void RefillFolders();
+    void SelectFolder(int32_t index);
+    void SaveCurrentFolder();
+    void ReadSavedFolder(ByteString& name);
+    void RestoreSavedFolder();
+    void FirstShow();
+
+    // Commands and context menus.
+    void ShowContextMenu(CKQWindow* source, CKQxPoint& point, int32_t item);
+    void BuildGeneralMenu();
+    void BuildPresetMenu(int32_t index);
+    void BuildFolderMenu(int32_t index);
+
+    // Actions on presets and folders, each handed to the host.
+    void OnOrganize(CKQWindow* parent);
+    void OnAddToPresets();
+    void OnSaveCurrentPlace();
+    void OnNewFolder(CKQWindow* parent);
+    void OnPlay(int32_t index);
+    void OnDeletePreset(int32_t index);
+    void OnExportPreset(int32_t index);
+    void OnEditPreset(int32_t index);
+    void OnDeleteFolder(int32_t index);
+    void OnExportFolder(int32_t index);
+    void OnScan();
+    // 1 when what the player plays now was captured into currentPlace.
+    int CaptureCurrentPlace();
+
+    IPresetStoreSink* AsStoreSink() { return this; }
+    IPlayerStateSink* AsPlayerSink() { return this; }
+    ICommandHandler* AsCommandHandler() { return this; }
+    IHostedComponent* AsHostedComponent() { return this; }
+
+    PopupListSite* folderListSite;
+    ListBoxSite* presetListSite;
+    MenuButtonSite* menuButtonSite;
+    CKQMenu* contextMenu;
+    int32_t menuFolderIndex;
+    int32_t menuPresetIndex;
+    CurrentPlace* currentPlace;
+    uint32_t openCommandId;
+    int32_t fillingFolders;
+
+private:
+    // Finds a folder-list item by name, last match wins; -1 when none.
+    int32_t FindFolderItem(const char* name);
+    template <class T> T* ObtainFromSite();
+    // The toolkit window of the host window the panel lives in, or null.
+    CKQWindow* SiteWindow();
+    CKQWindow* PresetListWindow();
+    CKQWindow* FolderListWindow();
+    PresetRecord* RecordAt(int32_t index);
+    // The folder item's text, cut to 127 characters; false when it cannot be read.
+    bool FolderNameAt(int32_t index, char (&name)[128]);
+    int CaptureInto(CurrentPlace& record);
+    void ApplyPanelFont(CKQWindow* window);
+    void AppendButtonMenu();
+    CKQMenu* NewContextMenu();
+};
+
+// Module-wide state, shared by every panel of the module.
+extern int32_t firstShowDone;
+extern int32_t keepPresetSelection;
