@@ -1,8 +1,8 @@
 // Feeds arbitrary blocks to the directory table: nothing may crash or read past the block,
 // and the table must survive being forwarded and parsed again. The first byte picks the
 // code page, so double-byte text is covered too.
-#include "fuzz/AccessPathRoundTrip.h"
 #include "foundation/Multibyte.h"
+#include "fuzz/AccessPathRoundTrip.h"
 #include "platform/kernel/kqkernel.h"
 
 #include <cstdint>

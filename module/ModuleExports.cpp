@@ -13,7 +13,9 @@ PB_EXPORT HRESULT32 SetDLLAccessPath(const char* block) {
     return registry ? registry->Parse(block) : KQ_OK;
 }
 
-PB_EXPORT const KQModuleResourceTable* KQModuleResources() { return &PresetsModuleResources(); }
+PB_EXPORT const KQModuleResourceTable* KQModuleResources() {
+    return &PresetsModuleResources();
+}
 
 namespace {
 

@@ -36,9 +36,15 @@ void ModuleFrame::DestroyStatics() {
     moduleInstance = nullptr;
 }
 
-AccessPathRegistry* ModuleFrame::Registry() { return registry; }
-StringResources* ModuleFrame::Strings() { return strings; }
-HINSTANCE ModuleFrame::Instance() { return moduleInstance; }
+AccessPathRegistry* ModuleFrame::Registry() {
+    return registry;
+}
+StringResources* ModuleFrame::Strings() {
+    return strings;
+}
+HINSTANCE ModuleFrame::Instance() {
+    return moduleInstance;
+}
 
 int ModuleEntryHandler(HINSTANCE instance, uint32_t reason, void* reserved) {
     if (!strings)

@@ -20,7 +20,9 @@ StringResources::~StringResources() {
     delete loader;
 }
 
-StringResources& StringResources::Module() { return *ModuleFrame::Strings(); }
+StringResources& StringResources::Module() {
+    return *ModuleFrame::Strings();
+}
 
 void StringResources::Load() {
     if (manager)
@@ -44,8 +46,8 @@ void StringResources::Load() {
     if (loader->open(fileName, AccessPathRegistry::DT_Common) != DLLAccess::Success)
         loader->open(fallback.c_str(), AccessPathRegistry::DT_NotDef);
 
-    auto create = reinterpret_cast<KQCreateInstanceProc>(
-        loader->getEntryPoint(KQ_CREATE_INSTANCE_ENTRY));
+    auto create =
+        reinterpret_cast<KQCreateInstanceProc>(loader->getEntryPoint(KQ_CREATE_INSTANCE_ENTRY));
     if (create)
         create(&manager);
 }

@@ -127,7 +127,7 @@ void GetSiblingFileName(const char* prefix, char* buffer, uint32_t* capacity) {
         *capacity = 0;
         return;
     }
-    const int written = kq_snprintf(buffer, *capacity, "%s32%d%d.dll", prefix,
-                                    moduleVersionMajor, moduleVersionMinor);
+    const int written = kq_snprintf(buffer, *capacity, "%s32%d%d.dll", prefix, moduleVersionMajor,
+                                    moduleVersionMinor);
     *capacity = written > 0 ? static_cast<uint32_t>(written) : 0;
 }

@@ -77,7 +77,9 @@ HMODULE LoadLibraryA(const char* path) {
     return (HMODULE)dlopen(converted, RTLD_NOW | RTLD_LOCAL);
 }
 
-int FreeLibrary(HMODULE module) { return module && dlclose(module) == 0; }
+int FreeLibrary(HMODULE module) {
+    return module && dlclose(module) == 0;
+}
 
 void* GetProcAddress(HMODULE module, const char* name) {
     if (!module || !name)

@@ -58,7 +58,9 @@ void LanguagePack::AddEntry(uint32_t fullId, const char* text, std::size_t lengt
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 // Reads a decimal number of at most 65535; false when there is none.
 bool ReadNumber(const char*& p, const char* end, uint32_t& value) {

@@ -79,7 +79,9 @@ HRESULT32 ResourceManager::QueryInterface(const KQIID& id, void** out) {
     return KQ_E_NOINTERFACE;
 }
 
-uint32_t ResourceManager::AddRef() { return static_cast<uint32_t>(InterlockedIncrement(&refCount)); }
+uint32_t ResourceManager::AddRef() {
+    return static_cast<uint32_t>(InterlockedIncrement(&refCount));
+}
 
 uint32_t ResourceManager::Release() {
     const int32_t remaining = InterlockedDecrement(&refCount);
@@ -92,8 +94,8 @@ uint32_t ResourceManager::Release() {
 }
 
 HRESULT32 ResourceManager::RegisterModule(HINSTANCE instance, uint32_t moduleNumber) {
-    auto tableOf =
-        reinterpret_cast<ModuleResourcesProc>(KqGetInstanceProc(instance, KQ_MODULE_RESOURCES_ENTRY));
+    auto tableOf = reinterpret_cast<ModuleResourcesProc>(
+        KqGetInstanceProc(instance, KQ_MODULE_RESOURCES_ENTRY));
     const KQModuleResourceTable* table = tableOf ? tableOf() : nullptr;
     if (!table)
         return KQ_E_FAIL;

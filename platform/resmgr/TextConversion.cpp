@@ -117,8 +117,8 @@ int32_t CopyCut(const char* text, char* buffer, int32_t size, unsigned int codeP
         return 0;
     int32_t n = 0;
     while (text[n]) {
-        const bool lead = IsDBCSLeadByteEx(codePage, static_cast<unsigned char>(text[n])) &&
-                          text[n + 1] != 0;
+        const bool lead =
+            IsDBCSLeadByteEx(codePage, static_cast<unsigned char>(text[n])) && text[n + 1] != 0;
         const int32_t step = lead ? 2 : 1;
         if (n + step > size - 1)
             break;

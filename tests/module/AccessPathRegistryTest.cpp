@@ -1,5 +1,5 @@
-#include "fuzz/AccessPathRoundTrip.h"
 #include "module/AccessPathRegistry.h"
+#include "fuzz/AccessPathRoundTrip.h"
 #include "platform/crt/kqcrt.h"
 #include "tests/foundation/CodePageScope.h"
 
@@ -14,10 +14,14 @@ namespace {
 
 using Table = std::map<std::string, std::string>;
 
-Table Contents(const AccessPathRegistry& registry) { return roundtrip::Contents(registry); }
+Table Contents(const AccessPathRegistry& registry) {
+    return roundtrip::Contents(registry);
+}
 
 // Blocks are written as C++ strings with their NULs; the closing empty entry is added here.
-std::string Block(const std::string& entries) { return entries + std::string(1, '\0'); }
+std::string Block(const std::string& entries) {
+    return entries + std::string(1, '\0');
+}
 
 struct ParseCase {
     const char* title;
@@ -58,10 +62,17 @@ TEST(AccessPathRegistry, GetPathCountsOnlyTheLowSixteenBitsOfTheKind) {
         uint32_t kind;
         const char* expected;
     } cases[] = {
-        {4, "C:\\Common\\"},        {0x00010004u, "C:\\Common\\"}, {0xFFFF0004u, "C:\\Common\\"},
-        {0, "C:\\NotDef\\"},        {0x80000000u, "C:\\NotDef\\"}, {1, nullptr},
-        {5, nullptr},               {6, nullptr},                  {0x00010006u, nullptr},
-        {0xFFFF0006u, nullptr},     {0xFFFFu, nullptr},
+        {4, "C:\\Common\\"},
+        {0x00010004u, "C:\\Common\\"},
+        {0xFFFF0004u, "C:\\Common\\"},
+        {0, "C:\\NotDef\\"},
+        {0x80000000u, "C:\\NotDef\\"},
+        {1, nullptr},
+        {5, nullptr},
+        {6, nullptr},
+        {0x00010006u, nullptr},
+        {0xFFFF0006u, nullptr},
+        {0xFFFFu, nullptr},
     };
     for (const auto& c : cases) {
         const char* path = registry.GetPath(c.kind);
@@ -159,8 +170,8 @@ TEST(AccessPathRegistry, VeryLongEntriesAreKept) {
 
 // Random blocks over an alphabet rich in separators, backslashes, lead and trail bytes.
 std::string RandomBlock(std::mt19937& random) {
-    static const char alphabet[] = {'a', 'b', '=', '=', '\\', '\\', '\x83', '\x5c', '\x95',
-                                    '\x40', '\xe9', ' ', '\0', '\0'};
+    static const char alphabet[] = {'a',    'b',    '=',    '=',    '\\', '\\', '\x83',
+                                    '\x5c', '\x95', '\x40', '\xe9', ' ',  '\0', '\0'};
     std::uniform_int_distribution<int> length(0, 60);
     std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 1);
     std::string block;
@@ -183,8 +194,7 @@ TEST(AccessPathRegistry, ParsedForwardedAndReparsedTableIsTheSame) {
         std::mt19937 random(codePage);
         for (int i = 0; i < 300; ++i) {
             const std::string block = RandomBlock(random);
-            ASSERT_TRUE(roundtrip::RoundTripHolds(block.c_str()))
-                << codePage << " block #" << i;
+            ASSERT_TRUE(roundtrip::RoundTripHolds(block.c_str())) << codePage << " block #" << i;
         }
     }
 }

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <cstring>
+#include <dlfcn.h>
 #include <string>
 
 namespace {
@@ -150,8 +150,12 @@ TEST(SiblingFileName, NeedsRoomForThePrefixAndThirtyTwo) {
         const char* expected;
         uint32_t expectedCapacity;
     } cases[] = {
-        {"kqrs", 35, "", 0}, {"kqrs", 36, "kqrs3260.dll", 12}, {"kqrs", 260, "kqrs3260.dll", 12},
-        {"yrse", 260, "yrse3260.dll", 12}, {"xx", 34, "xx3260.dll", 10}, {"xx", 33, "", 0},
+        {"kqrs", 35, "", 0},
+        {"kqrs", 36, "kqrs3260.dll", 12},
+        {"kqrs", 260, "kqrs3260.dll", 12},
+        {"yrse", 260, "yrse3260.dll", 12},
+        {"xx", 34, "xx3260.dll", 10},
+        {"xx", 33, "", 0},
     };
     for (const auto& c : cases) {
         char buffer[260];

@@ -1,6 +1,6 @@
+#include "module/ModuleFrame.h"
 #include "host/IResourceManager.h"
 #include "module/AccessPathRegistry.h"
-#include "module/ModuleFrame.h"
 #include "module/StringResources.h"
 #include "module/dllacces.h"
 #include "platform/crt/kqcrt.h"
@@ -67,8 +67,7 @@ TEST(ModuleFrame, PathsSetBeforeAttachReachLaterSiblings) {
     ModuleFrame::ConstructStatics();
     const std::string block = "DT_Codecs=/opt/codecs" + std::string(2, '\0');
     ModuleFrame::Registry()->Parse(block.c_str());
-    EXPECT_STREQ(ModuleFrame::Registry()->GetPath(AccessPathRegistry::DT_Codecs),
-                 "/opt/codecs\\");
+    EXPECT_STREQ(ModuleFrame::Registry()->GetPath(AccessPathRegistry::DT_Codecs), "/opt/codecs\\");
     DLLAccess sibling;
     ASSERT_EQ(sibling.open("xx3260.dll", 0), 0);
     auto received = reinterpret_cast<const char* (*)(std::size_t*, int*)>(
@@ -77,8 +76,7 @@ TEST(ModuleFrame, PathsSetBeforeAttachReachLaterSiblings) {
     std::size_t size = 0;
     int calls = 0;
     const char* forwarded = received(&size, &calls);
-    EXPECT_EQ(std::string(forwarded, size),
-              "DT_Codecs=/opt/codecs\\" + std::string(2, '\0'));
+    EXPECT_EQ(std::string(forwarded, size), "DT_Codecs=/opt/codecs\\" + std::string(2, '\0'));
     sibling.close();
     ModuleFrame::DestroyStatics();
 }

@@ -60,5 +60,9 @@ TEST_EXPORT HRESULT32 KQCreateInstance(IResourceManager** out) {
     return KQ_OK;
 }
 
-TEST_EXPORT const char* RecordingManagerLog() { return callLog; }
-TEST_EXPORT void RecordingManagerReset() { callLog[0] = 0; }
+TEST_EXPORT const char* RecordingManagerLog() {
+    return callLog;
+}
+TEST_EXPORT void RecordingManagerReset() {
+    callLog[0] = 0;
+}

@@ -1,6 +1,6 @@
+#include "module/StringResources.h"
 #include "module/AccessPathRegistry.h"
 #include "module/ModuleFrame.h"
-#include "module/StringResources.h"
 #include "module/dllacces.h"
 #include "tests/module/TestPaths.h"
 
@@ -52,7 +52,7 @@ TEST(StringResourcesIds, ShortFullAndAllOnesIds) {
         uint32_t id;
         uint32_t resolved;
     } cases[] = {
-        {100, 0x00090064u},        {0x00090064u, 0x00090064u}, {0xFFFF0064u, 100u},
+        {100, 0x00090064u},         {0x00090064u, 0x00090064u}, {0xFFFF0064u, 100u},
         {0x000C0064u, 0x000C0064u}, {0xFFFE0064u, 0xFFFE0064u}, {0, 0x00090000u},
         {0xFFFFFFFFu, 0xFFFFu},
     };
@@ -81,7 +81,8 @@ TEST_F(StringResourcesTest, TwoRegistrationsReachTheManagerButOnlyTheFirstIsUnre
     }
     EXPECT_EQ(log.Text(), "Create;Register " + Hex(a) + " 9;Register " + Hex(b) +
                               " 12;LoadString 00090064 64;LoadBitmap 0009006b;"
-                              "LoadString 00000065 40;Unregister " + Hex(a) + ";Release 0;");
+                              "LoadString 00000065 40;Unregister " +
+                              Hex(a) + ";Release 0;");
 }
 
 TEST_F(StringResourcesTest, WithoutAManagerTheBufferIsLeftAlone) {

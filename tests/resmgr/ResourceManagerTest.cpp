@@ -1,5 +1,5 @@
-#include "LanguagePack.h"
 #include "ResourceManager.h"
+#include "LanguagePack.h"
 #include "TextConversion.h"
 #include "module/dllacces.h"
 #include "platform/crt/kqcrt.h"
@@ -48,12 +48,23 @@ protected:
 };
 
 TEST_F(ResourceManagerTest, ServesTheStringTableOfModuleNine) {
-    const char* expected[] = {"Visual Presets",       "Open &Visual Presets", "Folders",
-                              "&Add To Presets...",   "&Organize Presets...", "Save &Current Place",
-                              "E&xport '%s'",         "&Scan '%s'",           "&New Folder...",
-                              "&Play",                "&Delete",              "E&xport Preset...",
-                              "&Edit...",             "&New",                 "E&xport Folder...",
-                              "&Save %s As...",       "Edit"};
+    const char* expected[] = {"Visual Presets",
+                              "Open &Visual Presets",
+                              "Folders",
+                              "&Add To Presets...",
+                              "&Organize Presets...",
+                              "Save &Current Place",
+                              "E&xport '%s'",
+                              "&Scan '%s'",
+                              "&New Folder...",
+                              "&Play",
+                              "&Delete",
+                              "E&xport Preset...",
+                              "&Edit...",
+                              "&New",
+                              "E&xport Folder...",
+                              "&Save %s As...",
+                              "Edit"};
     for (uint32_t id = 100; id <= 116; ++id)
         EXPECT_EQ(Text(0x00090000u | id), expected[id - 100]) << id;
     EXPECT_EQ(Text(0x00090075u), "");
@@ -121,19 +132,19 @@ TEST_F(ResourceManagerTest, LanguagePackTextsAreTakenOnlyWithTheBuiltInConversio
         const char* expected;
     } cases[] = {
         {0x00090064u, "Overridden caption"},
-        {0x00090066u, "100%% folders"},         // no conversion, like "Folders"
-        {0x00090067u, "&Add To Presets..."},    // "% o" is a conversion
-        {0x0009006Au, "E&xport '%s'"},          // two %s
-        {0x0009006Bu, "&Scan '%s'"},            // %d for %s
-        {0x00090073u, "Keep %s safe"},          // one %s, as built in
+        {0x00090066u, "100%% folders"},      // no conversion, like "Folders"
+        {0x00090067u, "&Add To Presets..."}, // "% o" is a conversion
+        {0x0009006Au, "E&xport '%s'"},       // two %s
+        {0x0009006Bu, "&Scan '%s'"},         // %d for %s
+        {0x00090073u, "Keep %s safe"},       // one %s, as built in
         {0x0009006Cu, "padded"},
         {0x0009006Du, "Spiel"},
         {0x00090070u, "Later line wins"},
-        {0x0009006Eu, "&Delete"},               // not UTF-8
-        {0x0009006Fu, "Gr\\xfc"},               // no escapes in packs
+        {0x0009006Eu, "&Delete"}, // not UTF-8
+        {0x0009006Fu, "Gr\\xfc"}, // no escapes in packs
         {0x00090071u, "&New"},
-        {0x000C0064u, "Zw\xf6lf"},              // the pack serves module 12 too
-        {0x00090065u, "Open &Visual Presets"},  // the pack has no line for it
+        {0x000C0064u, "Zw\xf6lf"},             // the pack serves module 12 too
+        {0x00090065u, "Open &Visual Presets"}, // the pack has no line for it
     };
     for (const auto& c : cases)
         EXPECT_EQ(Text(c.id), c.expected) << std::hex << c.id;
@@ -143,7 +154,8 @@ TEST_F(ResourceManagerTest, GermanPackInTheWesternCodePage) {
     CodePageScope western(1252);
     ASSERT_TRUE(ResourceManager::SetLanguage("de"));
     EXPECT_EQ(Text(0x00090064u), "Visuelle Voreinstellungen");
-    EXPECT_EQ(Text(0x00090065u), "&Visuelle Voreinstellungen \xf6" "ffnen");
+    EXPECT_EQ(Text(0x00090065u), "&Visuelle Voreinstellungen \xf6"
+                                 "ffnen");
     EXPECT_EQ(Text(0x0009006Au), "'%s' e&xportieren");
     EXPECT_EQ(Text(0x00090074u), "Bearbeiten");
     {
@@ -160,9 +172,15 @@ TEST(ResourceManagerLanguage, OnlyPlainTagsCanNameAPack) {
     const struct {
         const char* tag;
         bool valid;
-    } cases[] = {{"de", true},       {"pt_BR", true},       {"zh-Hant", true},
-                 {"../de", false},   {"de/x", false},       {"a.b", false},
-                 {"", false},        {nullptr, false},      {"abcdefghijklmnop", true},
+    } cases[] = {{"de", true},
+                 {"pt_BR", true},
+                 {"zh-Hant", true},
+                 {"../de", false},
+                 {"de/x", false},
+                 {"a.b", false},
+                 {"", false},
+                 {nullptr, false},
+                 {"abcdefghijklmnop", true},
                  {"abcdefghijklmnopq", false}};
     for (const auto& c : cases)
         EXPECT_EQ(LanguagePack::IsValidTag(c.tag), c.valid) << (c.tag ? c.tag : "(null)");
@@ -173,7 +191,8 @@ TEST(ResourceManagerLanguage, OnlyPlainTagsCanNameAPack) {
 
 TEST(LanguagePackText, LinesAndTheirLimits) {
     const std::string longLine = "9.1 = " + std::string(LanguagePack::maxLineBytes, 'x') + "\n";
-    const std::string text = "\xEF\xBB\xBF" "9.100=first\r\n# 9.101 = comment\n  9.102\t=\tsecond  \n" +
+    const std::string text = "\xEF\xBB\xBF"
+                             "9.100=first\r\n# 9.101 = comment\n  9.102\t=\tsecond  \n" +
                              longLine + "9.103 = " + std::string("a\0b", 3) + "\n9.104 = last";
     LanguagePack pack;
     pack.ParseText(text.data(), text.size());
@@ -192,10 +211,10 @@ TEST(FormatConversions, ListsEveryConversionAndRefusesBrokenOnes) {
         bool ok;
         const char* list;
     } cases[] = {
-        {"E&xport '%s'", true, "%s"}, {"no format", true, ""},   {"100%%", true, ""},
-        {"%d and %s", true, "%d%s"},  {"%-10s", true, "%-10s"},  {"%ls", true, "%ls"},
-        {"%n", true, "%n"},           {"50% off", true, "% o"},  {"end %", false, ""},
-        {"%1$s", false, ""},          {"%y", false, ""},         {"%.*s", true, "%.*s"},
+        {"E&xport '%s'", true, "%s"}, {"no format", true, ""},  {"100%%", true, ""},
+        {"%d and %s", true, "%d%s"},  {"%-10s", true, "%-10s"}, {"%ls", true, "%ls"},
+        {"%n", true, "%n"},           {"50% off", true, "% o"}, {"end %", false, ""},
+        {"%1$s", false, ""},          {"%y", false, ""},        {"%.*s", true, "%.*s"},
     };
     for (const auto& c : cases) {
         char list[32] = "junk";
@@ -220,7 +239,8 @@ TEST(TextConversion, CodePagesAndUnpairedSurrogates) {
     kq_free(text);
     const char16_t lone[] = {u'a', 0xD800, u'b', 0};
     text = Utf16ToUtf8(lone);
-    EXPECT_STREQ(text, "a\xef\xbf\xbd" "b");
+    EXPECT_STREQ(text, "a\xef\xbf\xbd"
+                       "b");
     kq_free(text);
     text = Utf16ToUtf8(u"\U0001F3B5");
     EXPECT_STREQ(text, "\xf0\x9f\x8e\xb5");
