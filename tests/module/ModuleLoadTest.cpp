@@ -38,6 +38,16 @@ TEST(ModuleLoad, LoadingRegistersModuleNineAndUnloadingGivesEverythingBack) {
     char caption[256] = {};
     resources->LoadString(0x00090064u, caption, sizeof caption);
     EXPECT_STREQ(caption, "Visual Presets");
+    // The host's choice of language reaches the module's texts.
+    auto setLanguage =
+        reinterpret_cast<HRESULT32 (*)(const char*)>(dlsym(manager, "KQSetLanguage"));
+    ASSERT_NE(setLanguage, nullptr);
+    ASSERT_EQ(setLanguage("de"), KQ_OK);
+    resources->LoadString(0x00090064u, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Visuelle Voreinstellungen");
+    ASSERT_EQ(setLanguage(""), KQ_OK);
+    EXPECT_EQ(setLanguage("../de"), KQ_E_FAIL);
+
     HKQBITMAP bitmap = resources->LoadBitmap(0x0009006Bu);
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(bitmap->width, 18);
