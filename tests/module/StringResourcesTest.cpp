@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -116,7 +117,8 @@ TEST_F(StringResourcesTest, ManagerModuleWithoutFactoryGivesNoManager) {
 TEST_F(StringResourcesTest, FailedLoadIsRetriedAndFindsTheManagerInTheCommonDirectory) {
     // A copy of the recording manager under a name nothing else offers, in a folder that
     // only DT_Common names.
-    char folder[] = "/tmp/pbresXXXXXX";
+    std::string pattern = testing::TempDir() + "pbresXXXXXX";
+    char* folder = &pattern[0];
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string copy = std::string(folder) + "/yyrs3260.so";
 
@@ -125,8 +127,7 @@ TEST_F(StringResourcesTest, FailedLoadIsRetriedAndFindsTheManagerInTheCommonDire
     EXPECT_EQ(client.LoadString(0x00090064u, buffer, sizeof buffer), 0);
     EXPECT_STREQ(buffer, "before");
 
-    const std::string command = "cp '" + BinDirectory() + "zzrs3260.so' '" + copy + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::filesystem::copy_file(BinDirectory() + "zzrs3260.so", copy);
     ModuleFrame::Registry()->SetPath("DT_Common", folder);
 
     EXPECT_EQ(client.LoadString(0x00090064u, buffer, sizeof buffer), 8);
@@ -135,8 +136,7 @@ TEST_F(StringResourcesTest, FailedLoadIsRetriedAndFindsTheManagerInTheCommonDire
     EXPECT_EQ(std::string(client.GetLoader()->GetLoadedPath()),
               std::string(folder) + "\\yyrs3260.dll");
     client.Shutdown();
-    std::remove(copy.c_str());
-    rmdir(folder);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -186,7 +186,7 @@ TEST(ResourceManagerLanguage, OnlyPlainTagsCanNameAPack) {
         EXPECT_EQ(LanguagePack::IsValidTag(c.tag), c.valid) << (c.tag ? c.tag : "(null)");
     EXPECT_FALSE(ResourceManager::SetLanguage("../../etc/passwd"));
     LanguagePack pack;
-    EXPECT_FALSE(pack.Read("/tmp/", "../x"));
+    EXPECT_FALSE(pack.Read("./", "../x"));
 }
 
 TEST(LanguagePackText, LinesAndTheirLimits) {
