@@ -21,11 +21,15 @@ StringResources::~StringResources() {
 }
 
 StringResources& StringResources::Module() {
-    return *ModuleFrame::Strings();
+    if (StringResources* strings = ModuleFrame::Strings())
+        return *strings;
+    // Outside the module's life there is no manager to ask; this client never finds one.
+    static StringResources detached(nullptr);
+    return detached;
 }
 
 void StringResources::Load() {
-    if (manager)
+    if (manager || !prefix)
         return;
     char fileName[pathCapacity];
     uint32_t capacity = pathCapacity;

@@ -12,13 +12,15 @@ class DLLAccess;
 
 class StringResources {
 public:
-    // `managerPrefix` names the manager module ("kqrs" gives kqrs3260.dll).
+    // `managerPrefix` names the manager module ("kqrs" gives kqrs3260.dll); null for a client
+    // that never loads one.
     explicit StringResources(const char* managerPrefix = "kqrs");
     StringResources(const StringResources&) = delete;
     StringResources& operator=(const StringResources&) = delete;
     ~StringResources();
 
-    // The module-wide client; exists from library load to unload.
+    // The module-wide client, which exists from library load to unload; outside that time a
+    // client without a manager, so lookups deliver nothing and leave buffers untouched.
     static StringResources& Module();
 
     // Makes sure a manager exists; a failed attempt is repeated by the next operation.

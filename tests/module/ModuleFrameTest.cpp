@@ -81,10 +81,14 @@ TEST(ModuleFrame, PathsSetBeforeAttachReachLaterSiblings) {
     ModuleFrame::DestroyStatics();
 }
 
-TEST(ModuleFrame, HandlerOutsideTheStaticsDoesNothing) {
+TEST(ModuleFrame, OutsideTheStaticsNothingIsLoadedOrDelivered) {
     EXPECT_EQ(ModuleFrame::Registry(), nullptr);
     EXPECT_EQ(ModuleEntryHandler(nullptr, DLL_PROCESS_ATTACH, nullptr), 1);
     EXPECT_EQ(ModuleEntryHandler(nullptr, DLL_PROCESS_DETACH, nullptr), 1);
+    char buffer[8] = "keep";
+    EXPECT_EQ(StringResources::Module().LoadString(0x00090064u, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "keep");
+    EXPECT_EQ(StringResources::Module().LoadBitmap(107), nullptr);
     EXPECT_FALSE(ManagerLoaded());
 }
 
