@@ -71,7 +71,12 @@ TEST(ModuleLoad, LoadingRegistersModuleNineAndUnloadingGivesEverythingBack) {
     auto factory = reinterpret_cast<FactoryProc>(dlsym(module, "YRCreateInstance"));
     void* panel = reinterpret_cast<void*>(1);
     const HRESULT32 made = factory(&panel);
-    if (made != KQ_OK) { // the placeholder, until the panel is linked in
+    if (made == KQ_OK) {
+        // The panel is an interface pointer with one reference; the host gives it back
+        // before it unloads the module.
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(static_cast<IUnknown*>(panel)->Release(), 0u);
+    } else {
         EXPECT_EQ(panel, nullptr);
     }
 
