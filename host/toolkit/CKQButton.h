@@ -23,6 +23,11 @@ public:
     // 0x00RRGGBB of the face as it is painted now.
     uint32_t GetButtonFaceColor() const;
 
+    // The menu a click opens; none for a plain button.
+    virtual CKQMenu* GetClickMenu() const { return nullptr; }
+    // The caption the face shows; null paints the native window's own text.
+    virtual const ByteString* GetPaintedCaption() const { return nullptr; }
+
 protected:
     int32_t hasFaceColor;
     uint32_t faceColor;
@@ -37,6 +42,7 @@ public:
     int CreatePopupMenu();
     // The button's menu, or null.
     CKQMenu* GetPopupMenu() const { return popupMenu; }
+    CKQMenu* GetClickMenu() const override { return popupMenu; }
     int Destroy() override;
 
 private:
@@ -57,6 +63,7 @@ public:
     int32_t GetText(char* buffer, int32_t size) const override;
     // The caption as painted, in the process code page.
     const ByteString& GetCaption() const { return caption; }
+    const ByteString* GetPaintedCaption() const override { return &caption; }
 
 protected:
     ByteString caption;

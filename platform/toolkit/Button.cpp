@@ -1,0 +1,212 @@
+#include "host/toolkit/CKQButton.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <new>
+
+#include "host/toolkit/CKQMenu.h"
+#include "platform/toolkit/CodePageText.h"
+#include "platform/toolkit/Gestures.h"
+#include "platform/toolkit/WindowPeer.h"
+
+namespace {
+
+class KqButtonWidget : public QPushButton {
+public:
+    explicit KqButtonWidget(QWidget* parent) : QPushButton(parent) {
+        setAutoDefault(false);
+        connect(this, &QPushButton::clicked, this, [this]() { Clicked(); });
+    }
+
+    QPointer<KqWindowPeer> peer;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        CKQButton* button = Button();
+        if (button) {
+            if (const ByteString* caption = button->GetPaintedCaption())
+                option.text = kqtext::ToUnicode(caption->c_str(), caption->GetLength());
+            if (faceSet)
+                option.palette.setColor(QPalette::Button, face);
+        }
+        painter.drawControl(QStyle::CE_PushButton, option);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (kqgesture::IsContextKey(event)) {
+            event->accept();
+            kqgesture::ContextRequested(peer, -1, QPoint(0, height()));
+            return;
+        }
+        // Enter clicks a focused button as Space does.
+        if (kqgesture::IsEnterKey(event)) {
+            event->accept();
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        event->accept();
+        if (event->reason() != QContextMenuEvent::Keyboard)
+            kqgesture::ContextRequested(peer, -1, event->pos());
+    }
+
+public:
+    bool faceSet = false;
+    QColor face;
+
+private:
+    CKQButton* Button() const {
+        return peer && peer->Window() ? static_cast<CKQButton*>(peer->Window()) : nullptr;
+    }
+
+    void Clicked() {
+        CKQButton* button = Button();
+        if (!button)
+            return;
+        int32_t id = button->GetId();
+        CKQMenu* menu = button->GetClickMenu();
+        if (!menu) {
+            kqgesture::ControlCommand(peer, id, static_cast<uint32_t>(id));
+            return;
+        }
+        QPointer<KqButtonWidget> self(this);
+        QPoint below = mapToGlobal(QPoint(0, height()));
+        uint32_t command = menu->TrackPopup(CKQxPoint{below.x(), below.y()}, button);
+        // The menu runs its own loop; the button may have gone meanwhile.
+        if (self && command != 0)
+            kqgesture::MenuCommandChosen(peer, id, command);
+    }
+};
+
+class ButtonPeer : public KqWindowPeer {
+public:
+    ButtonPeer(CKQWindow* ownerWindow, KqButtonWidget* buttonWidget)
+        : KqWindowPeer(ownerWindow, buttonWidget, true), button(buttonWidget) {
+        buttonWidget->peer = this;
+        WatchToolTips(buttonWidget);
+    }
+    Kind WidgetKind() const override { return Button; }
+    void SetText(const QString& text) override {
+        if (button)
+            button->setText(text);
+    }
+    QString Text() const override { return button ? button->text() : QString(); }
+
+    QPointer<KqButtonWidget> button;
+};
+
+KqButtonWidget* WidgetOf(const CKQWindow* window) {
+    KqWindowPeer* peer = window->GetPeer();
+    if (!peer || peer->WidgetKind() != KqWindowPeer::Button)
+        return nullptr;
+    return static_cast<ButtonPeer*>(peer)->button.data();
+}
+
+} // namespace
+
+CKQButton::CKQButton() : hasFaceColor(0), faceColor(0) {}
+CKQButton::~CKQButton() = default;
+
+int CKQButton::Create(int32_t id, CKQWindow* parent, int32_t x, int32_t y, int32_t cx, int32_t cy,
+                      uint32_t style, const char* text) {
+    if (Exists() || !parent || !parent->GetPeer() || !parent->GetPeer()->Widget())
+        return 0;
+    Destroy();
+    auto* button = new (std::nothrow) KqButtonWidget(parent->GetPeer()->ClientWidget());
+    if (!button)
+        return 0;
+    auto* buttonPeer = new (std::nothrow) ButtonPeer(this, button);
+    if (!buttonPeer) {
+        delete button;
+        return 0;
+    }
+    controlId = id;
+    SetPeer(buttonPeer);
+    button->setText(kqtext::ToUnicode(text));
+    if (hasFaceColor) {
+        button->faceSet = true;
+        button->face = QColor((faceColor >> 16) & 0xFF, (faceColor >> 8) & 0xFF, faceColor & 0xFF);
+    }
+    button->setGeometry(x, y, cx < 0 ? 0 : cx, cy < 0 ? 0 : cy);
+    button->setEnabled(!(style & KQ_WS_DISABLED));
+    button->setVisible((style & KQ_WS_VISIBLE) != 0);
+    return 1;
+}
+
+void CKQButton::SetButtonFaceColor(const CKQColor& color) {
+    faceColor = color.GetRGB();
+    hasFaceColor = 1;
+    if (KqButtonWidget* button = WidgetOf(this)) {
+        button->faceSet = true;
+        button->face = QColor((faceColor >> 16) & 0xFF, (faceColor >> 8) & 0xFF, faceColor & 0xFF);
+        button->update();
+    }
+}
+
+uint32_t CKQButton::GetButtonFaceColor() const {
+    if (hasFaceColor)
+        return faceColor;
+    KqButtonWidget* button = WidgetOf(this);
+    QColor c = button ? button->palette().color(QPalette::Button)
+                      : QGuiApplication::palette().color(QPalette::Button);
+    return (uint32_t(c.red()) << 16) | (uint32_t(c.green()) << 8) | uint32_t(c.blue());
+}
+
+XKQButton::XKQButton() : popupMenu(nullptr) {}
+
+XKQButton::~XKQButton() {
+    Destroy();
+    delete popupMenu;
+}
+
+int XKQButton::CreatePopupMenu() {
+    if (popupMenu)
+        return 0;
+    popupMenu = new (std::nothrow) CKQMenu;
+    if (!popupMenu)
+        return 0;
+    if (!popupMenu->CreatePopup()) {
+        delete popupMenu;
+        popupMenu = nullptr;
+        return 0;
+    }
+    return 1;
+}
+
+int XKQButton::Destroy() {
+    // The menu belongs to the button object, not to its window: it survives re-creation.
+    return CKQButton::Destroy();
+}
+
+XKQCustomButton::~XKQCustomButton() { Destroy(); }
+
+int XKQCustomButton::Create(int32_t id, CKQWindow* parent, int32_t x, int32_t y, int32_t cx,
+                            int32_t cy, uint32_t style, uint32_t, const char* text) {
+    caption.Assign(text);
+    return CKQButton::Create(id, parent, x, y, cx, cy, style, text);
+}
+
+int XKQCustomButton::SetText(const char* text) {
+    caption.Assign(text);
+    if (KqButtonWidget* button = WidgetOf(this))
+        button->update();
+    return 1;
+}
+
+int32_t XKQCustomButton::GetText(char* buffer, int32_t size) const {
+    if (!buffer || size < 1)
+        return 0;
+    // Cut at a character boundary, the way texts from the window are cut.
+    int32_t n = kqtext::CopyBytes(caption.c_str(), caption.GetLength(), buffer, size);
+    return n < 0 ? 0 : n;
+}

@@ -1,0 +1,23 @@
+// The native object behind a device-context handle.
+#pragma once
+
+#include <QFont>
+#include <QPointer>
+
+#include <cstdint>
+
+class QPainter;
+class QWidget;
+
+struct KqNativeDC {
+    // Null outside a paint: drawing is dropped, measuring works.
+    QPainter* painter = nullptr;
+    QFont font;
+};
+
+// A host that paints with its own painter hands the module a handle made here; it stays
+// the host's and is freed with KqDestroyDC.
+KqNativeDC* KqCreateDC(QPainter* painter, const QFont& font);
+void KqDestroyDC(KqNativeDC* dc);
+
+void KqSetTextMetricsOverride(int32_t charWidth, int32_t charHeight);

@@ -1,0 +1,267 @@
+#include "host/toolkit/CKQListBox.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QToolTip>
+
+#include <new>
+
+#include "platform/toolkit/CodePageText.h"
+#include "platform/toolkit/Gestures.h"
+#include "platform/toolkit/WindowPeer.h"
+
+namespace {
+
+class ListPeer;
+
+// Lines are drawn in the viewport, so that is the client area: item rectangles, points and
+// tooltips are all in its coordinates.
+class KqListWidget : public QListWidget {
+public:
+    explicit KqListWidget(QWidget* parent) : QListWidget(parent) {
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setUniformItemSizes(true);
+        viewport()->setMouseTracking(true);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+                [this]() { kqgesture::Scrolled(peer); });
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
+                [this]() { kqgesture::Scrolled(peer); });
+    }
+
+    QPointer<KqWindowPeer> peer;
+
+    int32_t ChildId() const {
+        CKQWindow* w = peer ? peer->Window() : nullptr;
+        return w ? static_cast<CKQControl*>(w)->GetId() : 0;
+    }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        QListWidget::mouseDoubleClickEvent(event);
+        if (event->button() == Qt::LeftButton)
+            kqgesture::DoubleClicked(peer, ChildId());
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        QListWidget::mouseMoveEvent(event);
+        KqCursorScope scope(viewport());
+        kqgesture::CursorOver(peer);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (kqgesture::IsEnterKey(event)) {
+            event->accept();
+            kqgesture::EnterPressed(peer, ChildId());
+            return;
+        }
+        if (kqgesture::IsContextKey(event)) {
+            event->accept();
+            // Below the selected line, so the menu opens where the keyboard user looks.
+            QList<QListWidgetItem*> selected = selectedItems();
+            int row = selected.isEmpty() ? -1 : this->row(selected.first());
+            QPoint at(0, 0);
+            if (row >= 0) {
+                QRect r = visualItemRect(selected.first());
+                at = QPoint(r.left(), r.top() + r.height());
+            }
+            kqgesture::ContextRequested(peer, row, at);
+            return;
+        }
+        int before = currentRow();
+        QListWidget::keyPressEvent(event);
+        if (currentRow() != before)
+            ShowToolTipOfCurrent();
+    }
+
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        event->accept();
+        // The keyboard's request was answered when the key came.
+        if (event->reason() == QContextMenuEvent::Keyboard)
+            return;
+        QModelIndex index = indexAt(event->pos());
+        kqgesture::ContextRequested(peer, index.isValid() ? index.row() : -1, event->pos());
+    }
+
+    void resizeEvent(QResizeEvent* event) override {
+        QListWidget::resizeEvent(event);
+        kqgesture::Resized(peer);
+    }
+
+    void focusInEvent(QFocusEvent* event) override {
+        QListWidget::focusInEvent(event);
+        kqgesture::FocusChanged(peer, true);
+    }
+
+    void focusOutEvent(QFocusEvent* event) override {
+        QListWidget::focusOutEvent(event);
+        kqgesture::FocusChanged(peer, false);
+    }
+
+private:
+    // A line reached by keyboard shows the tooltip a mouse over it would show.
+    void ShowToolTipOfCurrent() {
+        if (!peer || currentRow() < 0)
+            return;
+        QRect r = visualItemRect(currentItem());
+        QPoint probe = r.center();
+        for (const KqWindowPeer::Tip& tip : peer->tips) {
+            if (tip.wholeWindow)
+                continue;
+            if (probe.x() >= tip.rect.left && probe.x() < tip.rect.right &&
+                probe.y() >= tip.rect.top && probe.y() < tip.rect.bottom) {
+                QToolTip::showText(viewport()->mapToGlobal(r.bottomLeft()), tip.text, viewport(),
+                                   r);
+                return;
+            }
+        }
+    }
+};
+
+class ListPeer : public KqWindowPeer {
+public:
+    ListPeer(CKQWindow* ownerWindow, KqListWidget* listWidget)
+        : KqWindowPeer(ownerWindow, listWidget, true), list(listWidget) {
+        listWidget->peer = this;
+        WatchToolTips(listWidget->viewport());
+    }
+    Kind WidgetKind() const override { return List; }
+    QWidget* ClientWidget() const override { return list ? list->viewport() : nullptr; }
+    bool Message(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result) override {
+        if (message != KQ_MSG_GETITEMRECT)
+            return false;
+        *result = ItemRect(static_cast<int32_t>(wParam), reinterpret_cast<CKQxRect*>(lParam))
+                      ? 0
+                      : -1;
+        return true;
+    }
+    bool ItemRect(int32_t index, CKQxRect* rect) const {
+        if (!list || !rect || index < 0 || index >= list->count())
+            return false;
+        QRect r = list->visualItemRect(list->item(index));
+        *rect = CKQxRect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+        return true;
+    }
+
+    QPointer<KqListWidget> list;
+};
+
+ListPeer* PeerOf(const CKQWindow* window) {
+    KqWindowPeer* peer = window->GetPeer();
+    return peer && peer->WidgetKind() == KqWindowPeer::List ? static_cast<ListPeer*>(peer)
+                                                            : nullptr;
+}
+
+KqListWidget* ListOf(const CKQWindow* window) {
+    ListPeer* peer = PeerOf(window);
+    return peer ? peer->list.data() : nullptr;
+}
+
+} // namespace
+
+int CKQListBox::Create(int32_t id, CKQWindow* parent, int32_t x, int32_t y, int32_t cx,
+                       int32_t cy, uint32_t style) {
+    if (Exists() || !parent || !parent->GetPeer() || !parent->GetPeer()->Widget())
+        return 0;
+    Destroy();
+    auto* list = new (std::nothrow) KqListWidget(parent->GetPeer()->ClientWidget());
+    if (!list)
+        return 0;
+    auto* listPeer = new (std::nothrow) ListPeer(this, list);
+    if (!listPeer) {
+        delete list;
+        return 0;
+    }
+    controlId = id;
+    SetPeer(listPeer);
+    if (style & KQ_LBS_SORT)
+        list->setSortingEnabled(true);
+    list->setGeometry(x, y, cx < 0 ? 0 : cx, cy < 0 ? 0 : cy);
+    list->setEnabled(!(style & KQ_WS_DISABLED));
+    list->setVisible((style & KQ_WS_VISIBLE) != 0);
+    return 1;
+}
+
+int32_t CKQListBox::GetCount() const {
+    KqListWidget* list = ListOf(this);
+    return list ? list->count() : 0;
+}
+
+int32_t CKQListBox::GetCurrentSelection() const {
+    KqListWidget* list = ListOf(this);
+    if (!list)
+        return -1;
+    QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+int CKQListBox::SetCurrentSelection(int32_t index) {
+    KqListWidget* list = ListOf(this);
+    if (!list)
+        return 0;
+    if (index == -1) {
+        list->clearSelection();
+        return 1;
+    }
+    if (index < 0 || index >= list->count())
+        return 0;
+    list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    list->scrollToItem(list->item(index));
+    return 1;
+}
+
+int CKQListBox::GetString(char* buffer, int32_t size, int32_t index) const {
+    KqListWidget* list = ListOf(this);
+    if (!list || !buffer || size < 1 || index < 0 || index >= list->count())
+        return 0;
+    return kqtext::CopyOut(list->item(index)->text(), buffer, size) >= 0 ? 1 : 0;
+}
+
+int32_t CKQListBox::GetStringLength(int32_t index) const {
+    KqListWidget* list = ListOf(this);
+    if (!list || index < 0 || index >= list->count())
+        return -1;
+    return static_cast<int32_t>(kqtext::FromUnicode(list->item(index)->text()).size());
+}
+
+int32_t CKQListBox::AddString(const char* text) { return InsertString(-1, text); }
+
+int32_t CKQListBox::InsertString(int32_t index, const char* text) {
+    KqListWidget* list = ListOf(this);
+    if (!list || index < -1 || index > list->count())
+        return -1;
+    auto* item = new (std::nothrow) QListWidgetItem(kqtext::ToUnicode(text));
+    if (!item)
+        return -1;
+    int row = index == -1 ? list->count() : index;
+    list->insertItem(row, item);
+    // Only a sorting list can have put it elsewhere; asking costs a search.
+    return list->isSortingEnabled() ? list->row(item) : row;
+}
+
+int32_t CKQListBox::RemoveString(int32_t index) {
+    KqListWidget* list = ListOf(this);
+    if (!list || index < 0 || index >= list->count())
+        return -1;
+    delete list->takeItem(index);
+    return list->count();
+}
+
+void CKQListBox::RemoveAll() {
+    if (KqListWidget* list = ListOf(this))
+        list->clear();
+}
+
+int32_t CKQListBox::ItemFromPoint(const CKQxPoint& point) const {
+    KqListWidget* list = ListOf(this);
+    if (!list)
+        return -1;
+    QModelIndex index = list->indexAt(QPoint(point.x, point.y));
+    return index.isValid() ? index.row() : -1;
+}
+
+int CKQListBox::GetItemRect(int32_t index, CKQxRect* rect) const {
+    ListPeer* listPeer = PeerOf(this);
+    return listPeer && listPeer->ItemRect(index, rect) ? 1 : 0;
+}

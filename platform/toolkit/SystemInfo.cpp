@@ -1,0 +1,180 @@
+#include <QApplication>
+#include <QCursor>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+
+#include "host/toolkit/CKQCursor.h"
+#include "host/toolkit/CKQDrawHelper.h"
+#include "host/toolkit/CKQSystemInfo.h"
+#include "platform/toolkit/DeviceContextInternals.h"
+#include "platform/toolkit/ToolkitInternals.h"
+#include "platform/toolkit/WindowPeer.h"
+
+namespace {
+
+struct Overrides {
+    int32_t fx = 0, fy = 0;
+    bool hasWorkArea = false;
+    CKQxRect workArea{0, 0, 0, 0};
+    bool hasFrameSize = false;
+    CKQxSize frameSize{0, 0};
+    bool hasCursorPosition = false;
+    CKQxPoint cursorPosition{0, 0};
+};
+
+Overrides& Current() {
+    static Overrides overrides;
+    return overrides;
+}
+
+uint32_t g_cursorId = KQ_CURSOR_ARROW;
+QPointer<QWidget> g_cursorTarget;
+
+QScreen* Screen() { return QGuiApplication::primaryScreen(); }
+
+} // namespace
+
+// ---- Cursor bookkeeping ---------------------------------------------------------------------
+
+QWidget* KqCursorTarget() { return g_cursorTarget.data(); }
+
+KqCursorScope::KqCursorScope(QWidget* target) : previous(g_cursorTarget) {
+    g_cursorTarget = target;
+}
+
+KqCursorScope::~KqCursorScope() { g_cursorTarget = previous; }
+
+void KqNoteCursor(uint32_t cursorId) { g_cursorId = cursorId; }
+
+void KqRestoreArrowCursor(QWidget* target) {
+    if (target)
+        target->unsetCursor();
+    g_cursorId = KQ_CURSOR_ARROW;
+}
+
+// ---- CKQSystemInfo --------------------------------------------------------------------------
+
+void CKQSystemInfo::GetScreenMappingFactors(int32_t* fx, int32_t* fy) {
+    const Overrides& o = Current();
+    int32_t realX = 100, realY = 100;
+    if (QScreen* screen = Screen()) {
+        realX = static_cast<int32_t>(screen->logicalDotsPerInchX() * 100.0 / 96.0 + 0.5);
+        realY = static_cast<int32_t>(screen->logicalDotsPerInchY() * 100.0 / 96.0 + 0.5);
+    }
+    if (fx)
+        *fx = o.fx > 0 ? o.fx : realX;
+    if (fy)
+        *fy = o.fy > 0 ? o.fy : realY;
+}
+
+void CKQSystemInfo::GetWorkArea(CKQxRect* rect) {
+    if (!rect)
+        return;
+    const Overrides& o = Current();
+    if (o.hasWorkArea) {
+        *rect = o.workArea;
+        return;
+    }
+    QRect area = Screen() ? Screen()->availableGeometry() : QRect(0, 0, 0, 0);
+    *rect = CKQxRect{area.left(), area.top(), area.left() + area.width(),
+                     area.top() + area.height()};
+}
+
+void CKQSystemInfo::GetFrameSize(CKQxSize* size, int32_t) {
+    if (!size)
+        return;
+    const Overrides& o = Current();
+    if (o.hasFrameSize) {
+        *size = o.frameSize;
+        return;
+    }
+    // The window manager's margins as it drew them around a window that is up; before any
+    // is, what the style gives a title bar and its borders.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible())
+            continue;
+        QRect outer = w->frameGeometry(), inner = w->geometry();
+        if (outer != inner) {
+            *size = CKQxSize{outer.width() - inner.width(), outer.height() - inner.height()};
+            return;
+        }
+    }
+    *size = CKQxSize{0, 0};
+}
+
+void CKQSystemInfo::GetCursorPosition(CKQxPoint* point) {
+    if (!point)
+        return;
+    const Overrides& o = Current();
+    if (o.hasCursorPosition) {
+        *point = o.cursorPosition;
+        return;
+    }
+    QPoint p = QCursor::pos();
+    *point = CKQxPoint{p.x(), p.y()};
+}
+
+int CKQSystemInfo::SetCursor(const CKQCursor& cursor) {
+    if (QWidget* target = KqCursorTarget())
+        target->setCursor(QCursor(KqCursorShape(cursor.GetId())));
+    g_cursorId = cursor.GetId();
+    return 1;
+}
+
+uint32_t CKQSystemInfo::GetCurrentCursorId() { return g_cursorId; }
+
+void CKQSystemInfo::OverrideScreenMappingFactors(int32_t fx, int32_t fy) {
+    Current().fx = fx;
+    Current().fy = fy;
+}
+
+void CKQSystemInfo::OverrideWorkArea(const CKQxRect* rect) {
+    Current().hasWorkArea = rect != nullptr;
+    if (rect)
+        Current().workArea = *rect;
+}
+
+void CKQSystemInfo::OverrideFrameSize(const CKQxSize* size) {
+    Current().hasFrameSize = size != nullptr;
+    if (size)
+        Current().frameSize = *size;
+}
+
+void CKQSystemInfo::OverrideCursorPosition(const CKQxPoint* point) {
+    Current().hasCursorPosition = point != nullptr;
+    if (point)
+        Current().cursorPosition = *point;
+}
+
+void CKQSystemInfo::OverrideTextMetrics(int32_t charWidth, int32_t charHeight) {
+    KqSetTextMetricsOverride(charWidth, charHeight);
+}
+
+void CKQSystemInfo::ClearOverrides() {
+    Current() = Overrides();
+    KqSetTextMetricsOverride(0, 0);
+}
+
+// ---- CKQDrawHelper --------------------------------------------------------------------------
+
+const CKQFont& CKQDrawHelper::GetControlsFont() {
+    // Follows the application font when it changes. Kept for the life of the process: it
+    // must not be torn down after the application that its font belongs to.
+    static CKQFont* font = new CKQFont;
+    QFont current = QApplication::font();
+    const QFont* kept = KqFontOf(*font);
+    if (!kept || *kept != current) {
+        KqNativeFont native{current};
+        CKQFont borrowed(&native);
+        *font = borrowed;
+    }
+    return *font;
+}
+
+CKQColor CKQDrawHelper::Get3dFaceColor() {
+    uint32_t rgb = CKQColor(KQ_COLOR_3DFACE).GetRGB();
+    return CKQColor::FromRGB(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
+}
+
+CKQBrush CKQDrawHelper::Get3dFaceBrush() { return CKQBrush(Get3dFaceColor(), 0); }

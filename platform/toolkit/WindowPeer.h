@@ -1,0 +1,101 @@
+// The widget side of a toolkit window: which widget stands behind it, which of its widgets
+// is the client area, its font and tooltips, and the registry that turns a native handle
+// back into the toolkit window.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+#include "host/toolkit/CKQFont.h"
+#include "host/toolkit/CKQWindow.h"
+
+class QHelpEvent;
+class QPainter;
+
+class KqWindowPeer : public QObject {
+public:
+    // Registers the widget as the window's native window. An owned widget is deleted with
+    // the peer; a wrapped one is only let go.
+    KqWindowPeer(CKQWindow* window, QWidget* widget, bool owned);
+    ~KqWindowPeer() override;
+
+    enum Kind { Plain, List, Popup, Button, Frame };
+    // Which widget class stands behind the peer, so that a control never treats another
+    // kind's widget as its own.
+    virtual Kind WidgetKind() const { return Plain; }
+
+    CKQWindow* Window() const { return window; }
+    QWidget* Widget() const { return widget.data(); }
+    bool Owned() const { return owned; }
+    // The widget whose coordinates are the window's client coordinates.
+    virtual QWidget* ClientWidget() const { return widget.data(); }
+    // Outer size and size changes; top-level windows count their frame in.
+    virtual CKQxSize Size() const;
+    virtual void SetSize(const CKQxSize& size);
+    // Messages the widget answers itself; false leaves the message to OnEvent.
+    virtual bool Message(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result);
+    // The window text: a title unless the widget shows a text of its own.
+    virtual void SetText(const QString& text);
+    virtual QString Text() const;
+
+    // Tooltips.
+    struct Tip {
+        bool wholeWindow;
+        CKQxRect rect;
+        QString text;
+    };
+    std::vector<Tip> tips;
+    void WatchToolTips(QWidget* target);
+
+    // The font the window was given.
+    CKQFont font;
+    bool hasFont = false;
+
+    // The painter of the paint event being delivered, for CKQPaintDC.
+    QPainter* painter = nullptr;
+
+    static CKQWindow* Lookup(const QWidget* widget);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool ShowToolTip(QWidget* target, QHelpEvent* event);
+    void WidgetGone();
+
+    CKQWindow* window;
+    QPointer<QWidget> widget;
+    const QWidget* key;
+    bool owned;
+};
+
+// The widget over which the cursor event being delivered happened; SetCursor acts there.
+QWidget* KqCursorTarget();
+class KqCursorScope {
+public:
+    explicit KqCursorScope(QWidget* target);
+    ~KqCursorScope();
+
+private:
+    QPointer<QWidget> previous;
+};
+
+// Deletes a widget the toolkit made. While an event of the toolkit is being delivered the
+// widget may be on the call stack, so it is hidden now and deleted by the event loop.
+void KqDisposeWidget(QWidget* widget);
+
+// Events travel from widgets to their windows through this counter, so that a window
+// destroyed by its own event handler is not deleted under the widget's feet.
+class KqDeliveryScope {
+public:
+    KqDeliveryScope() { ++depth; }
+    ~KqDeliveryScope() { --depth; }
+    static bool Active() { return depth > 0; }
+
+private:
+    static int depth;
+};

@@ -1,0 +1,236 @@
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QImage>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "host/toolkit/CKQListBox.h"
+#include "platform/toolkit/QtBridge.h"
+#include "tests/toolkit/ToolkitFixture.h"
+
+namespace {
+
+using kqtest::ToolkitTest;
+
+// Records every event the toolkit delivers, then handles it as a plain list box does.
+class RecordingListBox : public CKQListBox {
+public:
+    int OnEvent(CKQEvent& event) override {
+        events.push_back(event);
+        return CKQListBox::OnEvent(event);
+    }
+    int Count(uint32_t eventClass, uint32_t type) const {
+        int n = 0;
+        for (const CKQEvent& e : events)
+            n += e.classWord == eventClass && e.typeWord == type;
+        return n;
+    }
+    const CKQEvent* Last(uint32_t eventClass, uint32_t type) const {
+        for (auto it = events.rbegin(); it != events.rend(); ++it)
+            if (it->classWord == eventClass && it->typeWord == type)
+                return &*it;
+        return nullptr;
+    }
+    std::vector<CKQEvent> events;
+};
+
+class ListBoxTest : public ToolkitTest {
+protected:
+    void SetUp() override {
+        ToolkitTest::SetUp();
+        ASSERT_EQ(1, list.Create(5201, &host, 10, 20, 200, 150, 0x15008300u));
+        for (const char* text : {"Alpha", "Bravo", "Charlie", "Delta", "Echo"})
+            list.AddString(text);
+        client = KqClientWidgetOf(&list);
+        ASSERT_NE(nullptr, client);
+    }
+    void TearDown() override {
+        list.Destroy();
+        ToolkitTest::TearDown();
+    }
+    CKQxRect ItemRect(int32_t index) {
+        CKQxRect rect{0, 0, 0, 0};
+        EXPECT_EQ(0, list.SendMessageA(KQ_MSG_GETITEMRECT, static_cast<uintptr_t>(index),
+                                       reinterpret_cast<intptr_t>(&rect)));
+        return rect;
+    }
+
+    RecordingListBox list;
+    QWidget* client = nullptr;
+};
+
+TEST_F(ListBoxTest, TheItemRectangleMessageGivesWhereTheLineIsDrawn) {
+    QWidget* widget = KqWidgetOf(&list);
+    QPalette palette = widget->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Highlight, QColor(255, 0, 0));
+    widget->setPalette(palette);
+    ASSERT_EQ(1, list.SetCurrentSelection(2));
+
+    CKQxRect rect = ItemRect(2);
+    ASSERT_GT(rect.bottom, rect.top);
+    QImage image = client->grab().toImage();
+    auto isHighlight = [&](int x, int y) { return image.pixelColor(x, y) == QColor(255, 0, 0); };
+    int middle = (rect.left + rect.right) / 2;
+    // The highlight of the selected line fills the rectangle, and stops at its edges.
+    EXPECT_TRUE(isHighlight(middle, rect.top));
+    EXPECT_TRUE(isHighlight(middle, rect.bottom - 1));
+    EXPECT_TRUE(isHighlight(rect.left + 2, (rect.top + rect.bottom) / 2));
+    EXPECT_FALSE(isHighlight(middle, rect.top - 1));
+    EXPECT_FALSE(isHighlight(middle, rect.bottom));
+    // The next line starts where this one ends.
+    EXPECT_EQ(rect.bottom, ItemRect(3).top);
+    EXPECT_EQ(2, list.ItemFromPoint(CKQxPoint{middle, rect.top}));
+    EXPECT_EQ(3, list.ItemFromPoint(CKQxPoint{middle, rect.bottom}));
+
+    CKQxRect untouched{1, 2, 3, 4};
+    EXPECT_EQ(-1, list.SendMessageA(KQ_MSG_GETITEMRECT, 5, reinterpret_cast<intptr_t>(&untouched)));
+    EXPECT_EQ(1, untouched.left);
+}
+
+TEST_F(ListBoxTest, ARectangleTooltipShowsItsTextOverThatRectangleOnly) {
+    CKQxRect rect = ItemRect(1);
+    ASSERT_EQ(1, list.AddToolTip(rect, "Bravo in full"));
+    auto hover = [&](int x, int y) {
+        QPoint at(x, y);
+        QHelpEvent event(QEvent::ToolTip, at, client->mapToGlobal(at));
+        QCoreApplication::sendEvent(client, &event);
+    };
+
+    hover(rect.left + 3, rect.top + 1);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QString("Bravo in full"), QToolTip::text());
+
+    hover(rect.left + 3, rect.bottom + 1);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+
+    hover(rect.left + 3, rect.bottom - 1);
+    EXPECT_TRUE(QToolTip::isVisible());
+    list.RemoveAllToolTips();
+    EXPECT_EQ(0, list.GetToolTipCount());
+}
+
+TEST_F(ListBoxTest, ContextRequestsCarryTheItemAndTheClientPoint) {
+    CKQxRect second = ItemRect(1);
+    QPoint at(second.left + 4, second.top + 2);
+    QContextMenuEvent byMouse(QContextMenuEvent::Mouse, at, client->mapToGlobal(at));
+    QCoreApplication::sendEvent(client, &byMouse);
+    const CKQEvent* e = list.Last(KQ_EVENT_NOTIFY, KQ_NOTIFY_CONTEXT);
+    ASSERT_NE(nullptr, e);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(&list), e->Word(1));
+    EXPECT_EQ(1, e->WordInt(3));
+    CKQxPoint p = CKQEvent::UnpackPoint(e->Word(4));
+    EXPECT_EQ(at.x(), p.x);
+    EXPECT_EQ(at.y(), p.y);
+
+    // Below the last line there is no item.
+    QPoint empty(5, client->height() - 2);
+    QContextMenuEvent onNothing(QContextMenuEvent::Mouse, empty, client->mapToGlobal(empty));
+    QCoreApplication::sendEvent(client, &onNothing);
+    EXPECT_EQ(-1, list.Last(KQ_EVENT_NOTIFY, KQ_NOTIFY_CONTEXT)->WordInt(3));
+
+    // The keyboard asks for the selected line and points below it.
+    list.SetCurrentSelection(3);
+    CKQxRect fourth = ItemRect(3);
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (Key key : {Key{Qt::Key_Menu, Qt::NoModifier}, Key{Qt::Key_F10, Qt::ShiftModifier}}) {
+        int before = list.Count(KQ_EVENT_NOTIFY, KQ_NOTIFY_CONTEXT);
+        QTest::keyClick(KqWidgetOf(&list), key.key, key.modifiers);
+        // One request per key, whatever the platform makes of the key besides.
+        ASSERT_EQ(before + 1, list.Count(KQ_EVENT_NOTIFY, KQ_NOTIFY_CONTEXT));
+        e = list.Last(KQ_EVENT_NOTIFY, KQ_NOTIFY_CONTEXT);
+        EXPECT_EQ(3, e->WordInt(3));
+        p = CKQEvent::UnpackPoint(e->Word(4));
+        EXPECT_EQ(fourth.left, p.x);
+        EXPECT_EQ(fourth.bottom, p.y);
+    }
+
+    list.SetCurrentSelection(-1);
+    QTest::keyClick(KqWidgetOf(&list), Qt::Key_Menu);
+    EXPECT_EQ(-1, list.Last(KQ_EVENT_NOTIFY, KQ_NOTIFY_CONTEXT)->WordInt(3));
+}
+
+TEST_F(ListBoxTest, EnterAndDoubleClickNameTheListAndItsChildId) {
+    list.SetCurrentSelection(0);
+    QTest::keyClick(KqWidgetOf(&list), Qt::Key_Return);
+    CKQxRect rect = ItemRect(2);
+    QTest::mouseDClick(client, Qt::LeftButton, Qt::NoModifier, QPoint(rect.left + 3, rect.top + 2));
+
+    const CKQEvent* enter = list.Last(KQ_EVENT_NOTIFY, KQ_NOTIFY_ENTER);
+    const CKQEvent* dbl = list.Last(KQ_EVENT_NOTIFY, KQ_NOTIFY_DOUBLECLICK);
+    ASSERT_NE(nullptr, enter);
+    ASSERT_NE(nullptr, dbl);
+    for (const CKQEvent* e : {enter, dbl}) {
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(&list), e->Word(1));
+        EXPECT_EQ(5201, e->WordInt(3));
+    }
+    EXPECT_EQ(2, list.GetCurrentSelection());
+}
+
+TEST_F(ListBoxTest, ScrollingAndResizingRaiseTheirWindowEvents) {
+    for (int i = 0; i < 40; ++i)
+        list.AddString("More");
+    int scrolled = list.Count(KQ_EVENT_WINDOW, KQ_WINDOW_SCROLLED);
+    int resized = list.Count(KQ_EVENT_WINDOW, KQ_WINDOW_RESIZED);
+    list.SetCurrentSelection(44);
+    list.SetSize(CKQxSize{180, 100});
+    EXPECT_GT(list.Count(KQ_EVENT_WINDOW, KQ_WINDOW_SCROLLED), scrolled);
+    EXPECT_GT(list.Count(KQ_EVENT_WINDOW, KQ_WINDOW_RESIZED), resized);
+}
+
+TEST_F(ListBoxTest, TextsCrossThroughTheCodePageBothWays) {
+    KqSetCodePage(932);
+    // "Hyouji purisetto": the second byte of its first character is a backslash.
+    const char shiftJis[] = "\x95\x5C\x8E\xA6\x83\x76\x83\x8A\x83\x5A\x83\x62\x83\x67";
+    list.RemoveAll();
+    ASSERT_EQ(0, list.AddString(shiftJis));
+    auto* widget = static_cast<QListWidget*>(KqWidgetOf(&list));
+    EXPECT_EQ(QString::fromUtf8("表示プリセット"), widget->item(0)->text());
+
+    char back[64];
+    ASSERT_NE(0, list.GetString(back, sizeof back, 0));
+    EXPECT_STREQ(shiftJis, back);
+    EXPECT_EQ(14, list.GetStringLength(0));
+    // A buffer for three bytes takes one whole character, never half of the second.
+    char small[4];
+    ASSERT_NE(0, list.GetString(small, sizeof small, 0));
+    EXPECT_STREQ("\x95\x5C", small);
+
+    // Text typed into the widget comes back in the code page.
+    widget->item(0)->setText(QString::fromUtf8("日本"));
+    ASSERT_NE(0, list.GetString(back, sizeof back, 0));
+    EXPECT_STREQ("\x93\xFA\x96\x7B", back);
+}
+
+TEST_F(ListBoxTest, LinesAreAddedInsertedRemovedAndSortedWhenAsked) {
+    EXPECT_EQ(1, list.InsertString(1, "Aardvark"));
+    EXPECT_EQ(5, list.RemoveString(0));
+    EXPECT_EQ(-1, list.RemoveString(9));
+    EXPECT_EQ(-1, list.InsertString(7, "Far"));
+    char text[16];
+    list.GetString(text, sizeof text, 0);
+    EXPECT_STREQ("Aardvark", text);
+    EXPECT_EQ(0, list.GetString(text, sizeof text, 5));
+
+    CKQListBox sorted;
+    ASSERT_EQ(1, sorted.Create(1, &host, 0, 0, 100, 100, KQ_WS_VISIBLE | KQ_LBS_SORT));
+    EXPECT_EQ(0, sorted.AddString("Mike"));
+    EXPECT_EQ(0, sorted.AddString("Golf"));
+    EXPECT_EQ(2, sorted.AddString("Tango"));
+    EXPECT_EQ(1, sorted.AddString("Kilo"));
+    sorted.Destroy();
+    EXPECT_EQ(-1, sorted.AddString("gone"));
+    EXPECT_EQ(0, sorted.GetCount());
+}
+
+} // namespace
