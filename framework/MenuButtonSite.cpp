@@ -1,7 +1,7 @@
 #include "framework/MenuButtonSite.h"
 
 #include "host/toolkit/CKQDrawHelper.h"
-#include "module/StringResources.h"
+#include "framework/ModuleStrings.h"
 
 PresetsButton::~PresetsButton() = default;
 
@@ -26,7 +26,7 @@ HRESULT32 MenuButtonSite::Create(_KQxWindow* parent, int32_t childId, const char
     CKQWindow* parentWindow = parent ? XKQWindow::GetKQWindow(parent) : nullptr;
     // Without a resource manager the lookup leaves the buffer alone; start from an empty text.
     char caption[40] = {0};
-    StringResources::Module().LoadString(kButtonCaptionString, caption, sizeof caption);
+    LoadModuleString(kButtonCaptionString, caption, sizeof caption);
     CKQxPoint at = position ? *position : CKQxPoint{0, 0};
     CKQxSize extent = size ? *size : CKQxSize{0, 0};
     buttonControl.Create(childId, parentWindow, at.x, at.y, extent.cx, extent.cy, style, 0,

@@ -5,7 +5,7 @@
 #include "framework/PopupListSite.h"
 #include "host/ComPtr.h"
 #include "host/toolkit/CKQMenu.h"
-#include "module/StringResources.h"
+#include "framework/ModuleStrings.h"
 #include "panel/CurrentPlace.h"
 #include "platform/kernel/kqkernel.h"
 
@@ -27,15 +27,17 @@ PresetsPanel::PresetsPanel()
     : folderListSite(nullptr), presetListSite(nullptr), menuButtonSite(nullptr),
       contextMenu(nullptr), menuFolderIndex(0), menuPresetIndex(0), currentPlace(nullptr),
       openCommandId(0), fillingFolders(0) {
-    StringResources& strings = StringResources::Module();
     char* text = caption.GetBuffer(256);
-    // Without a resource manager the lookup leaves the buffer untouched.
-    text[0] = 0;
-    strings.LoadString(kCaptionString, text, 256);
-    caption.ReleaseBuffer(-1);
+    if (caption.capacity >= 256) {
+        // Without a resource manager the lookup leaves the buffer untouched.
+        text[0] = 0;
+        LoadModuleString(kCaptionString, text, 256);
+        caption.ReleaseBuffer(-1);
+    }
     SetDesignSize(315, 76);
     initialSize = designSize;
-    bitmap = const_cast<KQxBitmap*>(strings.LoadBitmap(kPanelBitmap));
+    // The host draws the manager's bitmap record; the handle is that record.
+    bitmap = const_cast<KQxBitmap*>(LoadModuleBitmap(kPanelBitmap));
 }
 
 PresetsPanel::~PresetsPanel() {
@@ -93,7 +95,7 @@ HRESULT32 PresetsPanel::Init(IUnknown* host, uint32_t key) {
             if (items) {
                 char text[260];
                 std::memset(text, 0, sizeof text);
-                StringResources::Module().LoadString(kOpenItemString, text, sizeof text);
+                LoadModuleString(kOpenItemString, text, sizeof text);
                 openCommandId = items->AddItem(submenu, kOpenItemCommand, text, AsCommandHandler());
             }
         }

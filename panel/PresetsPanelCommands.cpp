@@ -9,7 +9,7 @@
 #include "host/ComPtr.h"
 #include "host/toolkit/CKQFont.h"
 #include "host/toolkit/CKQMenu.h"
-#include "module/StringResources.h"
+#include "framework/ModuleStrings.h"
 #include "panel/CurrentPlace.h"
 #include "platform/crt/kqcrt.h"
 
@@ -41,7 +41,7 @@ constexpr uint32_t kCurrentPlaceFormat = String(115);
 
 template <int N> void Load(uint32_t id, char (&buffer)[N]) {
     buffer[0] = 0;
-    StringResources::Module().LoadString(id, buffer, N);
+    LoadModuleString(id, buffer, N);
 }
 } // namespace
 

@@ -9,7 +9,7 @@
 #include "host/ComPtr.h"
 #include "host/PresetRecord.h"
 #include "host/toolkit/CKQMenu.h"
-#include "module/StringResources.h"
+#include "framework/ModuleStrings.h"
 #include "platform/crt/kqcrt.h"
 
 #include <cstring>
@@ -86,7 +86,7 @@ namespace {
 // a format that could not be loaded leaves the label empty rather than undefined.
 void FormatFolderLabel(uint32_t formatId, const char* folder, char* label, int32_t size) {
     char format[128] = {0};
-    StringResources::Module().LoadString(formatId, format, sizeof format);
+    LoadModuleString(formatId, format, sizeof format);
     kq_snprintf(label, static_cast<size_t>(size), format, folder);
 }
 } // namespace

@@ -41,6 +41,14 @@ Converters& ThreadConverters() {
     return converters;
 }
 
+// Every code page served here keeps the 7-bit range as it is, and most texts stay in it.
+bool IsAscii(const char* text, int32_t length) {
+    for (int32_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    return true;
+}
+
 // Latin-1 is what remains when the system has no converter at all.
 QString Latin1Fallback(const char* text, int32_t length) {
     return QString::fromLatin1(text, length);
@@ -70,6 +78,8 @@ QString ToUnicode(const char* text, int32_t length) {
         length = static_cast<int32_t>(std::strlen(text));
     if (length == 0)
         return QString();
+    if (IsAscii(text, length))
+        return QString::fromLatin1(text, length);
     Converters& conv = ThreadConverters();
     if (!conv.Select(GetACP()))
         return Latin1Fallback(text, length);
@@ -107,6 +117,14 @@ QString ToUnicode(const char* text, int32_t length) {
 QByteArray FromUnicode(const QString& text) {
     if (text.isEmpty())
         return QByteArray();
+    bool ascii = true;
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return text.toLatin1();
     QByteArray utf8 = text.toUtf8();
     Converters& conv = ThreadConverters();
     if (!conv.Select(GetACP()))

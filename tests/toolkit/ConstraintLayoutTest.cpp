@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include "host/ControlSiteInterfaces.h"
 #include "host/PanelInterfaces.h"
 #include "host/toolkit/CKQConstraintLayoutMgr.h"
@@ -89,6 +93,16 @@ struct Fixture {
     CKQxRect presets{5, 33, 159, 166};
 };
 
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
+std::string CaseName(const ::testing::TestParamInfo<PlaceCase>& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p)))
+            name += *p;
+    return name;
+}
+
 class ConstraintPlacementTest : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(ConstraintPlacementTest, ReplacesTheItemForTheOwnersBounds) {
@@ -124,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"presets, shrunk", 4369, {0, 0, 120, 100}, {5, 33, 113, 95}},
         PlaceCase{"presets, moved", 4369, {30, 40, 196, 211}, {35, 73, 189, 206}},
         // Without any bit an item keeps its left and top distances and its size.
-        PlaceCase{"no flags, grown", 0, {0, 0, 266, 250}, {5, 33, 159, 166}}));
+        PlaceCase{"no flags, grown", 0, {0, 0, 266, 250}, {5, 33, 159, 166}}),
+    CaseName);
 
 TEST(ConstraintLayoutTest, RepeatedConstrainingStartsFromTheRecordedRectangles) {
     Fixture f;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <vector>
+
 #include "host/toolkit/CKQRouter.h"
 #include "tests/toolkit/ToolkitFixture.h"
 
@@ -14,6 +17,11 @@ struct MaskCase {
     uint32_t eventType;
     bool delivered;
 };
+
+void PrintTo(const MaskCase& c, std::ostream* os) {
+    *os << "mask " << std::hex << c.mask << " selector " << std::dec << c.selector << ", event "
+        << std::hex << c.eventClass << std::dec << "/" << c.eventType;
+}
 
 class ObserverMaskTest : public ::testing::TestWithParam<MaskCase> {};
 

@@ -1,0 +1,250 @@
+#include "framework/ListBoxSite.h"
+#include "framework/MenuButtonSite.h"
+#include "framework/PopupListSite.h"
+#include "host/ComPtr.h"
+#include "host/toolkit/CKQDrawHelper.h"
+#include "host/toolkit/CKQMenu.h"
+#include "tests/support/TestHostFixture.h"
+
+#include <gtest/gtest.h>
+
+using testhost::TestHostFixture;
+
+namespace {
+
+// A site whose control has no window at all.
+class WindowlessSite final : public ControlSite {
+public:
+    using ControlSite::ControlSite;
+    HRESULT32 Create(_KQxWindow*, int32_t, const char*, const CKQxPoint*, const CKQxSize*, uint32_t,
+                     int32_t) override {
+        return KQ_OK;
+    }
+};
+
+// An owner that answers IPanelElement queries by handing them to the host's panel site, as
+// a bound panel does, and counts its own references.
+class FakeOwner final : public IPanelElement {
+public:
+    explicit FakeOwner(IUnknown* hostServices) : services(hostServices) {}
+    int32_t refs = 0;
+    IUnknown* services;
+    HRESULT32 QueryInterface(const KQIID& id, void** out) override {
+        if (IsEqualKQIID(id, IPanelElement::iid) || IsEqualKQIID(id, IUnknown::iid)) {
+            ++refs;
+            *out = this;
+            return KQ_OK;
+        }
+        return services ? services->QueryInterface(id, out) : (*out = nullptr, KQ_E_NOINTERFACE);
+    }
+    uint32_t AddRef() override { return static_cast<uint32_t>(++refs); }
+    uint32_t Release() override { return static_cast<uint32_t>(--refs); }
+    HRESULT32 Init(IUnknown*, uint32_t) override { return KQ_OK; }
+    HRESULT32 Close() override { return KQ_OK; }
+    int32_t GetChildCount() override { return 0; }
+    int32_t Reserved6(int32_t) override { return 0; }
+    int32_t Reserved7(int32_t) override { return 0; }
+    int32_t Reserved8() override { return 0; }
+    int32_t Reserved9(int32_t) override { return 0; }
+    int32_t Reserved10(int32_t) override { return 0; }
+    int32_t Reserved11(int32_t, int32_t) override { return 0; }
+    HRESULT32 GetInitialSize(CKQxSize*) override { return KQ_OK; }
+    HRESULT32 GetDesignSize(CKQxSize*) override { return KQ_OK; }
+    HRESULT32 GetSize(CKQxSize*) override { return KQ_OK; }
+    HRESULT32 SetSize(const CKQxSize*) override { return KQ_OK; }
+    HRESULT32 Show(int32_t) override { return KQ_OK; }
+    HRESULT32 GetFrameWindowSize(CKQxSize*) override { return KQ_OK; }
+    HRESULT32 OpenFrame(const CKQxPoint*) override { return KQ_OK; }
+    HRESULT32 CloseFrame() override { return KQ_OK; }
+    int32_t IsShown() override { return 1; }
+    int32_t GetOptionA() override { return 0; }
+    int32_t GetOptionB() override { return 0; }
+    int32_t IsFloatOnly() override { return 0; }
+    int32_t SetLayoutMode(int32_t) override { return 0; }
+    int32_t GetLayoutMode() override { return 0; }
+    int32_t ModeTwoRequest(int32_t, int32_t) override { return 0; }
+    int32_t IsFrameOpen() override { return 0; }
+    HRESULT32 GetCaption(char*, uint32_t) override { return KQ_OK; }
+    HRESULT32 GetSecondText(char*, uint32_t) override { return KQ_OK; }
+    KQxBitmapHandle GetBitmap() override { return nullptr; }
+    HRESULT32 GetPosition(CKQxPoint*) override { return KQ_OK; }
+    HRESULT32 SetPosition(const CKQxPoint*) override { return KQ_OK; }
+    HRESULT32 RefreshColors() override { return KQ_OK; }
+    HRESULT32 PaintBackground(KQxDCHandle*) override { return KQ_OK; }
+    HRESULT32 GetFont(KQxFontHandle*) override { return KQ_OK; }
+    int32_t GetOptionC() override { return 0; }
+    int32_t GetOptionD() override { return 0; }
+    int32_t Reserved38() override { return 0; }
+    int32_t Relayout() override { return 0; }
+    int32_t Reserved40() override { return 0; }
+};
+
+class ControlSiteTest : public TestHostFixture {
+protected:
+    void SetUp() override {
+        TestHostFixture::SetUp();
+        hostArea.Attach(HostWindowRecord());
+    }
+    void TearDown() override {
+        hostArea.Detach();
+        TestHostFixture::TearDown();
+    }
+    CKQWindow hostArea;
+
+    // Creates the site's window in the host window at (10, 20), 100 x 30.
+    template <class Site> void CreateIn(Site& site) {
+        _KQxWindow parent = HostWindowRecord();
+        CKQxPoint at{10, 20};
+        CKQxSize extent{100, 30};
+        site.Create(&parent, 5201, "", &at, &extent, 0x10000000u, 0);
+    }
+};
+
+} // namespace
+
+TEST_F(ControlSiteTest, OneIdentityAndOneCountAcrossTheThreeInterfaces) {
+    FakeOwner owner(nullptr);
+    auto* site = new WindowlessSite(&owner);
+    EXPECT_EQ(owner.refs, 1) << "the site counts its owner";
+    ComPtr<IControlLayout> layout = ComPtr<IControlLayout>::QueryFrom(site->AsControlSite());
+    ASSERT_TRUE(layout);
+    ComPtr<IControlSite> back = layout.Query<IControlSite>();
+    EXPECT_EQ(back.get(), site->AsControlSite());
+    ComPtr<IUnknown> unknown = ComPtr<IUnknown>::QueryFrom(layout.get());
+    EXPECT_EQ(unknown.get(), static_cast<IUnknown*>(site->AsControlSite()));
+    ComPtr<IControlWindow> window = layout.Query<IControlWindow>();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(site->refCount, 4);
+    window->AddRef();
+    EXPECT_EQ(site->refCount, 5);
+    window->Release();
+    EXPECT_FALSE((layout.Query<IPanelElement>())) << "a site answers only its own interfaces";
+
+    site->DetachServices();
+    EXPECT_EQ(owner.refs, 0);
+    back = nullptr;
+    unknown = nullptr;
+    window = nullptr;
+    EXPECT_EQ(layout->Release(), 0u) << "the last release destroys the site";
+    layout.detach();
+}
+
+TEST_F(ControlSiteTest, WithoutAWindowEveryWindowOperationFails) {
+    ComPtr<IControlSite> site(new WindowlessSite(nullptr));
+    IControlSite* s = site.get();
+    auto* layout = static_cast<ControlSite*>(s)->AsControlSite();
+    EXPECT_EQ(s->DestroyWindow(), KQ_E_FAIL);
+    EXPECT_EQ(s->Show(1), KQ_E_FAIL);
+    EXPECT_EQ(s->SetFocus(), KQ_E_FAIL);
+    EXPECT_EQ(s->GetId(), 0);
+    EXPECT_EQ(s->Enable(1), KQ_E_FAIL);
+    _KQxWindow none{nullptr};
+    EXPECT_EQ(s->SetParentWindow(&none), KQ_E_FAIL);
+    auto* geometry = static_cast<IControlLayout*>(static_cast<ControlSite*>(layout));
+    CKQxPoint p{7, 7};
+    CKQxSize size{7, 7};
+    CKQxRect rect{7, 7, 7, 7};
+    EXPECT_EQ(geometry->GetPosition(&p), KQ_E_FAIL);
+    EXPECT_EQ(geometry->GetSize(&size), KQ_E_FAIL);
+    EXPECT_EQ(geometry->GetRect(&rect), KQ_E_FAIL);
+    EXPECT_EQ(geometry->SetRect(&rect), KQ_E_FAIL);
+    EXPECT_EQ(p.x, 7);
+    auto* control = static_cast<IControlWindow*>(static_cast<ControlSite*>(layout));
+    CKQWindow* w = reinterpret_cast<CKQWindow*>(0x1);
+    EXPECT_EQ(control->GetWindow(&w), KQ_E_FAIL);
+    EXPECT_EQ(w, reinterpret_cast<CKQWindow*>(0x1)) << "nothing written";
+    EXPECT_EQ(control->GetWindowPointer(0), nullptr);
+    EXPECT_EQ(control->Reserved4(), 1);
+    EXPECT_EQ(control->Reserved6(), 0);
+    EXPECT_EQ(s->AttachServices(), KQ_OK) << "no owner, no services, no failure";
+}
+
+TEST_F(ControlSiteTest, GeometryGoesToTheWindowUnlessTheOverrideTakesIt) {
+    FakeOwner owner(&host.site);
+    ComPtr<IControlSite> site(new ListBoxSite(&owner));
+    auto* list = static_cast<ListBoxSite*>(static_cast<ControlSite*>(site.get()));
+    site->AttachServices();
+    CreateIn(*list);
+    auto* geometry = static_cast<IControlLayout*>(list);
+
+    CKQxRect rect{0, 0, 0, 0};
+    geometry->GetRect(&rect);
+    EXPECT_EQ(rect.left, 10);
+    EXPECT_EQ(rect.top, 20);
+    EXPECT_EQ(rect.right, 110);
+    EXPECT_EQ(rect.bottom, 50);
+    CKQxRect moved{5, 6, 105, 26};
+    geometry->SetRect(&moved);
+    EXPECT_EQ(list->listControl.GetPosition().x, 5);
+    EXPECT_EQ(list->listControl.GetSize().cy, 20);
+
+    host.geometry.takesGetSize = 1;
+    host.geometry.size = CKQxSize{300, 40};
+    geometry->GetRect(&rect);
+    EXPECT_EQ(rect.right, 5 + 300) << "the override decides the size";
+    host.geometry.takesGetSize = 0;
+    geometry->GetRect(&rect);
+    EXPECT_EQ(rect.right, 105);
+
+    host.geometry.takesSetPosition = 1;
+    CKQxPoint elsewhere{60, 60};
+    geometry->SetPosition(&elsewhere);
+    EXPECT_EQ(list->listControl.GetPosition().x, 5) << "taken over: the window stays";
+
+    EXPECT_EQ(site->GetId(), 5201);
+    site->DestroyWindow();
+    site->DetachServices();
+    EXPECT_EQ(owner.refs, 0);
+    EXPECT_EQ(site->AttachServices(), KQ_OK);
+    EXPECT_EQ(list->geometryOverride, nullptr) << "after detaching, attaching takes nothing";
+}
+
+TEST_F(ControlSiteTest, SinkRegistryIsSwappedWithRemoveThenAdd) {
+    ComPtr<IControlSite> site(new WindowlessSite(nullptr));
+    EXPECT_EQ(site->SetSinkRegistry(static_cast<IPresetStore*>(&host.store)), KQ_E_NOREGISTRY);
+    EXPECT_EQ(site->SetSinkRegistry(static_cast<IPlayer*>(&host.player)), KQ_OK);
+    EXPECT_EQ(site->SetSinkRegistry(static_cast<IPlayer*>(&host.player)), KQ_OK);
+    auto calls = host.log.Calls("IPlayerSinkRegistry::");
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_NE(calls[0].find("AddStateSink"), std::string::npos);
+    EXPECT_NE(calls[1].find("RemoveStateSink"), std::string::npos);
+    EXPECT_NE(calls[2].find("AddStateSink"), std::string::npos);
+    host.player.RemoveStateSink(site.get());
+    static_cast<ControlSite*>(site.get())->DetachServices();
+}
+
+TEST_F(ControlSiteTest, SitesNameTheSourceOfTheEventsTheyPassOn) {
+    FakeOwner owner(&host.site);
+    ComPtr<IControlSite> folders(new PopupListSite(&owner));
+    ComPtr<IControlSite> button(new MenuButtonSite(&owner));
+    auto* popup = static_cast<PopupListSite*>(static_cast<ControlSite*>(folders.get()));
+    auto* menuButton = static_cast<MenuButtonSite*>(static_cast<ControlSite*>(button.get()));
+    CreateIn(*popup);
+    CreateIn(*menuButton);
+    EXPECT_TRUE(popup->popupControl.Exists());
+    ASSERT_NE(menuButton->buttonControl.GetPopupMenu(), nullptr);
+
+    struct Listener : CKQRouter {
+        uintptr_t source = 0;
+        int HandleEvent(CKQEvent& e) override {
+            source = e.Word(1);
+            return 1;
+        }
+    } fromList, fromButton;
+    static_cast<CKQRouter*>(popup)->AddObserver(&fromList, KQ_EVENT_NOTIFY, -1);
+    static_cast<CKQRouter*>(menuButton)->AddObserver(&fromButton, KQ_EVENT_NOTIFY, -1);
+    CKQEvent pick(KQ_EVENT_NOTIFY, KQ_NOTIFY_SELECT);
+    popup->popupControl.NotifyObservers(pick);
+    EXPECT_EQ(fromList.source, reinterpret_cast<uintptr_t>(popup->GetWindow()));
+    CKQEvent command(KQ_EVENT_NOTIFY, KQ_NOTIFY_MENUCOMMAND);
+    command.Word(4) = 2000;
+    menuButton->buttonControl.NotifyObservers(command);
+    EXPECT_EQ(fromButton.source, reinterpret_cast<uintptr_t>(static_cast<CKQRouter*>(menuButton)));
+
+    button->RefreshColors();
+    EXPECT_EQ(menuButton->buttonControl.GetButtonFaceColor(), CKQDrawHelper::Get3dFaceColor().GetRGB());
+    folders->DestroyWindow();
+    button->DestroyWindow();
+    folders->DetachServices();
+    button->DetachServices();
+}

@@ -1,0 +1,213 @@
+#include "PanelTestSupport.h"
+
+#include "host/toolkit/CKQMenu.h"
+#include "panel/CurrentPlace.h"
+
+#include <gtest/gtest.h>
+
+using paneltest::PanelTest;
+using testhost::Arg;
+using Texts = std::vector<std::string>;
+
+namespace {
+
+class PanelCommandsTest : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        host.store.AddFolder("Jazz");
+        host.store.AddFolder("Radio");
+        first = host.store.AddPreset("Jazz", "Blue Note");
+        second = host.store.AddPreset("Jazz", "Late Set");
+        host.preferences.values[70] = "Jazz";
+        Bind();
+        element->Show(1);
+    }
+    // A context request as the toolkit raises it on a control, passed through its site.
+    void RequestContext(CKQRouter* site, int32_t item, int32_t x = 3, int32_t y = 4) {
+        CKQEvent event(KQ_EVENT_NOTIFY, KQ_NOTIFY_CONTEXT);
+        event.Word(1) = reinterpret_cast<uintptr_t>(static_cast<CKQWindow*>(&Presets()));
+        event.SetWordInt(3, item);
+        event.Word(4) = CKQEvent::PackPoint(x, y);
+        site->HandleEvent(event);
+    }
+    std::vector<uint32_t> ContextItems() {
+        std::vector<uint32_t> ids;
+        for (int32_t i = 0; panel->contextMenu && i < panel->contextMenu->GetItemCount(); ++i)
+            ids.push_back(panel->contextMenu->GetItemId(i));
+        return ids;
+    }
+    PresetRecord* first = nullptr;
+    PresetRecord* second = nullptr;
+};
+
+using Ids = std::vector<uint32_t>;
+
+} // namespace
+
+TEST_F(PanelCommandsTest, CommandResults) {
+    struct Case {
+        uint32_t id;
+        HRESULT32 result;
+    } cases[] = {{2012, KQ_OK}, {2004, KQ_E_FAIL}, {2008, KQ_E_FAIL}, {2009, KQ_E_FAIL},
+                 {1999, KQ_E_FAIL}, {2013, KQ_E_FAIL}, {2000, KQ_OK}, {2002, KQ_OK}};
+    for (const Case& c : cases)
+        EXPECT_EQ(panel->OnCommand(c.id), c.result) << c.id;
+    EXPECT_EQ(host.log.Count("IPresetStore::Organize"), 1u);
+    EXPECT_EQ(host.log.Count("IPresetStore::NewFolder"), 1u);
+    EXPECT_EQ(panel->OnCommandNotice(5), KQ_OK);
+    EXPECT_EQ(panel->OnMenuNotice(1, 2, 3), KQ_OK);
+    EXPECT_EQ(panel->OnIdle(), KQ_OK);
+}
+
+TEST_F(PanelCommandsTest, OpenCommandIsDisabledWhileShown) {
+    uint32_t open = panel->openCommandId;
+    ASSERT_NE(open, 0u);
+    EXPECT_EQ(panel->IsCommandEnabled(open), 0);
+    EXPECT_EQ(panel->IsCommandEnabled(2000), 1);
+    element->Show(0);
+    EXPECT_EQ(panel->IsCommandEnabled(open), 1);
+    EXPECT_EQ(panel->IsCommandEnabled(2000), 1);
+}
+
+TEST_F(PanelCommandsTest, PresetListContextMenuPlaysTheChosenPreset) {
+    host.commands.chosenCommand = 2003;
+    RequestContext(panel->presetListSite, 1);
+    EXPECT_EQ(ContextItems(), (Ids{2003, 2005, 2006, 2007}));
+    EXPECT_EQ(panel->contextMenu->GetDefaultItem(), 2003u);
+    EXPECT_EQ(panel->menuPresetIndex, 1);
+    EXPECT_EQ(Presets().GetCurrentSelection(), 1);
+    const testhost::CallRecord* played = host.log.Last("IPresetStore::PlayPreset");
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(played->args[0], Arg(second));
+
+    host.commands.chosenCommand = 0;
+    RequestContext(panel->presetListSite, -1);
+    EXPECT_EQ(ContextItems(), (Ids{2002, 2000, 2001})) << "no item: the general menu";
+    EXPECT_EQ(panel->menuPresetIndex, 1);
+    EXPECT_EQ(Presets().GetCurrentSelection(), -1);
+}
+
+TEST_F(PanelCommandsTest, TwoContextMenusInARowKeepOnlyTheSecond) {
+    RequestContext(panel->presetListSite, 0);
+    CKQMenu* firstMenu = panel->contextMenu;
+    KQxMenuHandle firstHandle = firstMenu->GetHandle();
+    RequestContext(panel->presetListSite, -1);
+    EXPECT_NE(panel->contextMenu, nullptr);
+    EXPECT_EQ(CKQMenu::FromHandle(firstHandle), nullptr) << "the first menu is gone";
+    EXPECT_EQ(host.log.Count("ICommandRegistry::ShowPopupMenu"), 2u);
+}
+
+TEST_F(PanelCommandsTest, HostAsksForTheGeneralMenuInsideThePanelsWindow) {
+    CKQxRect client = hostArea.GetClientRect();
+    struct Case {
+        CKQxPoint clientPoint;
+        int32_t built;
+    } cases[] = {
+        {{10, 10}, 1},
+        {{client.right, client.bottom}, 1},
+        {{client.right + 1, 10}, 0},
+        {{10, client.bottom + 1}, 0},
+        {{-1, 10}, 0},
+    };
+    for (const Case& c : cases) {
+        CKQxPoint screen = c.clientPoint;
+        hostArea.ClientToScreen(screen);
+        delete panel->contextMenu;
+        panel->contextMenu = nullptr;
+        KQxMenuHandle handle = nullptr;
+        EXPECT_EQ(panel->GetContextMenu(&screen, &handle), c.built)
+            << c.clientPoint.x << "," << c.clientPoint.y;
+        EXPECT_EQ(handle != nullptr, c.built == 1);
+        EXPECT_EQ(panel->contextMenu != nullptr, c.built == 1);
+        if (c.built) {
+            EXPECT_EQ(CKQMenu::FromHandle(handle), panel->contextMenu);
+        }
+    }
+    element->Show(0);
+    CKQxPoint inside{10, 10};
+    hostArea.ClientToScreen(inside);
+    KQxMenuHandle handle = nullptr;
+    EXPECT_EQ(panel->GetContextMenu(&inside, &handle), 0) << "hidden: no menu";
+}
+
+TEST_F(PanelCommandsTest, ButtonMenuCommandsArriveAsButtonEvents) {
+    struct Case {
+        uint32_t command;
+        const char* call;
+    } cases[] = {
+        {2000, "IPresetStore::Organize"},
+        {2001, "IPresetStore::AddPlace"},
+        {2004, "IPanelSite::ScanFolder"},
+        {2011, "IPresetStore::ExportFolder"},
+        {2012, "IPresetStore::AddPlace"},
+    };
+    for (const Case& c : cases) {
+        size_t before = host.log.Count(c.call);
+        CKQEvent event(KQ_EVENT_NOTIFY, KQ_NOTIFY_MENUCOMMAND);
+        event.Word(4) = c.command;
+        panel->menuButtonSite->buttonControl.NotifyObservers(event);
+        EXPECT_EQ(host.log.Count(c.call), before + 1) << c.command;
+    }
+    const testhost::CallRecord* scanned = host.log.Last("IPanelSite::ScanFolder");
+    EXPECT_EQ(scanned->args[0], Arg("Jazz"));
+    const testhost::CallRecord* saved = host.log.Last("IPresetStore::AddPlace");
+    EXPECT_EQ(saved->args.back(), Arg(1));
+
+    size_t organizes = host.log.Count("IPresetStore::Organize");
+    CKQEvent other(KQ_EVENT_NOTIFY, KQ_NOTIFY_MENUCOMMAND);
+    other.Word(4) = 2002;
+    panel->menuButtonSite->buttonControl.NotifyObservers(other);
+    EXPECT_EQ(host.log.Count("IPresetStore::NewFolder"), 0u) << "not a button command";
+    EXPECT_EQ(host.log.Count("IPresetStore::Organize"), organizes);
+}
+
+TEST_F(PanelCommandsTest, EnterOrDoubleClickPlaysOnlyFromThePresetList) {
+    Presets().SetCurrentSelection(0);
+    CKQEvent enter(KQ_EVENT_NOTIFY, KQ_NOTIFY_ENTER);
+    enter.SetWordInt(3, 5200);
+    static_cast<CKQRouter*>(panel)->HandleEvent(enter);
+    EXPECT_EQ(host.log.Count("IPresetStore::PlayPreset"), 0u);
+    enter.SetWordInt(3, 5201);
+    static_cast<CKQRouter*>(panel)->HandleEvent(enter);
+    EXPECT_EQ(host.log.Count("IPresetStore::PlayPreset"), 1u);
+}
+
+TEST_F(PanelCommandsTest, EditThatChangesNothingCommitsNothing) {
+    panel->BuildPresetMenu(0);
+    host.store.editResult = 0;
+    EXPECT_EQ(panel->OnCommand(2007), KQ_OK);
+    EXPECT_EQ(host.log.Count("IPresetStore::EditPreset"), 1u);
+    EXPECT_EQ(host.log.Count("IPresetStore::Commit"), 0u);
+
+    host.store.editResult = 1;
+    host.store.onEdit = [](PresetRecord* r) { r->SetFolderName("Radio"); };
+    size_t fills = host.log.Count("IPresetStore::GetFolderNames");
+    EXPECT_EQ(panel->OnCommand(2007), KQ_OK);
+    EXPECT_EQ(host.log.Count("IPresetStore::Commit"), 1u);
+    EXPECT_EQ(host.log.Count("IPresetStore::GetFolderNames"), fills + 1);
+    EXPECT_EQ(PresetTexts(), (Texts{"Blue Note"})) << "the edited preset's folder is shown";
+    EXPECT_EQ(host.store.currentFolder.value_or(""), "Radio");
+}
+
+TEST_F(PanelCommandsTest, FolderMenuOffersTheCurrentPlaceWhenThereIsOne) {
+    host.player.clip.title.text = "  Evening News  ";
+    host.player.clip.source.text = "stream://news";
+    panel->BuildFolderMenu(1);
+    EXPECT_EQ(ContextItems(), (Ids{2002, 2011, 2010, 2009, 2008}));
+    char label[128] = {0};
+    panel->contextMenu->GetItemText(2008, label, sizeof label);
+    EXPECT_STREQ(label, "&Save Evening News As...");
+    EXPECT_EQ(panel->menuFolderIndex, 1);
+    EXPECT_EQ(panel->currentPlace->source.c_str(), std::string("stream://news"));
+
+    host.player.clip.title.text.reset();
+    panel->BuildFolderMenu(0);
+    EXPECT_EQ(ContextItems(), (Ids{2002, 2011, 2010, 2009})) << "no title, no fifth item";
+    EXPECT_STREQ(panel->currentPlace->name.c_str(), "Evening News") << "a failed capture keeps it";
+
+    EXPECT_EQ(panel->OnCommand(2010), KQ_OK);
+    const testhost::CallRecord* deleted = host.log.Last("IPresetStore::DeleteFolder");
+    ASSERT_NE(deleted, nullptr);
+    EXPECT_EQ(deleted->args.back(), Arg("Jazz"));
+}

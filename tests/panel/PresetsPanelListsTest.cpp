@@ -1,0 +1,146 @@
+#include "PanelTestSupport.h"
+
+#include "host/toolkit/CKQMenu.h"
+
+#include <gtest/gtest.h>
+
+using paneltest::PanelTest;
+using Texts = std::vector<std::string>;
+
+namespace {
+
+class PanelListsTest : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        for (const char* folder : {"Jazz", "Radio", "Empty"})
+            host.store.AddFolder(folder);
+        jazz1 = host.store.AddPreset("Jazz", "Blue Note", "jazz/1");
+        jazz2 = host.store.AddPreset("Jazz", "Late Set", "jazz/2");
+        radio = host.store.AddPreset("Radio", "Morning", "radio/1");
+    }
+    PresetRecord* jazz1 = nullptr;
+    PresetRecord* jazz2 = nullptr;
+    PresetRecord* radio = nullptr;
+};
+
+std::string ItemText(CKQMenu* menu, uint32_t id) {
+    char text[128] = {0};
+    menu->GetItemText(id, text, sizeof text);
+    return text;
+}
+
+} // namespace
+
+TEST_F(PanelListsTest, FirstShowFillsTheListsAndRestoresTheSavedFolder) {
+    host.preferences.values[70] = "radio";
+    Bind();
+    element->Show(1);
+    EXPECT_EQ(FolderTexts(), (Texts{"Jazz", "Radio", "Empty"}));
+    EXPECT_EQ(Folders().GetCurrentSelection(), 1) << "found ignoring case";
+    EXPECT_EQ(PresetTexts(), (Texts{"Morning"}));
+    EXPECT_EQ(host.preferences.values[70], "Radio") << "selecting a folder saves it";
+    EXPECT_EQ(host.store.currentFolder.value_or(""), "Radio");
+    EXPECT_EQ(ItemText(ButtonMenu(), 2011), "E&xport 'Radio'");
+    EXPECT_EQ(ItemText(ButtonMenu(), 2004), "&Scan 'Radio'");
+    EXPECT_FALSE(ButtonMenu()->IsItemEnabled(2011))
+        << "the store's first enumeration step delivers a Jazz preset, not a Radio one";
+
+    Folders().SetCurrentSelection(0);
+    panel->SelectFolder(0);
+    EXPECT_EQ(ItemText(ButtonMenu(), 2011), "E&xport 'Jazz'");
+    EXPECT_TRUE(ButtonMenu()->IsItemEnabled(2011));
+    EXPECT_TRUE(ButtonMenu()->IsItemEnabled(2004));
+
+    Folders().SetCurrentSelection(2);
+    panel->SelectFolder(2);
+    EXPECT_TRUE(PresetTexts().empty());
+    EXPECT_EQ(ItemText(ButtonMenu(), 2011), "E&xport 'Empty'");
+    EXPECT_FALSE(ButtonMenu()->IsItemEnabled(2011)) << "a folder without presets";
+    EXPECT_FALSE(ButtonMenu()->IsItemEnabled(2004));
+}
+
+TEST_F(PanelListsTest, TheLaterOfTwoNamesThatDifferInCaseWins) {
+    host.store.AddFolder("JAZZ");
+    host.preferences.values[70] = "jazz";
+    Bind();
+    element->Show(1);
+    EXPECT_EQ(Folders().GetCurrentSelection(), 3);
+}
+
+TEST_F(PanelListsTest, WithoutSiteTextOnlyTheStoresFolderIsSelected) {
+    host.site.text = "";
+    host.store.currentFolder = "Nowhere";
+    Bind();
+    element->Show(1);
+    EXPECT_EQ(Folders().GetCurrentSelection(), 0) << "an unknown current folder selects the first";
+    EXPECT_TRUE(PresetTexts().empty());
+}
+
+TEST_F(PanelListsTest, SavedFolderThatIsGoneShowsTheFirstFolder) {
+    host.preferences.values[70] = "Deleted long ago";
+    Bind();
+    element->Show(1);
+    EXPECT_EQ(Folders().GetCurrentSelection(), 0);
+    EXPECT_EQ(PresetTexts(), (Texts{"Blue Note", "Late Set"}));
+    PtrList& records = panel->presetListSite->presetRecords;
+    EXPECT_EQ(records.FindIndex(0)->item, reinterpret_cast<uintptr_t>(jazz1));
+    EXPECT_EQ(records.FindIndex(1)->item, reinterpret_cast<uintptr_t>(jazz2));
+}
+
+TEST_F(PanelListsTest, FolderNoticeDuringTheEnumerationIsRefused) {
+    Bind();
+    element->Show(1);
+    std::vector<HRESULT32> during;
+    host.store.duringGetFolderNames = [&] { during = host.store.Notify(8483, nullptr); };
+    size_t before = host.log.Count("IPresetStore::GetFolderNames");
+    std::vector<HRESULT32> results = host.store.Notify(8483, nullptr);
+    EXPECT_EQ(results, (std::vector<HRESULT32>{KQ_OK}));
+    EXPECT_EQ(during, (std::vector<HRESULT32>{KQ_E_FAIL}));
+    EXPECT_EQ(host.log.Count("IPresetStore::GetFolderNames"), before + 1) << "refilled once";
+    host.store.duringGetFolderNames = nullptr;
+}
+
+TEST_F(PanelListsTest, ShowPresetNoticeSelectsItsLine) {
+    host.preferences.values[70] = "Radio";
+    Bind();
+    element->Show(1);
+    EXPECT_EQ(host.store.Notify(13107, jazz2), (std::vector<HRESULT32>{KQ_OK}));
+    EXPECT_EQ(Folders().GetCurrentSelection(), 0);
+    EXPECT_EQ(Presets().GetCurrentSelection(), 1);
+
+    PresetRecord* late = host.store.AddPreset("Jazz", "Added after the fill");
+    EXPECT_EQ(host.store.Notify(13107, late), (std::vector<HRESULT32>{KQ_E_FAIL}))
+        << "the folder is shown already, so the list is not reloaded";
+    PresetRecord* stray = host.store.AddPreset("No such folder", "Stray");
+    EXPECT_EQ(host.store.Notify(13107, stray), (std::vector<HRESULT32>{KQ_E_FAIL}));
+    EXPECT_EQ(host.store.Notify(1, nullptr), (std::vector<HRESULT32>{KQ_OK}));
+}
+
+TEST_F(PanelListsTest, PlayerStatesKeepOrClearThePresetSelection) {
+    Bind();
+    element->Show(1);
+    panel->SelectFolder(0);
+    struct Case {
+        int32_t first;
+        int32_t selectionAfterThree;
+    } cases[] = {{4, 1}, {0, -1}, {1, -1}, {5, -1}};
+    for (const Case& c : cases) {
+        Presets().SetCurrentSelection(1);
+        host.player.NotifyState(c.first);
+        host.player.NotifyState(3);
+        EXPECT_EQ(Presets().GetCurrentSelection(), c.selectionAfterThree) << "after " << c.first;
+    }
+    host.store.presetActive = 1;
+    host.player.NotifyState(0);
+    Presets().SetCurrentSelection(1);
+    host.player.NotifyState(3);
+    EXPECT_EQ(Presets().GetCurrentSelection(), 1) << "the store is playing one of its presets";
+
+    host.player.clip.saveBlocked = 1;
+    host.player.NotifyState(2);
+    EXPECT_FALSE(ButtonMenu()->IsItemEnabled(2012));
+    host.player.clip.saveBlocked = 0;
+    host.player.NotifyState(2);
+    EXPECT_TRUE(ButtonMenu()->IsItemEnabled(2012));
+}

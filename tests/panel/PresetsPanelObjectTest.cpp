@@ -1,0 +1,182 @@
+#include "PanelTestSupport.h"
+
+#include "host/ComPtr.h"
+#include "host/toolkit/CKQMenu.h"
+
+#include <gtest/gtest.h>
+
+using paneltest::PanelTest;
+using testhost::TestMainMenu;
+using Calls = std::vector<std::string>;
+
+namespace {
+// The calls among `names`, in the order the host received them.
+Calls Only(const testhost::CallLog& log, const Calls& names) {
+    Calls picked;
+    for (const std::string& c : log.Calls())
+        for (const std::string& n : names)
+            if (c == n)
+                picked.push_back(c);
+    return picked;
+}
+} // namespace
+
+TEST_F(PanelTest, FactoryGivesOneCountedPanelEachCall) {
+    EXPECT_EQ(panel->refCount, 1);
+    IPanelElement* second = nullptr;
+    ASSERT_EQ(YRCreateInstance(&second), KQ_OK);
+    EXPECT_NE(second, element);
+    EXPECT_EQ(second->Release(), 0u) << "from 1 to 0 destroys the panel";
+
+    paneltest::failNothrowNew = true;
+    IPanelElement* none = reinterpret_cast<IPanelElement*>(0x1);
+    HRESULT32 result = YRCreateInstance(&none);
+    paneltest::failNothrowNew = false;
+    EXPECT_EQ(result, KQ_E_OUTOFMEMORY);
+    EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(PanelTest, ConstructionTakesCaptionSizesAndBitmapFromTheModule) {
+    char caption[256];
+    element->GetCaption(caption, sizeof caption);
+    EXPECT_STREQ(caption, "Visual Presets");
+    CKQxSize initial{0, 0};
+    element->GetInitialSize(&initial);
+    EXPECT_EQ(initial.cx, 315);
+    EXPECT_EQ(initial.cy, 76);
+    EXPECT_NE(element->GetBitmap(), nullptr);
+    EXPECT_EQ(element->GetOptionA(), 0);
+    EXPECT_EQ(element->IsFloatOnly(), 0);
+}
+
+TEST_F(PanelTest, QueriesAnswerInTheirOrder) {
+    struct Case {
+        const KQIID* id;
+        void* expected;
+    } own[] = {
+        {&ICommandHandler::iid, panel->AsCommandHandler()},
+        {&IPresetStoreSink::iid, panel->AsStoreSink()},
+        {&IPlayerStateSink::iid, panel->AsPlayerSink()},
+        {&IUnknown::iid, element},
+        {&IPanelElement::iid, element},
+        {&IPanelBounds::iid, panel->AsPanelBounds()},
+        {&IHostedComponent::iid, panel->AsHostedComponent()},
+    };
+    for (const Case& c : own) {
+        void* out = nullptr;
+        ASSERT_EQ(element->QueryInterface(*c.id, &out), KQ_OK);
+        EXPECT_EQ(out, c.expected);
+        static_cast<IUnknown*>(out)->Release();
+    }
+    EXPECT_EQ(panel->refCount, 1);
+
+    void* out = reinterpret_cast<void*>(0x1);
+    EXPECT_EQ(element->QueryInterface(IPresetStore::iid, &out), KQ_E_NOINTERFACE);
+    EXPECT_EQ(out, nullptr);
+    Bind();
+    ASSERT_EQ(element->QueryInterface(IPresetStore::iid, &out), KQ_OK) << "the site answers";
+    EXPECT_EQ(out, static_cast<void*>(static_cast<IPresetStore*>(&host.store)));
+    static_cast<IUnknown*>(out)->Release();
+}
+
+TEST_F(PanelTest, InitAddsTheMainMenuItemAndCreatesTheChildren) {
+    Bind();
+    ASSERT_EQ(host.mainMenu.items.size(), 1u);
+    const TestMainMenu::Item& item = host.mainMenu.items[0];
+    EXPECT_EQ(item.submenu, TestMainMenu::SubmenuHandle(3));
+    EXPECT_EQ(item.command, 301u);
+    EXPECT_EQ(item.text, "Open &Visual Presets");
+    EXPECT_EQ(item.handler, panel->AsCommandHandler());
+    EXPECT_EQ(panel->openCommandId, item.assignedId);
+    EXPECT_EQ(element->GetChildCount(), 3);
+    EXPECT_TRUE(Folders().Exists());
+    EXPECT_TRUE(Presets().Exists());
+    char caption[40];
+    panel->menuButtonSite->buttonControl.GetText(caption, sizeof caption);
+    EXPECT_STREQ(caption, "Edit");
+    ASSERT_NE(ButtonMenu(), nullptr);
+    EXPECT_EQ(ButtonMenu()->GetItemCount(), 8);
+}
+
+TEST_F(PanelTest, InitWithoutMenuAccessStillBinds) {
+    host.Withhold<IMenuItems>();
+    Bind();
+    EXPECT_EQ(panel->openCommandId, 0u);
+    EXPECT_EQ(element->GetChildCount(), 3);
+    Drop();
+    host.Offer<IMenuItems>();
+
+    host.Withhold<IMenuSource>();
+    ASSERT_EQ(YRCreateInstance(&element), KQ_OK);
+    panel = static_cast<PresetsPanel*>(static_cast<PanelElementBase*>(element));
+    Bind();
+    EXPECT_EQ(panel->openCommandId, 0u);
+    EXPECT_EQ(host.log.Count("IMenuItems::AddItem"), 0u);
+}
+
+TEST_F(PanelTest, InitFailsCleanly) {
+    EXPECT_EQ(element->Init(nullptr, 1), KQ_E_FAIL);
+    host.Withhold<IPanelSite>();
+    EXPECT_EQ(element->Init(host.Object(), 1), KQ_E_FAIL);
+    host.Offer<IPanelSite>();
+    paneltest::failNothrowNew = true;
+    HRESULT32 result = element->Init(host.Object(), 1);
+    paneltest::failNothrowNew = false;
+    EXPECT_EQ(result, KQ_E_FAIL) << "no child sites, no panel";
+    EXPECT_EQ(element->GetChildCount(), 0);
+    EXPECT_EQ(panel->refCount, 1) << "sites that were made gave their references back";
+}
+
+TEST_F(PanelTest, FirstShowRegistersAndCloseUnregistersInOrder) {
+    Bind();
+    element->Show(1);
+    Calls added{"IPresetStore::AddSink", "IPlayerSinkRegistry::AddStateSink",
+                "ICommandRegistry::AddHandler"};
+    EXPECT_EQ(Only(host.log, added), (Calls{"IPresetStore::AddSink", "IPlayerSinkRegistry::AddStateSink",
+                                    "ICommandRegistry::AddHandler"}));
+    element->Show(0);
+    element->Show(1);
+    EXPECT_EQ(host.log.Count("IPresetStore::AddSink"), 1u) << "once per module";
+    element->Close();
+    Calls removed{"IPresetStore::RemoveSink", "IPlayerSinkRegistry::RemoveStateSink",
+                  "ICommandRegistry::RemoveHandler"};
+    EXPECT_EQ(Only(host.log, removed), (Calls{"IPresetStore::RemoveSink", "IPlayerSinkRegistry::RemoveStateSink",
+                               "ICommandRegistry::RemoveHandler"}));
+    EXPECT_TRUE(host.store.sinks.empty());
+    EXPECT_TRUE(host.commands.handlers.empty());
+}
+
+TEST_F(PanelTest, ASecondPanelOfTheModuleNeverRunsFirstShow) {
+    Bind();
+    element->Show(1);
+    IPanelElement* second = nullptr;
+    ASSERT_EQ(YRCreateInstance(&second), KQ_OK);
+    ASSERT_EQ(second->Init(host.Object(), 43), KQ_OK);
+    second->Show(1);
+    EXPECT_EQ(host.log.Count("IPresetStore::AddSink"), 1u);
+    second->Close();
+    EXPECT_EQ(host.log.Count("IPresetStore::RemoveSink"), 1u)
+        << "its Close still unregisters";
+    EXPECT_EQ(second->Release(), 0u);
+}
+
+TEST_F(PanelTest, CloseOfANeverShownPanelStillUnregisters) {
+    Bind();
+    element->Close();
+    EXPECT_EQ(host.log.Count("IPresetStore::RemoveSink"), 1u);
+    EXPECT_EQ(host.log.Count("IPlayerSinkRegistry::RemoveStateSink"), 1u);
+    EXPECT_EQ(host.log.Count("ICommandRegistry::RemoveHandler"), 1u);
+}
+
+TEST_F(PanelTest, PanelKeyFromInitOrFromTheHostedComponent) {
+    Bind();
+    EXPECT_EQ(panel->panelKey, 42u);
+    auto hosted = ComPtr<IHostedComponent>::QueryFrom(element);
+    ASSERT_TRUE(hosted);
+    hosted->SetPanelKey(77);
+    EXPECT_EQ(panel->panelKey, 77u);
+    EXPECT_EQ(panel->OnCommand(panel->openCommandId), KQ_OK);
+    const testhost::CallRecord* shown = host.log.Last("IPanelToggle::ShowPanel");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->args, (Calls{testhost::Arg(77), testhost::Arg(1)}));
+}
