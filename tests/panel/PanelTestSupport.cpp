@@ -80,24 +80,20 @@ void PanelTest::Drop() {
     panel = nullptr;
 }
 
-std::vector<std::string> PanelTest::FolderTexts() {
+namespace {
+template <class List> std::vector<std::string> LineTexts(const List& list) {
     std::vector<std::string> texts;
-    for (int32_t i = 0; i < Folders().GetCount(); ++i) {
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
         char text[256];
-        Folders().GetString(text, sizeof text, i);
+        list.GetString(text, sizeof text, i);
         texts.emplace_back(text);
     }
     return texts;
 }
+} // namespace
 
-std::vector<std::string> PanelTest::PresetTexts() {
-    std::vector<std::string> texts;
-    for (int32_t i = 0; i < Presets().GetCount(); ++i) {
-        char text[256];
-        Presets().GetString(text, sizeof text, i);
-        texts.emplace_back(text);
-    }
-    return texts;
-}
+std::vector<std::string> PanelTest::FolderTexts() { return LineTexts(Folders()); }
+
+std::vector<std::string> PanelTest::PresetTexts() { return LineTexts(Presets()); }
 
 } // namespace paneltest
