@@ -1,0 +1,317 @@
+#include "refhost/HostDialogs.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "refhost/DialogAnswerer.h"
+#include "refhost/HostText.h"
+#include "refhost/PresetStore.h"
+
+namespace refhost {
+
+namespace {
+
+QLineEdit* AddLine(QFormLayout* form, const QString& label, const QString& name,
+                   const QString& text) {
+    auto* edit = new QLineEdit(text);
+    edit->setObjectName(name);
+    edit->setMinimumWidth(320);
+    form->addRow(label, edit);
+    return edit;
+}
+
+QDialogButtonBox* AddButtons(QDialog& dialog, QLayout* layout) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    return buttons;
+}
+
+// Fills a field of the dialog as a person would type it.
+void Fill(QDialog& dialog, const QString& name, const QString& value) {
+    if (auto* edit = dialog.findChild<QLineEdit*>(name)) {
+        edit->setText(value);
+    } else if (auto* combo = dialog.findChild<QComboBox*>(name)) {
+        if (combo->isEditable())
+            combo->setEditText(value);
+        else
+            combo->setCurrentIndex(combo->findText(value));
+    }
+}
+
+// The organize dialog: the library as a tree, with renaming and deleting of what is picked.
+class OrganizeDialog : public QDialog {
+public:
+    OrganizeDialog(QWidget* parent, PresetStore& presetStore) : QDialog(parent), store(presetStore) {
+        setObjectName(QStringLiteral("organize"));
+        setWindowTitle(QStringLiteral("Organize Presets"));
+        auto* layout = new QVBoxLayout(this);
+        tree = new QTreeWidget;
+        tree->setObjectName(QStringLiteral("tree"));
+        tree->setColumnCount(2);
+        tree->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Location")});
+        tree->header()->setStretchLastSection(true);
+        tree->setMinimumSize(520, 300);
+        layout->addWidget(tree);
+
+        auto* row = new QHBoxLayout;
+        newName = new QLineEdit;
+        newName->setObjectName(QStringLiteral("newName"));
+        newName->setPlaceholderText(QStringLiteral("New name"));
+        renameButton = new QPushButton(QStringLiteral("&Rename"));
+        renameButton->setObjectName(QStringLiteral("rename"));
+        deleteButton = new QPushButton(QStringLiteral("&Delete"));
+        deleteButton->setObjectName(QStringLiteral("delete"));
+        row->addWidget(newName, 1);
+        row->addWidget(renameButton);
+        row->addWidget(deleteButton);
+        layout->addLayout(row);
+
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
+        layout->addWidget(buttons);
+
+        connect(tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+            newName->setText(item ? item->text(0) : QString());
+        });
+        connect(renameButton, &QPushButton::clicked, this, [this] { RenamePicked(); });
+        connect(deleteButton, &QPushButton::clicked, this, [this] { DeletePicked(); });
+        Fill();
+    }
+
+    // Picks the folder, or the preset of the folder when a preset name is given.
+    bool Pick(const QString& folder, const QString& preset) {
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* folderItem = tree->topLevelItem(i);
+            if (folderItem->text(0).compare(folder, Qt::CaseInsensitive) != 0)
+                continue;
+            if (preset.isEmpty()) {
+                tree->setCurrentItem(folderItem);
+                return true;
+            }
+            for (int j = 0; j < folderItem->childCount(); ++j)
+                if (folderItem->child(j)->text(0) == preset) {
+                    tree->setCurrentItem(folderItem->child(j));
+                    return true;
+                }
+        }
+        return false;
+    }
+
+private:
+    void Fill() {
+        tree->clear();
+        for (const QString& folder : store.FolderNames()) {
+            auto* folderItem = new QTreeWidgetItem(tree, {folder});
+            for (PresetRecord* record : store.RecordsOf(folder)) {
+                auto* item = new QTreeWidgetItem(
+                    folderItem, {hosttext::FromCodePage(record->name.c_str()),
+                                 hosttext::FromCodePage(record->location.c_str())});
+                item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(record)));
+            }
+        }
+        tree->expandAll();
+        tree->resizeColumnToContents(0);
+    }
+
+    PresetRecord* RecordOf(QTreeWidgetItem* item) const {
+        return item && item->parent()
+                   ? reinterpret_cast<PresetRecord*>(item->data(0, Qt::UserRole).value<quintptr>())
+                   : nullptr;
+    }
+
+    void RenamePicked() {
+        QTreeWidgetItem* item = tree->currentItem();
+        if (!item || newName->text().trimmed().isEmpty())
+            return;
+        if (PresetRecord* record = RecordOf(item))
+            store.RenamePreset(record, newName->text());
+        else
+            store.RenameFolder(item->text(0), newName->text());
+        Fill();
+    }
+
+    void DeletePicked() {
+        QTreeWidgetItem* item = tree->currentItem();
+        if (!item)
+            return;
+        if (PresetRecord* record = RecordOf(item))
+            store.RemovePreset(record);
+        else
+            store.RemoveFolder(item->text(0));
+        Fill();
+    }
+
+    PresetStore& store;
+    QTreeWidget* tree;
+    QLineEdit* newName;
+    QPushButton* renameButton;
+    QPushButton* deleteButton;
+};
+
+} // namespace
+
+bool HostDialogs::Run(QDialog& dialog) {
+    if (!answerer)
+        return dialog.exec() == QDialog::Accepted;
+    std::optional<DialogAnswer> answer = answerer->Take(dialog.objectName());
+    if (!answer)
+        return false;
+    for (auto it = answer->fields.constBegin(); it != answer->fields.constEnd(); ++it)
+        Fill(dialog, it.key(), it.value());
+    return answer->accept;
+}
+
+bool HostDialogs::AskNewFolder(QWidget* parent, QString& name) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("newFolder"));
+    dialog.setWindowTitle(QStringLiteral("New Folder"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* form = new QFormLayout;
+    QLineEdit* edit = AddLine(form, QStringLiteral("Folder &name:"), QStringLiteral("name"), name);
+    layout->addLayout(form);
+    AddButtons(dialog, layout);
+    if (!Run(dialog))
+        return false;
+    name = edit->text().trimmed();
+    return true;
+}
+
+bool HostDialogs::AskPreset(QWidget* parent, bool adding, PresetFields& fields,
+                            const QStringList& folders) {
+    QDialog dialog(parent);
+    dialog.setObjectName(adding ? QStringLiteral("addPreset") : QStringLiteral("editPreset"));
+    dialog.setWindowTitle(adding ? QStringLiteral("Add To Presets") : QStringLiteral("Edit Preset"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* form = new QFormLayout;
+    QLineEdit* name = AddLine(form, QStringLiteral("&Name:"), QStringLiteral("name"), fields.name);
+    auto* folder = new QComboBox;
+    folder->setObjectName(QStringLiteral("folder"));
+    folder->setEditable(true);
+    folder->addItems(folders);
+    folder->setEditText(fields.folder);
+    form->addRow(QStringLiteral("&Folder:"), folder);
+    QLineEdit* location =
+        AddLine(form, QStringLiteral("&Location:"), QStringLiteral("location"), fields.location);
+    layout->addLayout(form);
+    AddButtons(dialog, layout);
+    if (!Run(dialog))
+        return false;
+    fields.name = name->text().trimmed();
+    fields.folder = folder->currentText().trimmed();
+    fields.location = location->text().trimmed();
+    return true;
+}
+
+bool HostDialogs::ConfirmDelete(QWidget* parent, const QString& question) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Delete"), question,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName(QStringLiteral("confirmDelete"));
+    box.setDefaultButton(QMessageBox::No);
+    if (!answerer)
+        return box.exec() == QMessageBox::Yes;
+    return Run(box);
+}
+
+bool HostDialogs::AskExportFile(QWidget* parent, const QString& suggested, QString& path) {
+    QFileDialog dialog(parent, QStringLiteral("Export Playlist"));
+    dialog.setObjectName(QStringLiteral("exportFile"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("Playlists (*.m3u)"));
+    dialog.setDefaultSuffix(QStringLiteral("m3u"));
+    dialog.selectFile(suggested);
+    if (!answerer) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        path = dialog.selectedFiles().front();
+        return true;
+    }
+    std::optional<DialogAnswer> answer = answerer->Take(dialog.objectName());
+    if (!answer || !answer->accept)
+        return false;
+    path = answer->fields.value(QStringLiteral("file"));
+    return !path.isEmpty();
+}
+
+bool HostDialogs::AskScanDirectory(QWidget* parent, const QString& folder, QString& directory) {
+    QFileDialog dialog(parent, QStringLiteral("Scan a Directory into \"%1\"").arg(folder));
+    dialog.setObjectName(QStringLiteral("scanFolder"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (!answerer) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        directory = dialog.selectedFiles().front();
+        return true;
+    }
+    std::optional<DialogAnswer> answer = answerer->Take(dialog.objectName());
+    if (!answer || !answer->accept)
+        return false;
+    directory = answer->fields.value(QStringLiteral("directory"));
+    return !directory.isEmpty();
+}
+
+void HostDialogs::Organize(QWidget* parent, PresetStore& store) {
+    OrganizeDialog dialog(parent, store);
+    if (!answerer) {
+        dialog.exec();
+        return;
+    }
+    // One answer per action: pick, optionally type a new name, press the action's button.
+    while (std::optional<DialogAnswer> answer = answerer->Take(dialog.objectName())) {
+        if (!dialog.Pick(answer->fields.value(QStringLiteral("folder")),
+                         answer->fields.value(QStringLiteral("preset"))))
+            continue;
+        if (answer->fields.contains(QStringLiteral("newName")))
+            Fill(dialog, QStringLiteral("newName"), answer->fields.value(QStringLiteral("newName")));
+        const QString action = answer->fields.value(QStringLiteral("action"));
+        if (auto* button = dialog.findChild<QPushButton*>(action))
+            button->click();
+        if (!answer->accept)
+            break;
+    }
+}
+
+void HostDialogs::ShowError(QWidget* parent, const QString& message) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Presets"), message, QMessageBox::Ok,
+                    parent);
+    box.setObjectName(QStringLiteral("error"));
+    if (!answerer) {
+        box.exec();
+        return;
+    }
+    // An error needs no answer; it is recorded and dismissed.
+    answerer->Take(box.objectName());
+}
+
+bool HostDialogs::AskOpenLocation(QWidget* parent, QString& title, QString& location) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("openLocation"));
+    dialog.setWindowTitle(QStringLiteral("Open Location"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* form = new QFormLayout;
+    QLineEdit* locationEdit =
+        AddLine(form, QStringLiteral("&Location:"), QStringLiteral("location"), location);
+    QLineEdit* titleEdit = AddLine(form, QStringLiteral("&Title:"), QStringLiteral("title"), title);
+    layout->addLayout(form);
+    AddButtons(dialog, layout);
+    if (!Run(dialog))
+        return false;
+    location = locationEdit->text().trimmed();
+    title = titleEdit->text().trimmed();
+    return !location.isEmpty();
+}
+
+} // namespace refhost

@@ -1,0 +1,20 @@
+// The module and the store's records speak the process code page; the host's widgets and
+// its database speak Unicode. Every text crosses between the two here.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <string>
+
+namespace hosttext {
+
+// Bytes that are no character of the code page become U+FFFD.
+QString FromCodePage(const char* text);
+// Characters the code page lacks become '?'.
+QByteArray ToCodePage(const QString& text);
+
+inline std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
+inline QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.c_str()); }
+
+} // namespace hosttext
