@@ -22,6 +22,8 @@ public:
         connect(this, &QPushButton::clicked, this, [this]() { Clicked(); });
     }
 
+    ~KqButtonWidget() override { peer = nullptr; }
+
     QPointer<KqWindowPeer> peer;
 
 protected:
@@ -70,6 +72,9 @@ private:
     }
 
     void Clicked() {
+        // The menu's loop runs inside this handler: whatever is destroyed meanwhile must wait
+        // until the handler has returned.
+        KqDeliveryScope scope;
         CKQButton* button = Button();
         if (!button)
             return;

@@ -22,8 +22,9 @@ public:
     KqFrameSurface(QWidget* parent, Qt::WindowFlags flags, bool isTopLevel)
         : QWidget(parent, flags), topLevel(isTopLevel) {}
 
+    ~KqFrameSurface() override { peer = nullptr; }
+
     QPointer<KqWindowPeer> peer;
-    bool painting = false;
 
     void AskTrackingLimits();
 

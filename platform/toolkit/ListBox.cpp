@@ -30,6 +30,13 @@ public:
                 [this]() { kqgesture::Scrolled(peer); });
     }
 
+    ~KqListWidget() override {
+        // Scroll bars go after this part of the widget; nothing they say may reach it.
+        QObject::disconnect(verticalScrollBar(), nullptr, this, nullptr);
+        QObject::disconnect(horizontalScrollBar(), nullptr, this, nullptr);
+        peer = nullptr;
+    }
+
     QPointer<KqWindowPeer> peer;
 
     int32_t ChildId() const {

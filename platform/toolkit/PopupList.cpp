@@ -21,6 +21,8 @@ public:
                 [this](int) { kqgesture::ItemPicked(peer, ChildId()); });
     }
 
+    ~KqComboBox() override { peer = nullptr; }
+
     QPointer<KqWindowPeer> peer;
 
     int32_t ChildId() const {

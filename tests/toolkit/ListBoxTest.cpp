@@ -117,6 +117,15 @@ TEST_F(ListBoxTest, ARectangleTooltipShowsItsTextOverThatRectangleOnly) {
     EXPECT_EQ(0, list.GetToolTipCount());
 }
 
+TEST_F(ListBoxTest, ALineReachedByKeyboardShowsTheTooltipAMouseWouldSee) {
+    list.AddToolTip(ItemRect(2), "Charlie in full");
+    list.SetCurrentSelection(1);
+    QTest::keyClick(KqWidgetOf(&list), Qt::Key_Down);
+    EXPECT_EQ(2, list.GetCurrentSelection());
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QString("Charlie in full"), QToolTip::text());
+}
+
 TEST_F(ListBoxTest, ContextRequestsCarryTheItemAndTheClientPoint) {
     CKQxRect second = ItemRect(1);
     QPoint at(second.left + 4, second.top + 2);
