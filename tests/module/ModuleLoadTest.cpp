@@ -2,6 +2,7 @@
 // unloading do: module 9 registered with the real resource manager, the exports, and
 // everything given back at the end.
 #include "host/IResourceManager.h"
+#include "host/PanelInterfaces.h"
 #include "platform/crt/kqcrt.h"
 #include "tests/module/TestPaths.h"
 
@@ -70,15 +71,16 @@ TEST(ModuleLoad, LoadingRegistersModuleNineAndUnloadingGivesEverythingBack) {
 
     auto factory = reinterpret_cast<FactoryProc>(dlsym(module, "YRCreateInstance"));
     void* panel = reinterpret_cast<void*>(1);
-    const HRESULT32 made = factory(&panel);
-    if (made == KQ_OK) {
-        // The panel is an interface pointer with one reference; the host gives it back
-        // before it unloads the module.
-        ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(static_cast<IUnknown*>(panel)->Release(), 0u);
-    } else {
-        EXPECT_EQ(panel, nullptr);
-    }
+    ASSERT_EQ(factory(&panel), KQ_OK);
+    // The panel is an interface pointer with one reference, captioned from module 9; the
+    // host gives it back before it unloads the module.
+    ASSERT_NE(panel, nullptr);
+    auto* element = static_cast<IPanelElement*>(panel);
+    char panelCaption[256] = {};
+    EXPECT_EQ(element->GetCaption(panelCaption, sizeof panelCaption), KQ_OK);
+    EXPECT_STREQ(panelCaption, "Visual Presets");
+    EXPECT_NE(element->GetBitmap(), nullptr);
+    EXPECT_EQ(element->Release(), 0u);
 
     EXPECT_EQ(dlclose(module), 0);
     EXPECT_FALSE(Loaded("yrse3260.so"));
