@@ -1,7 +1,7 @@
 // Buttons. A plain button raises KQ_EVENT_COMMAND / KQ_COMMAND_CONTROL with its id in word 4
 // when clicked. A button with a popup menu opens the menu below itself instead, and a chosen
-// item comes back as KQ_NOTIFY_MENUCOMMAND with the command id in word 4. Space and Enter
-// click a focused button.
+// item comes back as KQ_NOTIFY_MENUCOMMAND with the command id in word 4. Space, Enter, the
+// Menu key and Shift+F10 click a focused button.
 #pragma once
 
 #include <cstdint>

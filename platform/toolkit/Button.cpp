@@ -42,13 +42,9 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* event) override {
-        if (kqgesture::IsContextKey(event)) {
-            event->accept();
-            kqgesture::ContextRequested(peer, -1, QPoint(0, height()));
-            return;
-        }
-        // Enter clicks a focused button as Space does.
-        if (kqgesture::IsEnterKey(event)) {
+        // Enter clicks a focused button as Space does, and the context keys open its menu:
+        // a button has no context of its own to offer.
+        if (kqgesture::IsEnterKey(event) || kqgesture::IsContextKey(event)) {
             event->accept();
             click();
             return;
@@ -56,11 +52,7 @@ protected:
         QPushButton::keyPressEvent(event);
     }
 
-    void contextMenuEvent(QContextMenuEvent* event) override {
-        event->accept();
-        if (event->reason() != QContextMenuEvent::Keyboard)
-            kqgesture::ContextRequested(peer, -1, event->pos());
-    }
+    void contextMenuEvent(QContextMenuEvent* event) override { event->accept(); }
 
 public:
     bool faceSet = false;

@@ -7,7 +7,7 @@
 // | double click on a list                          | NOTIFY, DOUBLECLICK    | 1 control, 3 id    |
 // | Enter on a list                                 | NOTIFY, ENTER          | 1 control, 3 id    |
 // | command chosen in a button's menu               | NOTIFY, MENUCOMMAND    | 1, 3 id, 4 command |
-// | right click, Menu key, Shift+F10                | NOTIFY, CONTEXT        | 1, 3 item, 4 point |
+// | right click, Menu key, Shift+F10 on a list      | NOTIFY, CONTEXT        | 1, 3 item, 4 point |
 // | plain button clicked, frame menu item chosen    | COMMAND, CONTROL       | 1, 3 id, 4 command |
 // | mouse moves over a window                       | WINDOW, SETCURSOR      |                    |
 // | list scrolled / resized                         | WINDOW, SCROLLED / RESIZED                  |

@@ -114,7 +114,8 @@ TEST_F(ButtonTest, TheButtonsMenuOpensBelowItAndAChoiceRaisesTheCommandEvent) {
     widget->setFocus();
     QTest::keyClick(widget, Qt::Key_Space);
     QTest::keyClick(widget, Qt::Key_Return);
-    EXPECT_EQ(3, track.calls);
+    QTest::keyClick(widget, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(4, track.calls);
     EXPECT_EQ(1, observer.count);
 }
 
