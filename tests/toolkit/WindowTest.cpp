@@ -1,6 +1,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QListWidget>
+#include <QPainter>
 #include <QTest>
 #include <QWidget>
 
@@ -8,6 +9,7 @@
 
 #include <memory>
 
+#include "host/toolkit/CKQColor.h"
 #include "host/toolkit/CKQCursor.h"
 #include "host/toolkit/CKQDC.h"
 #include "host/toolkit/CKQDrawHelper.h"
@@ -214,6 +216,28 @@ TEST_F(ToolkitTest, FontsAreMeasuredAndTheDCGivesBackThePreviousOne) {
     ASSERT_EQ(1, screen.SelectNewFont(*host.GetFont()));
     EXPECT_GT(screen.GetTextExtent("Presets").cx, normal.cx);
     EXPECT_TRUE(CKQDrawHelper::GetControlsFont().IsValid());
+}
+
+TEST_F(ToolkitTest, AHostsPainterBecomesADeviceContextTheModuleCanFill) {
+    QImage canvas(40, 30, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        KQxDCHandle handle = KqCreatePainterDC(&painter);
+        {
+            CKQDC dc(handle);
+            dc.FillRectangle(CKQxRect{0, 0, 20, 30}, CKQBrush(CKQColor::FromRGB(0, 0, 255), 8));
+            dc.FillRectangle(CKQxRect{20, 0, 40, 30}, CKQBrush(CKQColor::FromRGB(0, 0, 255),
+                                                                KQ_BS_HOLLOW));
+        }
+        KqDestroyPainterDC(handle);
+    }
+    EXPECT_EQ(QColor(0, 0, 255), canvas.pixelColor(19, 29));
+    EXPECT_EQ(QColor(Qt::white), canvas.pixelColor(20, 0));
+    // Outside a paint, drawing is dropped and measuring still works.
+    CKQWindowDC outside(&host);
+    EXPECT_EQ(1, outside.FillRectangle(CKQxRect{0, 0, 5, 5}, CKQDrawHelper::Get3dFaceBrush()));
+    EXPECT_GT(outside.GetTextExtent("x").cy, 0);
 }
 
 TEST_F(ToolkitTest, BitmapFilesBecomeBitmapsWithMagentaTransparent) {
