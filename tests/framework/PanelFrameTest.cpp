@@ -1,0 +1,170 @@
+#include "FakeSite.h"
+
+#include "framework/PanelElementBase.h"
+#include "framework/PanelFrame.h"
+#include "framework/PanelLayout.h"
+#include "host/toolkit/CKQSystemInfo.h"
+#include "tests/support/TestHostFixture.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <gtest/gtest.h>
+
+using testhost::TestHostFixture;
+
+namespace {
+
+class OneChildPanel final : public PanelElementBase {
+public:
+    explicit OneChildPanel(FakeSite* only) : child(only) {
+        caption.Assign("Floating");
+        SetDesignSize(315, 76);
+    }
+    int CreateChildren() override {
+        AddChild(1, nullptr, child->Unknown(), CKQxSize{10, 10}, 0, 0);
+        return 1;
+    }
+    int BuildLayout(PanelLayout* target) override {
+        target->AddItem(1, child->Unknown(), CKQxPoint{4, 4}, CKQxSize{10, 10}, 0);
+        return 1;
+    }
+    FakeSite* child;
+};
+
+class PanelFrameTest : public TestHostFixture {
+protected:
+    void SetUp() override {
+        TestHostFixture::SetUp();
+        hostArea.Attach(HostWindowRecord());
+        CKQSystemInfo::OverrideScreenMappingFactors(100, 100);
+        CKQxSize border{8, 27};
+        CKQSystemInfo::OverrideFrameSize(&border);
+        CKQxRect work{0, 0, 800, 600};
+        CKQSystemInfo::OverrideWorkArea(&work);
+        panel = new OneChildPanel(&child);
+        panel->AddRef();
+        ASSERT_EQ(panel->Init(host.Object(), 9), KQ_OK);
+    }
+    void TearDown() override {
+        panel->Close();
+        EXPECT_EQ(panel->Release(), 0u);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(child.refs, 0);
+        CKQSystemInfo::ClearOverrides();
+        hostArea.Detach();
+        TestHostFixture::TearDown();
+    }
+    HRESULT32 Open(int32_t x, int32_t y) {
+        CKQxPoint at{x, y};
+        return panel->OpenFrame(&at);
+    }
+
+    CKQWindow hostArea;
+    FakeSite child;
+    OneChildPanel* panel = nullptr;
+};
+
+} // namespace
+
+TEST_F(PanelFrameTest, OpenAndCloseMoveTheChildrenAndKeepTheFrameObject) {
+    EXPECT_EQ(panel->CloseFrame(), KQ_E_FAIL) << "nothing open";
+    CKQxPoint moved{30, 40};
+    panel->SetPosition(&moved);
+    ASSERT_EQ(Open(100, 100), KQ_OK);
+    PanelFrame* frame = panel->frame;
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(panel->IsFrameOpen(), 1);
+    CKQxSize outer = frame->GetSize();
+    EXPECT_EQ(outer.cx, 323);
+    EXPECT_EQ(outer.cy, 103);
+    EXPECT_EQ(frame->GetPosition().x, 100);
+    EXPECT_EQ(frame->GetPosition().y, 100);
+    char title[64] = {0};
+    frame->GetText(title, sizeof title);
+    EXPECT_STREQ(title, "Floating");
+    EXPECT_EQ(panel->currentPosition.x, 0);
+    EXPECT_EQ(child.position.x, 4) << "back at its layout position, now in the frame";
+    EXPECT_EQ(child.calls.back(), "SetParentWindow");
+    EXPECT_EQ(Open(100, 100), KQ_E_FAIL) << "a second open changes nothing";
+
+    panel->Show(0);
+    EXPECT_EQ(panel->IsShown(), frame->IsShown());
+    EXPECT_EQ(panel->IsShown(), 0);
+
+    EXPECT_EQ(panel->CloseFrame(), KQ_OK);
+    EXPECT_EQ(panel->IsFrameOpen(), 0);
+    EXPECT_FALSE(frame->Exists());
+    ASSERT_EQ(Open(50, 60), KQ_OK);
+    EXPECT_EQ(panel->frame, frame) << "the same object, a new window";
+    EXPECT_TRUE(frame->Exists());
+    panel->CloseFrame();
+}
+
+TEST_F(PanelFrameTest, FloatOnlyFramesStayOnTheWorkArea) {
+    panel->floatOnly = 1;
+    struct Case {
+        CKQxPoint at;
+        CKQxSize size;
+        CKQxPoint kept;
+    } cases[] = {
+        {{-50, 550}, {192, 73}, {0, 500}},
+        {{700, 20}, {192, 73}, {600, 20}},
+        {{10, 10}, {992, 73}, {-200, 10}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Open(c.at.x, c.at.y), KQ_OK);
+        // The frame's outer size is the panel's size plus the (8, 27) border.
+        panel->SetSize(&c.size);
+        panel->frame->Move(c.at);
+        panel->Show(1);
+        EXPECT_EQ(panel->frame->GetPosition().x, c.kept.x);
+        EXPECT_EQ(panel->frame->GetPosition().y, c.kept.y);
+        panel->CloseFrame();
+    }
+}
+
+TEST_F(PanelFrameTest, FrameEvents) {
+    ASSERT_EQ(Open(100, 100), KQ_OK);
+    PanelFrame* frame = panel->frame;
+
+    KQxMinMaxInfo limits{};
+    CKQEvent track(KQ_EVENT_NATIVE, KQ_MSG_GETMINMAXINFO);
+    track.Word(4) = reinterpret_cast<uintptr_t>(&limits);
+    track.Word(5) = KQ_MSG_GETMINMAXINFO;
+    EXPECT_EQ(frame->OnEvent(track), 1);
+    EXPECT_EQ(limits.minTrackSize.x, 0);
+    EXPECT_EQ(limits.minTrackSize.y, 0);
+    EXPECT_EQ(limits.maxTrackSize.x, 5000);
+    EXPECT_EQ(limits.maxTrackSize.y, 5000);
+
+    CKQEvent close(KQ_EVENT_WINDOW, KQ_WINDOW_CLOSE);
+    EXPECT_EQ(frame->OnEvent(close), 1);
+    EXPECT_EQ(host.log.Count("IPanelSite::DockPanel"), 1u);
+    panel->floatOnly = 1;
+    EXPECT_EQ(frame->OnEvent(close), 1);
+    EXPECT_EQ(host.log.Count("IPanelSite::ShowPanel"), 1u);
+
+    CKQEvent moved(KQ_EVENT_WINDOW, KQ_WINDOW_MOVED);
+    frame->Move(CKQxPoint{120, 130});
+    EXPECT_EQ(frame->OnEvent(moved), 1);
+    EXPECT_EQ(host.log.Count("IPanelSite::ShouldDock"), 0u) << "float-only: no docking question";
+    EXPECT_EQ(frame->lastScreenPosition.x, 120);
+    EXPECT_EQ(frame->lastScreenPosition.y, 130);
+    CKQxPoint reported{0, 0};
+    panel->GetPosition(&reported);
+    EXPECT_EQ(reported.x, 120);
+
+    panel->floatOnly = 0;
+    host.site.shouldDock = 1;
+    EXPECT_EQ(frame->OnEvent(moved), 1);
+    EXPECT_EQ(host.log.Count("IPanelSite::ShouldDock"), 1u);
+    EXPECT_EQ(host.log.Count("IPanelSite::DockPanel"), 2u);
+
+    CKQEvent other(KQ_EVENT_WINDOW, 999);
+    EXPECT_EQ(frame->OnEvent(other), 0);
+    CKQEvent nativeOther(KQ_EVENT_NATIVE, 999);
+    nativeOther.Word(5) = 37;
+    EXPECT_EQ(frame->OnEvent(nativeOther), 0) << "another native message is the toolkit's";
+    panel->CloseFrame();
+}
