@@ -1,0 +1,515 @@
+#include "refhost/HostApplication.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+
+#include <cstdio>
+
+#include "host/IResourceManager.h"
+#include "host/toolkit/CKQFont.h"
+#include "host/toolkit/CKQIcon.h"
+#include "host/toolkit/CKQMenu.h"
+#include "refhost/HostText.h"
+#include "refhost/MainWindow.h"
+#include "refhost/PanelArea.h"
+
+namespace refhost {
+
+namespace {
+
+// The host's own number for the presets bar; the panel hands it back in its calls.
+constexpr uint32_t kPresetsPanelKey = 7;
+
+const char* const kModuleFile = "yrse3260.so";
+
+QString StateName(int32_t state) {
+    static const char* const names[] = {"Stopped", "Connecting", "Buffering",
+                                        "Playing", "Paused",     "Closed"};
+    return state >= 0 && state <= 5 ? QString::fromLatin1(names[state]) : QStringLiteral("?");
+}
+
+QString Clock(int64_t milliseconds) {
+    const int64_t seconds = milliseconds / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// "key=value|key=value" as an answer's fields.
+QMap<QString, QString> Fields(const QString& text) {
+    QMap<QString, QString> fields;
+    for (const QString& pair : text.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const int equals = pair.indexOf(QLatin1Char('='));
+        if (equals > 0)
+            fields.insert(pair.left(equals), pair.mid(equals + 1));
+    }
+    return fields;
+}
+
+} // namespace
+
+HostApplication::HostApplication(HostOptions hostOptions)
+    : options(std::move(hostOptions)), player(250) {
+    clock.setInterval(500);
+    QObject::connect(&clock, &QTimer::timeout, [this] { UpdateDisplay(); });
+}
+
+HostApplication::~HostApplication() {
+    Shutdown();
+    if (answersMenus)
+        CKQMenu::SetTrackHook(nullptr, nullptr);
+}
+
+bool HostApplication::Start() {
+    const bool scripted = !options.script.isEmpty() || !options.screenshot.isEmpty();
+    // Under a script nothing may wait for a person: every dialog and menu is answered.
+    dialogs = std::make_unique<HostDialogs>(scripted ? &answerer : nullptr);
+    if (scripted) {
+        CKQMenu::SetTrackHook(&HostApplication::AnswerMenu, this);
+        answersMenus = true;
+    }
+
+    if (!QDir().mkpath(options.dataDirectory)) {
+        std::fprintf(stderr, "refhost: cannot make the data directory %s\n",
+                     qPrintable(options.dataDirectory));
+        return false;
+    }
+    const QDir data(options.dataDirectory);
+    if (!database.Open(QFile::encodeName(data.filePath("presets.sqlite")).toStdString(), true)) {
+        std::fprintf(stderr, "refhost: cannot open the preset library: %s\n",
+                     database.LastError().c_str());
+        return false;
+    }
+    store = std::make_unique<PresetStore>(database, *dialogs);
+    preferences = std::make_unique<Preferences>(data.filePath("preferences.ini"));
+    site = std::make_unique<PanelSite>(
+        *this, HostServices{store.get(), &player, preferences.get(), &commands});
+    entry = std::make_unique<HostEntry>(*site, commands);
+
+    store->SetPlayHandler([this](const QString& title, const QString& location) {
+        player.Open(title, location, true);
+    });
+    store->SetPresetActiveQuery([this] { return player.PlayingPreset(); });
+    store->SetPositionQuery([this] { return player.PositionMilliseconds(); });
+    player.SetListener([this] { UpdateDisplay(); });
+
+    window = std::make_unique<MainWindow>();
+    store->SetDefaultParent(window.get());
+    commands.SetMainMenus(window->Submenus());
+    siteWindow.Attach(_KQxWindow{window->panelArea});
+    commands.SetOwnerWindow(&siteWindow);
+    font = CKQFont::CreateNativeFont(QApplication::font().family().toUtf8().constData(), 0, 0, 0);
+
+    MainWindow* w = window.get();
+    QObject::connect(w->quitAction, &QAction::triggered, w, &QWidget::close);
+    QObject::connect(w->openLocationAction, &QAction::triggered, w, [this] {
+        QString title, location;
+        if (dialogs->AskOpenLocation(window.get(), title, location))
+            player.Open(title, location, false);
+    });
+    QObject::connect(w->showBarAction, &QAction::triggered, w, [this](bool on) { SetBarShown(on); });
+    QObject::connect(w->floatAction, &QAction::triggered, w, [this] { Float(); });
+    QObject::connect(w->dockAction, &QAction::triggered, w, [this] { Dock(); });
+    for (QAction* action : {w->playAction, w->pauseAction, w->stopAction}) {
+        QPushButton* button = action == w->playAction    ? w->playButton
+                              : action == w->pauseAction ? w->pauseButton
+                                                         : w->stopButton;
+        QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    }
+    QObject::connect(w->playAction, &QAction::triggered, w, [this] { player.Play(); });
+    QObject::connect(w->pauseAction, &QAction::triggered, w, [this] { player.Pause(); });
+    QObject::connect(w->stopAction, &QAction::triggered, w, [this] { player.Stop(); });
+    w->panelArea->onResized = [this](const QSize&) {
+        if (panel && !floating)
+            PlaceDocked();
+    };
+    w->panelArea->onContextMenu = [this](const QPoint& global) {
+        commands.ShowContextMenuAt(CKQxPoint{global.x(), global.y()});
+    };
+
+    w->resize(760, 470);
+    w->show();
+    LoadPanel();
+    UpdateDisplay();
+    return true;
+}
+
+void HostApplication::LoadPanel() {
+    const QString directory = options.moduleDirectory.isEmpty()
+                                  ? QCoreApplication::applicationDirPath()
+                                  : options.moduleDirectory;
+    if (!loader.Load(directory, kModuleFile, options.language) ||
+        !(panel = loader.CreatePanel())) {
+        std::fprintf(stderr, "refhost: the presets bar is not available: %s\n",
+                     qPrintable(loader.Error()));
+        Status(QStringLiteral("The presets bar is not available: ") + loader.Error());
+        window->titleStrip->hide();
+        window->panelArea->hide();
+        window->viewMenu->setEnabled(false);
+        return;
+    }
+    if (!loader.Error().isEmpty())
+        std::fprintf(stderr, "refhost: %s\n", qPrintable(loader.Error()));
+    void* handler = nullptr;
+    if (panel->QueryInterface(ICommandHandler::iid, &handler) == KQ_OK && handler) {
+        panelCommands = static_cast<ICommandHandler*>(handler);
+        panelCommands->Release();  // only the pointer is kept, to forget its items later
+    }
+    const HRESULT32 bound = panel->Init(entry.get(), kPresetsPanelKey);
+    if (bound != KQ_OK)
+        std::fprintf(stderr, "refhost: the presets bar did not bind: 0x%08x\n",
+                     static_cast<unsigned>(bound));
+    ShowTitle();
+    CKQxSize size{0, 0};
+    panel->GetInitialSize(&size);
+    window->panelArea->setFixedHeight(size.cy > 0 ? size.cy : 76);
+    window->panelArea->setMinimumWidth(size.cx > 0 ? size.cx : 315);
+    PlaceDocked();
+    SetBarShown(true);
+}
+
+void HostApplication::ShowTitle() {
+    char caption[256] = {0};
+    panel->GetCaption(caption, sizeof caption);
+    QIcon titleIcon;
+    // The panel's bitmap is the resource manager's record of a bitmap file; the toolkit
+    // reads it, and the icon it makes reaches Qt through a window that is never shown.
+    if (auto* record = static_cast<const KQxBitmap*>(panel->GetBitmap())) {
+        bitmap = CKQBitmap::CreateFromFile(record->fileBytes, record->fileSize);
+        icon = bitmap ? CKQIcon::CreateFromBitmap(bitmap) : nullptr;
+        if (icon) {
+            iconCarrier = new QWidget;
+            CKQWindow carrier;
+            if (carrier.Attach(_KQxWindow{iconCarrier}) && carrier.SetIcon(CKQIcon(icon), 0))
+                titleIcon = iconCarrier->windowIcon();
+            carrier.Detach();
+            delete iconCarrier;
+            iconCarrier = nullptr;
+        }
+    }
+    window->titleStrip->SetTitle(titleIcon, hosttext::FromCodePage(caption).remove(QLatin1Char('&')));
+}
+
+_KQxWindow HostApplication::PanelWindow() {
+    return _KQxWindow{window ? static_cast<QWidget*>(window->panelArea) : nullptr};
+}
+
+void HostApplication::PlaceDocked() {
+    if (!panel)
+        return;
+    CKQxSize size{window->panelArea->width(), window->panelArea->height()};
+    CKQxPoint origin{0, 0};
+    panel->SetSize(&size);
+    panel->SetPosition(&origin);
+}
+
+void HostApplication::Float() {
+    if (!panel || floating)
+        return;
+    // Below the main window, clear of the panel area, so the frame does not dock at once.
+    const QRect outer = window->frameGeometry();
+    CKQxPoint at{outer.left() + 40, outer.bottom() + 16};
+    const HRESULT32 opened = panel->OpenFrame(&at);
+    if (opened != KQ_OK) {
+        Status(QStringLiteral("The presets bar could not float."));
+        return;
+    }
+    floating = true;
+    window->panelArea->SetFloating(true);
+    window->floatAction->setEnabled(false);
+    window->dockAction->setEnabled(true);
+    panel->Show(barShown ? 1 : 0);
+    Status(QStringLiteral("The presets bar floats."));
+}
+
+void HostApplication::Dock() {
+    if (!panel || !floating)
+        return;
+    panel->CloseFrame();
+    floating = false;
+    window->panelArea->SetFloating(false);
+    window->floatAction->setEnabled(true);
+    window->dockAction->setEnabled(false);
+    PlaceDocked();
+    panel->Show(barShown ? 1 : 0);
+    Status(QStringLiteral("The presets bar is docked."));
+}
+
+void HostApplication::SetBarShown(bool show) {
+    if (!panel)
+        return;
+    barShown = show;
+    if (!floating) {
+        window->titleStrip->setVisible(show);
+        window->panelArea->setVisible(show);
+    }
+    panel->Show(show ? 1 : 0);
+    window->showBarAction->setChecked(show);
+    commands.RefreshEnabled();
+}
+
+void HostApplication::ShowPanel(uint32_t panelKey, bool show) {
+    if (panelKey != kPresetsPanelKey)
+        return;
+    // Asked from inside the panel's own calls; carried out once they have returned.
+    QTimer::singleShot(0, window.get(), [this, show] { SetBarShown(show); });
+}
+
+void HostApplication::DockPanel(uint32_t panelKey) {
+    if (panelKey != kPresetsPanelKey)
+        return;
+    // The frame asks from inside its own event, which must not see itself destroyed.
+    QTimer::singleShot(0, window.get(), [this] { Dock(); });
+}
+
+void HostApplication::PanelSizeChanged(uint32_t panelKey, const CKQxSize& size) {
+    if (panelKey == kPresetsPanelKey && !floating && size.cy > 0)
+        window->panelArea->setFixedHeight(size.cy);
+}
+
+bool HostApplication::ShouldDock(uint32_t panelKey) {
+    if (panelKey != kPresetsPanelKey || !panel || !floating)
+        return false;
+    CKQxPoint framePosition{0, 0};
+    panel->GetPosition(&framePosition);
+    const QRect dockZone(window->panelArea->mapToGlobal(QPoint(0, 0)), window->panelArea->size());
+    return dockZone.contains(QPoint(framePosition.x, framePosition.y));
+}
+
+void HostApplication::ScanFolder(const QString& folder) {
+    QString directory;
+    if (!dialogs->AskScanDirectory(window.get(), folder, directory))
+        return;
+    const int added = store->ScanDirectory(folder, directory);
+    Status(QStringLiteral("%1 preset(s) added to \"%2\".").arg(added).arg(folder));
+}
+
+void HostApplication::UpdateDisplay() {
+    if (!window)
+        return;
+    const int32_t state = player.State();
+    if (state == kPlaying && !clock.isActive())
+        clock.start();
+    else if (state != kPlaying && clock.isActive())
+        clock.stop();
+    QString stateText = StateName(state);
+    if (player.HasClip())
+        stateText += QStringLiteral("   ") + Clock(player.PositionMilliseconds());
+    if (player.PlayingPreset())
+        stateText += QStringLiteral("   (preset)");
+    window->ShowClip(player.HasClip() ? player.Title() : QString(),
+                     player.HasClip() ? player.Source() : QString(), stateText);
+    window->playButton->setEnabled(player.HasClip() && state != kPlaying);
+    window->pauseButton->setEnabled(state == kPlaying);
+    window->stopButton->setEnabled(player.HasClip() && state != kStopped);
+}
+
+void HostApplication::Status(const QString& text) {
+    if (window)
+        window->statusBar()->showMessage(text);
+}
+
+int HostApplication::Shutdown() {
+    if (!window)
+        return 0;
+    int kept = 0;
+    if (panel) {
+        if (floating)
+            panel->CloseFrame();
+        floating = false;
+        panel->Close();
+        if (panelCommands)
+            commands.ForgetHandler(panelCommands);
+        panelCommands = nullptr;
+        panel->Release();
+        panel = nullptr;
+        // Widgets the toolkit let go of while delivering events are deleted now, while the
+        // module that owned their windows is still loaded.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        struct Count {
+            const char* name;
+            uint32_t references;
+        } counts[] = {{"preset store", store->References()},
+                      {"player", player.References()},
+                      {"preferences", preferences->References()},
+                      {"command registry", commands.References()},
+                      {"panel site", site->References()},
+                      {"host object", entry->References()}};
+        for (const Count& c : counts)
+            if (c.references != 1) {
+                std::fprintf(stderr, "refhost: the module kept %d reference(s) to the %s\n",
+                             static_cast<int>(c.references) - 1, c.name);
+                kept += static_cast<int>(c.references) - 1;
+            }
+        if (store->SinkCount() != 0 || commands.HandlerCount() != 0) {
+            std::fprintf(stderr, "refhost: the module left a registration behind\n");
+            ++kept;
+        }
+    }
+    siteWindow.Detach();
+    loader.Unload();
+    if (icon)
+        CKQIcon::Destroy(icon);
+    if (bitmap)
+        CKQBitmap::Destroy(bitmap);
+    if (font)
+        CKQFont::DestroyNativeFont(font);
+    icon = bitmap = font = nullptr;
+    player.Close();
+    window.reset();
+    return kept;
+}
+
+// ---- The script ------------------------------------------------------------------------------
+
+uint32_t HostApplication::AnswerMenu(CKQMenu*, const CKQxPoint&, void* context) {
+    auto* self = static_cast<HostApplication*>(context);
+    if (self->menuChoices.empty())
+        return 0;
+    const uint32_t choice = self->menuChoices.front();
+    self->menuChoices.pop_front();
+    return choice;
+}
+
+QWidget* HostApplication::FindInBar(const char* className) const {
+    // Docked, the bar's controls are in the panel area; floating, in the frame.
+    std::vector<QWidget*> places{window->panelArea};
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != window.get() && top->isVisible())
+            places.push_back(top);
+    for (QWidget* place : places)
+        for (QWidget* child : place->findChildren<QWidget*>())
+            if (child->inherits(className) && child->isVisible())
+                return child;
+    return nullptr;
+}
+
+bool HostApplication::RunAction(const QString& action) {
+    const QString verb = action.section(QLatin1Char(' '), 0, 0);
+    const QString rest = action.section(QLatin1Char(' '), 1);
+    if (verb == QLatin1String("folder")) {
+        auto* combo = qobject_cast<QComboBox*>(FindInBar("QComboBox"));
+        const int index = combo ? combo->findText(rest) : -1;
+        if (index < 0)
+            return false;
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    } else if (verb == QLatin1String("select") || verb == QLatin1String("activate")) {
+        auto* list = qobject_cast<QListWidget*>(FindInBar("QListWidget"));
+        if (!list)
+            return false;
+        if (verb == QLatin1String("select")) {
+            list->setCurrentRow(rest.toInt());
+        } else {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(list, &press);
+        }
+    } else if (verb == QLatin1String("click")) {
+        auto* button = qobject_cast<QPushButton*>(FindInBar("QPushButton"));
+        if (!button)
+            return false;
+        button->click();
+    } else if (verb == QLatin1String("context")) {
+        const QPoint at(rest.section(QLatin1Char(' '), 0, 0).toInt(),
+                        rest.section(QLatin1Char(' '), 1, 1).toInt());
+        const QPoint global = window->panelArea->mapToGlobal(at);
+        return commands.ShowContextMenuAt(CKQxPoint{global.x(), global.y()});
+    } else if (verb == QLatin1String("choose")) {
+        menuChoices.push_back(rest.toUInt());
+    } else if (verb == QLatin1String("answer") || verb == QLatin1String("cancel")) {
+        answerer.Queue({rest.section(QLatin1Char(' '), 0, 0), verb == QLatin1String("answer"),
+                        Fields(rest.section(QLatin1Char(' '), 1))});
+    } else if (verb == QLatin1String("tools")) {
+        const QList<QAction*> actions = window->toolsMenu->actions();
+        const int index = rest.toInt();
+        commands.RefreshEnabled();
+        if (index < 0 || index >= actions.size() || !actions[index]->isEnabled())
+            return false;
+        actions[index]->trigger();
+    } else if (verb == QLatin1String("open")) {
+        player.Open(rest.section(QLatin1Char('|'), 0, 0), rest.section(QLatin1Char('|'), 1), false);
+    } else if (verb == QLatin1String("float")) {
+        Float();
+    } else if (verb == QLatin1String("dock")) {
+        Dock();
+    } else if (verb == QLatin1String("hide") || verb == QLatin1String("show")) {
+        SetBarShown(verb == QLatin1String("show"));
+    } else if (verb == QLatin1String("play")) {
+        player.Play();
+    } else if (verb == QLatin1String("pause")) {
+        player.Pause();
+    } else if (verb == QLatin1String("stop")) {
+        player.Stop();
+    } else if (verb == QLatin1String("wait")) {
+        // The pause comes from the step timer.
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void HostApplication::RunScript() {
+    pendingActions.assign(options.script.begin(), options.script.end());
+    // Let the window come up and lay out before the first action.
+    QTimer::singleShot(300, window.get(), [this] { NextAction(); });
+}
+
+void HostApplication::NextAction() {
+    if (!pendingActions.empty()) {
+        const QString action = pendingActions.front();
+        pendingActions.pop_front();
+        if (!RunAction(action)) {
+            std::fprintf(stderr, "refhost: script action failed: %s\n", qPrintable(action));
+            exitCode = 1;
+        }
+        int delay = 150;
+        if (action.startsWith(QLatin1String("wait ")))
+            delay = action.section(QLatin1Char(' '), 1, 1).toInt();
+        QTimer::singleShot(delay, window.get(), [this] { NextAction(); });
+        return;
+    }
+    if (!options.screenshot.isEmpty()) {
+        if (!SaveScreenshot(options.screenshot)) {
+            std::fprintf(stderr, "refhost: cannot write %s\n", qPrintable(options.screenshot));
+            exitCode = 1;
+        }
+    }
+    for (const QString& asked : answerer.Asked())
+        if (asked.endsWith(QLatin1String("(cancelled)")))
+            std::fprintf(stderr, "refhost: unanswered dialog %s\n", qPrintable(asked));
+    if (!panel)
+        exitCode = 1;
+    if (options.quitAfterScript || !options.screenshot.isEmpty())
+        window->close();
+}
+
+bool HostApplication::SaveScreenshot(const QString& path) {
+    // The main window and every other window the host shows now (the floating bar), placed
+    // as they are on the screen.
+    std::vector<QWidget*> shots{window.get()};
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != window.get() && top->isVisible() && !(top->windowType() == Qt::Popup) &&
+            !(top->windowType() == Qt::ToolTip))
+            shots.push_back(top);
+    QRect bounds;
+    for (QWidget* shot : shots)
+        bounds |= shot->geometry();
+    QPixmap canvas(bounds.size());
+    canvas.fill(QColor(0x3c, 0x3f, 0x41));
+    QPainter painter(&canvas);
+    for (QWidget* shot : shots)
+        painter.drawPixmap(shot->geometry().topLeft() - bounds.topLeft(), shot->grab());
+    painter.end();
+    return canvas.save(path, "PNG");
+}
+
+} // namespace refhost

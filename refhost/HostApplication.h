@@ -1,0 +1,115 @@
+// The reference host as a whole: its services, its main window, and the presets bar that it
+// loads from the module beside its executable and embeds, floats and docks. A script of
+// actions can drive it the way a person would, with every dialog and menu answered from
+// the script, and it can leave a picture of itself behind.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "host/PanelInterfaces.h"
+#include "host/toolkit/CKQWindow.h"
+#include "refhost/DialogAnswerer.h"
+#include "refhost/HostCommands.h"
+#include "refhost/HostDialogs.h"
+#include "refhost/ModuleLoader.h"
+#include "refhost/PanelSite.h"
+#include "refhost/Player.h"
+#include "refhost/Preferences.h"
+#include "refhost/PresetDatabase.h"
+#include "refhost/PresetStore.h"
+
+class CKQMenu;
+
+namespace refhost {
+
+class MainWindow;
+
+struct HostOptions {
+    QString dataDirectory;
+    QString moduleDirectory;
+    QString language;
+    QString screenshot;  // empty: none
+    QStringList script;  // actions, in order
+    bool quitAfterScript = false;
+};
+
+class HostApplication final : public PanelHost {
+public:
+    explicit HostApplication(HostOptions options);
+    ~HostApplication() override;
+
+    // Opens the library, shows the window and loads and shows the bar. False when the host
+    // cannot run at all; a module that does not load leaves the host running without it.
+    bool Start();
+    // Runs the script, then the screenshot; the application then quits when asked to.
+    void RunScript();
+    // Closes and releases the bar and unloads the module. Returns the number of references
+    // to host objects that the module did not give back.
+    int Shutdown();
+
+    bool PanelLoaded() const { return panel != nullptr; }
+    int ExitCode() const { return exitCode; }
+
+    // PanelHost
+    _KQxWindow PanelWindow() override;
+    KQxFontHandle PanelFont() override { return font; }
+    QString SiteText() override { return QStringLiteral("Reference Host"); }
+    void ShowPanel(uint32_t panelKey, bool show) override;
+    void DockPanel(uint32_t panelKey) override;
+    void PanelSizeChanged(uint32_t panelKey, const CKQxSize& size) override;
+    bool ShouldDock(uint32_t panelKey) override;
+    void ScanFolder(const QString& folder) override;
+
+private:
+    void LoadPanel();
+    void ShowTitle();
+    void PlaceDocked();
+    void Float();
+    void Dock();
+    void SetBarShown(bool show);
+    void UpdateDisplay();
+    void Status(const QString& text);
+
+    bool RunAction(const QString& action);
+    void NextAction();
+    bool SaveScreenshot(const QString& path);
+    QWidget* FindInBar(const char* className) const;
+
+    static uint32_t AnswerMenu(CKQMenu* menu, const CKQxPoint& point, void* context);
+
+    HostOptions options;
+    PresetDatabase database;
+    DialogAnswerer answerer;
+    std::unique_ptr<HostDialogs> dialogs;
+    std::unique_ptr<PresetStore> store;
+    Player player;
+    std::unique_ptr<Preferences> preferences;
+    HostCommands commands;
+    std::unique_ptr<PanelSite> site;
+    std::unique_ptr<HostEntry> entry;
+    std::unique_ptr<MainWindow> window;
+    CKQWindow siteWindow;
+    ModuleLoader loader;
+    IPanelElement* panel = nullptr;
+    ICommandHandler* panelCommands = nullptr;  // the panel's, for forgetting its menu items
+    KQxFontHandle font = nullptr;
+    KQxBitmapHandle bitmap = nullptr;
+    KQxIconHandle icon = nullptr;
+    QWidget* iconCarrier = nullptr;
+
+    bool floating = false;
+    bool barShown = false;
+    QTimer clock;
+    std::deque<QString> pendingActions;
+    std::deque<uint32_t> menuChoices;
+    int exitCode = 0;
+    bool answersMenus = false;
+};
+
+} // namespace refhost
