@@ -136,7 +136,7 @@ bool HostApplication::Start() {
         commands.ShowContextMenuAt(CKQxPoint{global.x(), global.y()});
     };
 
-    w->resize(760, 470);
+    w->resize(720, 400);
     w->show();
     LoadPanel();
     UpdateDisplay();
@@ -308,7 +308,7 @@ void HostApplication::UpdateDisplay() {
         stateText += QStringLiteral("   (preset)");
     window->ShowClip(player.HasClip() ? player.Title() : QString(),
                      player.HasClip() ? player.Source() : QString(), stateText);
-    window->playButton->setEnabled(player.HasClip() && state != kPlaying);
+    window->playButton->setEnabled(player.HasClip() && (state == kStopped || state == kPaused));
     window->pauseButton->setEnabled(state == kPlaying);
     window->stopButton->setEnabled(player.HasClip() && state != kStopped);
 }
@@ -371,13 +371,19 @@ int HostApplication::Shutdown() {
 
 // ---- The script ------------------------------------------------------------------------------
 
-uint32_t HostApplication::AnswerMenu(CKQMenu*, const CKQxPoint&, void* context) {
+uint32_t HostApplication::AnswerMenu(CKQMenu* menu, const CKQxPoint&, void* context) {
     auto* self = static_cast<HostApplication*>(context);
     if (self->menuChoices.empty())
         return 0;
     const uint32_t choice = self->menuChoices.front();
     self->menuChoices.pop_front();
-    return choice;
+    // Only what the menu offers, and only while it is enabled, can be picked.
+    for (int32_t i = 0; menu && i < menu->GetItemCount(); ++i)
+        if (menu->GetItemId(i) == choice && menu->IsItemEnabled(choice))
+            return choice;
+    std::fprintf(stderr, "refhost: the menu offers no command %u\n", choice);
+    self->exitCode = 1;
+    return 0;
 }
 
 QWidget* HostApplication::FindInBar(const char* className) const {
@@ -478,14 +484,17 @@ void HostApplication::NextAction() {
         return;
     }
     if (!options.screenshot.isEmpty()) {
+        UpdateDisplay();
         if (!SaveScreenshot(options.screenshot)) {
             std::fprintf(stderr, "refhost: cannot write %s\n", qPrintable(options.screenshot));
             exitCode = 1;
         }
     }
     for (const QString& asked : answerer.Asked())
-        if (asked.endsWith(QLatin1String("(cancelled)")))
+        if (asked.endsWith(QLatin1String("(cancelled)"))) {
             std::fprintf(stderr, "refhost: unanswered dialog %s\n", qPrintable(asked));
+            exitCode = 1;
+        }
     if (!panel)
         exitCode = 1;
     if (options.quitAfterScript || !options.screenshot.isEmpty())

@@ -1,6 +1,8 @@
 #include "refhost/MainWindow.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,7 +50,7 @@ MainWindow::MainWindow() {
     auto* display = new QFrame;
     display->setObjectName(QStringLiteral("display"));
     display->setFrameShape(QFrame::StyledPanel);
-    display->setMinimumHeight(110);
+    display->setMinimumHeight(96);
     auto* displayLayout = new QVBoxLayout(display);
     titleLabel = new QLabel;
     QFont big = titleLabel->font();
@@ -88,6 +90,12 @@ void MainWindow::ShowClip(const QString& title, const QString& source, const QSt
     titleLabel->setText(title.isEmpty() ? QStringLiteral("Nothing playing") : title);
     sourceLabel->setText(source);
     stateLabel->setText(state);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        QCoreApplication::quit();
 }
 
 } // namespace refhost

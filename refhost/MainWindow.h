@@ -46,6 +46,10 @@ public:
     QLabel* stateLabel;
     TitleStrip* titleStrip;
     PanelArea* panelArea;
+
+protected:
+    // The host ends with its main window, whatever other windows (a floating bar) are open.
+    void closeEvent(QCloseEvent* event) override;
 };
 
 } // namespace refhost

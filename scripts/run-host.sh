@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs the reference host of the dev build (scripts/demo.sh builds it) over a scratch
+# library, so the demo always starts from the sample library and leaves nothing behind.
+#
+# With a display the host opens for a person; arguments go to the host. Without one it runs
+# under a virtual X server: with arguments once, as given; without, the demo, which leaves
+# screenshots of the docked bar playing a preset, the floating bar, and the German texts
+# in screenshots/ and prints their paths.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+# PB_BUILD_DIR picks another build of the same tree.
+bin=${PB_BUILD_DIR:-build/dev}/bin/refhost
+if [[ ! -x $bin ]]; then
+  echo "run-host: $bin is not built; scripts/demo.sh builds it" >&2
+  exit 1
+fi
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/refhost.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+if [[ -n ${DISPLAY:-} ]]; then
+  "$bin" --data "$scratch/data" "$@"
+  exit
+fi
+
+virtual() { xvfb-run -a -s "-screen 0 1024x768x24" "$bin" "$@"; }
+if (($#)); then
+  virtual --data "$scratch/data" "$@"
+  exit
+fi
+
+mkdir -p screenshots
+virtual --data "$scratch/docked" --script "folder Radio" --script "select 1" \
+  --script activate --script "wait 2600" --screenshot screenshots/refhost.png
+virtual --data "$scratch/floating" --script "folder Jazz" --script "select 3" \
+  --script float --script "wait 400" --screenshot screenshots/refhost-floating.png
+virtual --data "$scratch/german" --lang de --script "folder Podcasts" --script "select 0" \
+  --script activate --script "wait 1200" --script pause --screenshot screenshots/refhost-de.png
+for shot in refhost refhost-floating refhost-de; do
+  echo "screenshot: $PWD/screenshots/$shot.png"
+done

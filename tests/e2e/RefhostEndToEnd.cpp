@@ -1,0 +1,64 @@
+// The real host with the real module: a scripted session that floats and docks the bar,
+// adds a preset through the bar's menu and the store's dialog, plays it, and leaves a
+// screenshot. The host exits 0 only when every action worked and the module gave back every
+// reference and registration it took.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <string>
+
+#include "refhost/PresetDatabase.h"
+
+namespace {
+
+TEST(RefhostEndToEnd, AScriptedSessionEndsCleanlyAndLeavesAScreenshot) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString data = work.filePath("data");
+    const QString shot = work.filePath("refhost.png");
+
+    QProcess host;
+    host.setProgram(QStringLiteral(REFHOST_PATH));
+    host.setArguments({"--data", data,
+                       "--script", "float", "--script", "dock",
+                       "--script", "folder Radio",
+                       "--script", "open Harbour Lights|http://example.org/harbour",
+                       "--script", "wait 700",
+                       "--script", "choose 2001",
+                       "--script", "answer addPreset name=Harbour Lights Live|folder=Radio",
+                       "--script", "click",
+                       "--script", "select 3",
+                       "--script", "activate",
+                       "--script", "wait 800",
+                       "--screenshot", shot});
+    host.setProcessChannelMode(QProcess::MergedChannels);
+    host.start();
+    ASSERT_TRUE(host.waitForStarted(10000));
+    ASSERT_TRUE(host.waitForFinished(60000)) << "the host did not finish";
+    const std::string output = host.readAll().toStdString();
+    ASSERT_EQ(host.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(host.exitCode(), 0) << output;
+
+    QImage image(shot);
+    ASSERT_FALSE(image.isNull()) << "no readable PNG at " << shot.toStdString();
+    EXPECT_GE(image.width(), 315);
+    EXPECT_GE(image.height(), 200);
+
+    refhost::PresetDatabase library;
+    ASSERT_TRUE(library.Open(QDir(data).filePath("presets.sqlite").toStdString(), false));
+    bool added = false;
+    for (const refhost::PresetRow& row : library.Presets())
+        added |= row.name == "Harbour Lights Live" && row.folderName == "Radio" &&
+                 row.location == "http://example.org/harbour";
+    EXPECT_TRUE(added) << "the preset added through the bar is not in the library";
+
+    QSettings preferences(QDir(data).filePath("preferences.ini"), QSettings::IniFormat);
+    EXPECT_EQ(preferences.value("preferences/70").toString().toStdString(), "Radio");
+}
+
+} // namespace
