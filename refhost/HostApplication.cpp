@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -279,10 +280,13 @@ void HostApplication::PanelSizeChanged(uint32_t panelKey, const CKQxSize& size) 
 bool HostApplication::ShouldDock(uint32_t panelKey) {
     if (panelKey != kPresetsPanelKey || !panel || !floating)
         return false;
-    CKQxPoint framePosition{0, 0};
-    panel->GetPosition(&framePosition);
+    // The frame asks while it moves, before the panel has taken its new position, so the
+    // frame's window itself tells where it is now.
+    QWidget* frame = FloatingFrame();
+    if (!frame)
+        return false;
     const QRect dockZone(window->panelArea->mapToGlobal(QPoint(0, 0)), window->panelArea->size());
-    return dockZone.contains(QPoint(framePosition.x, framePosition.y));
+    return dockZone.contains(frame->geometry().topLeft());
 }
 
 void HostApplication::ScanFolder(const QString& folder) {
@@ -386,6 +390,14 @@ uint32_t HostApplication::AnswerMenu(CKQMenu* menu, const CKQxPoint&, void* cont
     return 0;
 }
 
+QWidget* HostApplication::FloatingFrame() const {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != window.get() && top->isVisible() && top->windowType() != Qt::Popup &&
+            top->windowType() != Qt::ToolTip)
+            return top;
+    return nullptr;
+}
+
 QWidget* HostApplication::FindInBar(const char* className) const {
     // Docked, the bar's controls are in the panel area; floating, in the frame.
     std::vector<QWidget*> places{window->panelArea};
@@ -419,6 +431,24 @@ bool HostApplication::RunAction(const QString& action) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QCoreApplication::sendEvent(list, &press);
         }
+    } else if (verb == QLatin1String("rightclick")) {
+        // A right click on a line of the preset list, as the mouse gives it.
+        auto* list = qobject_cast<QListWidget*>(FindInBar("QListWidget"));
+        QListWidgetItem* item = list ? list->item(rest.toInt()) : nullptr;
+        if (!item)
+            return false;
+        const QPoint at = list->visualItemRect(item).center();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list->viewport(), &request);
+    } else if (verb == QLatin1String("closeframe") || verb == QLatin1String("moveframe")) {
+        QWidget* frame = FloatingFrame();
+        if (!frame)
+            return false;
+        if (verb == QLatin1String("closeframe"))
+            frame->close();
+        else
+            frame->move(rest.section(QLatin1Char(' '), 0, 0).toInt(),
+                        rest.section(QLatin1Char(' '), 1, 1).toInt());
     } else if (verb == QLatin1String("click")) {
         auto* button = qobject_cast<QPushButton*>(FindInBar("QPushButton"));
         if (!button)

@@ -80,6 +80,8 @@ private:
     void NextAction();
     bool SaveScreenshot(const QString& path);
     QWidget* FindInBar(const char* className) const;
+    // The bar's own window while it floats, or null.
+    QWidget* FloatingFrame() const;
 
     static uint32_t AnswerMenu(CKQMenu* menu, const CKQxPoint& point, void* context);
 

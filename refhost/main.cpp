@@ -2,9 +2,19 @@
 //
 //   refhost [--data DIR] [--lang de] [--script ACTION]... [--quit] [--screenshot FILE]
 //
-// Actions: folder NAME | select N | activate | click | context X Y | choose COMMAND |
-// answer DIALOG key=value|key=value | cancel DIALOG | tools N | open TITLE|SOURCE |
-// float | dock | hide | show | play | pause | stop | wait MS.
+// Actions, each as a person would do it:
+//   folder NAME        pick the folder in the bar's folder list
+//   select N, activate pick line N of the preset list; press Enter on it
+//   rightclick N       right click on line N of the preset list
+//   click              press the bar's button
+//   context X Y        right click at (X, Y) of the panel area
+//   choose COMMAND     the next menu shown is answered with the command
+//   answer DIALOG key=value|key=value, cancel DIALOG
+//                      the next dialog is filled and accepted, or cancelled
+//   tools N            the Nth item of the Tools menu, when it is enabled
+//   open TITLE|SOURCE  play a clip of the host's own
+//   float, dock, hide, show, closeframe, moveframe X Y
+//   play, pause, stop, wait MS
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>

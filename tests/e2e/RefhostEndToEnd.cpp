@@ -1,10 +1,12 @@
 // The real host with the real module: a scripted session that floats and docks the bar,
-// adds a preset through the bar's menu and the store's dialog, plays it, and leaves a
+// hides it and shows it again from the main menu, adds a preset through the bar's menu and
+// the store's dialog, plays it, exports it from the list's context menu, and leaves a
 // screenshot. The host exits 0 only when every action worked and the module gave back every
 // reference and registration it took.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QSettings>
@@ -25,7 +27,10 @@ TEST(RefhostEndToEnd, AScriptedSessionEndsCleanlyAndLeavesAScreenshot) {
     QProcess host;
     host.setProgram(QStringLiteral(REFHOST_PATH));
     host.setArguments({"--data", data,
-                       "--script", "float", "--script", "dock",
+                       // floated, then docked by moving the frame onto the panel area
+                       "--script", "float", "--script", "moveframe 30 330",
+                       // hidden, then shown again from the item the module put in Tools
+                       "--script", "hide", "--script", "tools 0",
                        "--script", "folder Radio",
                        "--script", "open Harbour Lights|http://example.org/harbour",
                        "--script", "wait 700",
@@ -34,6 +39,9 @@ TEST(RefhostEndToEnd, AScriptedSessionEndsCleanlyAndLeavesAScreenshot) {
                        "--script", "click",
                        "--script", "select 3",
                        "--script", "activate",
+                       "--script", "choose 2006",
+                       "--script", "answer exportFile file=" + work.filePath("one.m3u"),
+                       "--script", "rightclick 3",
                        "--script", "wait 800",
                        "--screenshot", shot});
     host.setProcessChannelMode(QProcess::MergedChannels);
@@ -56,6 +64,11 @@ TEST(RefhostEndToEnd, AScriptedSessionEndsCleanlyAndLeavesAScreenshot) {
         added |= row.name == "Harbour Lights Live" && row.folderName == "Radio" &&
                  row.location == "http://example.org/harbour";
     EXPECT_TRUE(added) << "the preset added through the bar is not in the library";
+
+    QFile playlist(work.filePath("one.m3u"));
+    ASSERT_TRUE(playlist.open(QIODevice::ReadOnly)) << "the preset was not exported";
+    EXPECT_EQ(playlist.readAll().toStdString(),
+              "#EXTM3U\n#EXTINF:-1,Harbour Lights Live\nhttp://example.org/harbour\n");
 
     QSettings preferences(QDir(data).filePath("preferences.ini"), QSettings::IniFormat);
     EXPECT_EQ(preferences.value("preferences/70").toString().toStdString(), "Radio");
