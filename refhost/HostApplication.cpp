@@ -137,7 +137,7 @@ bool HostApplication::Start() {
         commands.ShowContextMenuAt(CKQxPoint{global.x(), global.y()});
     };
 
-    w->resize(720, 400);
+    w->resize(720, 370);
     w->show();
     LoadPanel();
     UpdateDisplay();
@@ -188,13 +188,11 @@ void HostApplication::ShowTitle() {
         bitmap = CKQBitmap::CreateFromFile(record->fileBytes, record->fileSize);
         icon = bitmap ? CKQIcon::CreateFromBitmap(bitmap) : nullptr;
         if (icon) {
-            iconCarrier = new QWidget;
+            QWidget iconCarrier;
             CKQWindow carrier;
-            if (carrier.Attach(_KQxWindow{iconCarrier}) && carrier.SetIcon(CKQIcon(icon), 0))
-                titleIcon = iconCarrier->windowIcon();
+            if (carrier.Attach(_KQxWindow{&iconCarrier}) && carrier.SetIcon(CKQIcon(icon), 0))
+                titleIcon = iconCarrier.windowIcon();
             carrier.Detach();
-            delete iconCarrier;
-            iconCarrier = nullptr;
         }
     }
     window->titleStrip->SetTitle(titleIcon, hosttext::FromCodePage(caption).remove(QLatin1Char('&')));

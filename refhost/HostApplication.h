@@ -33,7 +33,7 @@ class MainWindow;
 struct HostOptions {
     QString dataDirectory;
     QString moduleDirectory;
-    QString language;
+    QString language;  // empty: the environment's or the modules' own texts
     QString screenshot;  // empty: none
     QStringList script;  // actions, in order
     bool quitAfterScript = false;
@@ -103,7 +103,6 @@ private:
     KQxFontHandle font = nullptr;
     KQxBitmapHandle bitmap = nullptr;
     KQxIconHandle icon = nullptr;
-    QWidget* iconCarrier = nullptr;
 
     bool floating = false;
     bool barShown = false;

@@ -23,10 +23,7 @@ HRESULT32 AnswerQuery(const KQIID& id, void** out, std::initializer_list<QueryOf
 class RefCount {
 public:
     uint32_t Add() { return ++count; }
-    uint32_t Drop() {
-        uint32_t left = --count;
-        return left;
-    }
+    uint32_t Drop() { return --count; }
     // The host's own reference is 1; more means the module still holds some.
     uint32_t Value() const { return count; }
 

@@ -50,7 +50,7 @@ MainWindow::MainWindow() {
     auto* display = new QFrame;
     display->setObjectName(QStringLiteral("display"));
     display->setFrameShape(QFrame::StyledPanel);
-    display->setMinimumHeight(96);
+    display->setMinimumHeight(80);
     auto* displayLayout = new QVBoxLayout(display);
     titleLabel = new QLabel;
     QFont big = titleLabel->font();

@@ -48,7 +48,8 @@ bool ModuleLoader::Load(const QString& directory, const QString& moduleFile,
     }
     const QDir dir(directory);
     manager = dlopen(QFile::encodeName(dir.filePath(kManagerFile)).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (manager) {
+    // Without a choice of ours the manager keeps to the environment's.
+    if (manager && !language.isEmpty()) {
         auto setLanguage = reinterpret_cast<SetLanguageProc>(dlsym(manager, "KQSetLanguage"));
         if (setLanguage && setLanguage(language.toLatin1().constData()) != KQ_OK)
             error = QStringLiteral("no language pack named \"%1\"").arg(language);

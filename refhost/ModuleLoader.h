@@ -16,7 +16,7 @@ public:
     ModuleLoader(const ModuleLoader&) = delete;
     ModuleLoader& operator=(const ModuleLoader&) = delete;
 
-    // Chooses the language pack ("" for the modules' own texts) and loads the module.
+    // Chooses the language pack (none chosen when empty) and loads the module.
     bool Load(const QString& directory, const QString& moduleFile, const QString& language);
     // A new panel with one reference for the caller, or null.
     IPanelElement* CreatePanel();
