@@ -28,6 +28,10 @@ public:
     // The dialogs asked so far, in order; an unanswered one ends in " (cancelled)".
     const QStringList& Asked() const { return asked; }
     bool Pending() const { return !answers.empty(); }
+    // Whether the next answer is meant for the dialog (a dialog may take several).
+    bool Awaits(const QString& dialog) const {
+        return !answers.empty() && answers.front().dialog == dialog;
+    }
 
 private:
     std::deque<DialogAnswer> answers;

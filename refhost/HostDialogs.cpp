@@ -270,17 +270,21 @@ void HostDialogs::Organize(QWidget* parent, PresetStore& store) {
         return;
     }
     // One answer per action: pick, optionally type a new name, press the action's button.
-    while (std::optional<DialogAnswer> answer = answerer->Take(dialog.objectName())) {
-        if (!dialog.Pick(answer->fields.value(QStringLiteral("folder")),
-                         answer->fields.value(QStringLiteral("preset"))))
-            continue;
-        if (answer->fields.contains(QStringLiteral("newName")))
-            Fill(dialog, QStringLiteral("newName"), answer->fields.value(QStringLiteral("newName")));
-        const QString action = answer->fields.value(QStringLiteral("action"));
-        if (auto* button = dialog.findChild<QPushButton*>(action))
-            button->click();
-        if (!answer->accept)
+    // The first answer opens the dialog; it stays open for as many as follow for it.
+    std::optional<DialogAnswer> answer = answerer->Take(dialog.objectName());
+    while (answer) {
+        if (dialog.Pick(answer->fields.value(QStringLiteral("folder")),
+                        answer->fields.value(QStringLiteral("preset")))) {
+            if (answer->fields.contains(QStringLiteral("newName")))
+                Fill(dialog, QStringLiteral("newName"),
+                     answer->fields.value(QStringLiteral("newName")));
+            const QString action = answer->fields.value(QStringLiteral("action"));
+            if (auto* button = dialog.findChild<QPushButton*>(action))
+                button->click();
+        }
+        if (!answer->accept || !answerer->Awaits(dialog.objectName()))
             break;
+        answer = answerer->Take(dialog.objectName());
     }
 }
 
