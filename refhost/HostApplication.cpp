@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "host/IResourceManager.h"
@@ -137,7 +138,7 @@ bool HostApplication::Start() {
         commands.ShowContextMenuAt(CKQxPoint{global.x(), global.y()});
     };
 
-    w->resize(720, 370);
+    w->resize(720, 440);
     w->show();
     LoadPanel();
     UpdateDisplay();
@@ -170,10 +171,13 @@ void HostApplication::LoadPanel() {
         std::fprintf(stderr, "refhost: the presets bar did not bind: 0x%08x\n",
                      static_cast<unsigned>(bound));
     ShowTitle();
-    CKQxSize size{0, 0};
-    panel->GetInitialSize(&size);
-    window->panelArea->setFixedHeight(size.cy > 0 ? size.cy : 76);
-    window->panelArea->setMinimumWidth(size.cx > 0 ? size.cx : 315);
+    // The bar stretches across the window; it gets the height its layout was drawn for, or
+    // the height it asks for at first, whichever is more, so its list shows several lines.
+    CKQxSize initial{0, 0}, design{0, 0};
+    panel->GetInitialSize(&initial);
+    panel->GetDesignSize(&design);
+    window->panelArea->setFixedHeight(std::max({initial.cy, design.cy, 40}));
+    window->panelArea->setMinimumWidth(std::max({initial.cx, design.cx, 160}));
     PlaceDocked();
     SetBarShown(true);
 }
@@ -271,8 +275,11 @@ void HostApplication::DockPanel(uint32_t panelKey) {
 }
 
 void HostApplication::PanelSizeChanged(uint32_t panelKey, const CKQxSize& size) {
-    if (panelKey == kPresetsPanelKey && !floating && size.cy > 0)
-        window->panelArea->setFixedHeight(size.cy);
+    if (panelKey != kPresetsPanelKey || floating || size.cy <= 0)
+        return;
+    CKQxSize initial{0, 0};
+    panel->GetInitialSize(&initial);
+    window->panelArea->setFixedHeight(std::max(initial.cy, size.cy));
 }
 
 bool HostApplication::ShouldDock(uint32_t panelKey) {
