@@ -451,6 +451,8 @@ bool HostApplication::RunAction(const QString& action) {
             return false;
         if (verb == QLatin1String("closeframe"))
             frame->close();
+        else if (rest == QLatin1String("area"))
+            frame->move(window->panelArea->mapToGlobal(QPoint(20, 10)));
         else
             frame->move(rest.section(QLatin1Char(' '), 0, 0).toInt(),
                         rest.section(QLatin1Char(' '), 1, 1).toInt());
@@ -524,6 +526,11 @@ void HostApplication::NextAction() {
             std::fprintf(stderr, "refhost: cannot write %s\n", qPrintable(options.screenshot));
             exitCode = 1;
         }
+    }
+    // A script whose answers were never asked for did not go the way its author meant.
+    if (!menuChoices.empty() || answerer.Pending()) {
+        std::fprintf(stderr, "refhost: the script left answers that nothing asked for\n");
+        exitCode = 1;
     }
     for (const QString& asked : answerer.Asked())
         if (asked.endsWith(QLatin1String("(cancelled)"))) {

@@ -13,7 +13,7 @@
 //                      the next dialog is filled and accepted, or cancelled
 //   tools N            the Nth item of the Tools menu, when it is enabled
 //   open TITLE|SOURCE  play a clip of the host's own
-//   float, dock, hide, show, closeframe, moveframe X Y
+//   float, dock, hide, show, closeframe, moveframe X Y (screen), moveframe area
 //   play, pause, stop, wait MS
 #include <QApplication>
 #include <QCommandLineParser>

@@ -28,7 +28,7 @@ TEST(RefhostEndToEnd, AScriptedSessionEndsCleanlyAndLeavesAScreenshot) {
     host.setProgram(QStringLiteral(REFHOST_PATH));
     host.setArguments({"--data", data,
                        // floated, then docked by moving the frame onto the panel area
-                       "--script", "float", "--script", "moveframe 30 330",
+                       "--script", "float", "--script", "moveframe area",
                        // hidden, then shown again from the item the module put in Tools
                        "--script", "hide", "--script", "tools 0",
                        "--script", "folder Radio",
