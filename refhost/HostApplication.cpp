@@ -72,7 +72,8 @@ HostApplication::~HostApplication() {
 }
 
 bool HostApplication::Start() {
-    const bool scripted = !options.script.isEmpty() || !options.screenshot.isEmpty();
+    const bool scripted = !options.script.isEmpty() || !options.screenshot.isEmpty() ||
+                          options.quitAfterScript;
     // Under a script nothing may wait for a person: every dialog and menu is answered.
     dialogs = std::make_unique<HostDialogs>(scripted ? &answerer : nullptr);
     if (scripted) {
@@ -121,12 +122,9 @@ bool HostApplication::Start() {
     QObject::connect(w->showBarAction, &QAction::triggered, w, [this](bool on) { SetBarShown(on); });
     QObject::connect(w->floatAction, &QAction::triggered, w, [this] { Float(); });
     QObject::connect(w->dockAction, &QAction::triggered, w, [this] { Dock(); });
-    for (QAction* action : {w->playAction, w->pauseAction, w->stopAction}) {
-        QPushButton* button = action == w->playAction    ? w->playButton
-                              : action == w->pauseAction ? w->pauseButton
-                                                         : w->stopButton;
-        QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    }
+    QObject::connect(w->playButton, &QPushButton::clicked, w->playAction, &QAction::trigger);
+    QObject::connect(w->pauseButton, &QPushButton::clicked, w->pauseAction, &QAction::trigger);
+    QObject::connect(w->stopButton, &QPushButton::clicked, w->stopAction, &QAction::trigger);
     QObject::connect(w->playAction, &QAction::triggered, w, [this] { player.Play(); });
     QObject::connect(w->pauseAction, &QAction::triggered, w, [this] { player.Pause(); });
     QObject::connect(w->stopAction, &QAction::triggered, w, [this] { player.Stop(); });

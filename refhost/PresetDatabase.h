@@ -68,6 +68,11 @@ public:
                       const std::string& location);
     bool DeletePreset(int64_t id);
 
+    // Groups many changes into one write to the disk; Rollback undoes what Begin started.
+    bool Begin() { return Exec("BEGIN"); }
+    bool Commit() { return Exec("COMMIT"); }
+    void Rollback() { Exec("ROLLBACK"); }
+
     // Small named values of the library itself (the current folder).
     std::optional<std::string> GetValue(const std::string& key);
     bool SetValue(const std::string& key, const std::string& value);

@@ -246,10 +246,16 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory) 
     int added = 0;
     const QFileInfoList files =
         dir.entryInfoList(media, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    // One write for the whole directory: each insert on its own waits for the disk.
+    const bool grouped = db.Begin();
     for (const QFileInfo& file : files)
         if (db.AddPreset(*folderId, Utf8(CleanName(file.completeBaseName())),
                          Utf8(file.absoluteFilePath())))
             ++added;
+    if (grouped && !db.Commit()) {
+        db.Rollback();
+        added = 0;
+    }
     Reload();
     Notify(kStoreFoldersChanged, nullptr);
     return added;
