@@ -218,7 +218,7 @@ void HostApplication::Float() {
         return;
     // Below the main window, clear of the panel area, so the frame does not dock at once.
     const QRect outer = window->frameGeometry();
-    CKQxPoint at{outer.left() + 40, outer.bottom() + 16};
+    CKQxPoint at{outer.left() + 40, outer.bottom() + 40};
     const HRESULT32 opened = panel->OpenFrame(&at);
     if (opened != KQ_OK) {
         Status(QStringLiteral("The presets bar could not float."));
@@ -543,20 +543,29 @@ void HostApplication::NextAction() {
 
 bool HostApplication::SaveScreenshot(const QString& path) {
     // The main window and every other window the host shows now (the floating bar), placed
-    // as they are on the screen.
+    // as they are on the screen. Without a window manager no window has a title bar, so the
+    // picture gives each one a plain band with its title.
     std::vector<QWidget*> shots{window.get()};
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (top != window.get() && top->isVisible() && !(top->windowType() == Qt::Popup) &&
-            !(top->windowType() == Qt::ToolTip))
+        if (top != window.get() && top->isVisible() && top->windowType() != Qt::Popup &&
+            top->windowType() != Qt::ToolTip)
             shots.push_back(top);
+    const int band = window->fontMetrics().height() + 6;
     QRect bounds;
     for (QWidget* shot : shots)
-        bounds |= shot->geometry();
+        bounds |= shot->geometry().adjusted(0, -band, 0, 0);
     QPixmap canvas(bounds.size());
     canvas.fill(QColor(0x3c, 0x3f, 0x41));
     QPainter painter(&canvas);
-    for (QWidget* shot : shots)
-        painter.drawPixmap(shot->geometry().topLeft() - bounds.topLeft(), shot->grab());
+    for (QWidget* shot : shots) {
+        const QPoint at = shot->geometry().topLeft() - bounds.topLeft();
+        const QRect title(at.x(), at.y() - band, shot->width(), band);
+        painter.fillRect(title, QColor(0x2b, 0x57, 0x97));
+        painter.setPen(Qt::white);
+        painter.drawText(title.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         shot->windowTitle());
+        painter.drawPixmap(at, shot->grab());
+    }
     painter.end();
     return canvas.save(path, "PNG");
 }
