@@ -241,7 +241,7 @@ void HostApplication::Dock() {
     window->floatAction->setEnabled(true);
     window->dockAction->setEnabled(false);
     PlaceDocked();
-    panel->Show(barShown ? 1 : 0);
+    SetBarShown(barShown);
     Status(QStringLiteral("The presets bar is docked."));
 }
 
