@@ -22,6 +22,7 @@
 #include "host/toolkit/CKQFont.h"
 #include "host/toolkit/CKQIcon.h"
 #include "host/toolkit/CKQMenu.h"
+#include "platform/toolkit/QtBridge.h"
 #include "refhost/HostText.h"
 #include "refhost/MainWindow.h"
 #include "refhost/PanelArea.h"
@@ -110,7 +111,7 @@ bool HostApplication::Start() {
     commands.SetMainMenus(window->Submenus());
     siteWindow.Attach(_KQxWindow{window->panelArea});
     commands.SetOwnerWindow(&siteWindow);
-    font = CKQFont::CreateNativeFont(QApplication::font().family().toUtf8().constData(), 0, 0, 0);
+    font = KqCreateFontHandle(QApplication::font());
 
     MainWindow* w = window.get();
     QObject::connect(w->quitAction, &QAction::triggered, w, &QWidget::close);
@@ -131,6 +132,15 @@ bool HostApplication::Start() {
     w->panelArea->onResized = [this](const QSize&) {
         if (panel && !floating)
             PlaceDocked();
+    };
+    w->panelArea->onPaint = [this](QPainter& painter) {
+        // The bar paints the background of its own area.
+        if (!panel || floating)
+            return false;
+        KQxDCHandle dc = KqCreatePainterDC(&painter);
+        const bool painted = dc && panel->PaintBackground(&dc) == KQ_OK;
+        KqDestroyPainterDC(dc);
+        return painted;
     };
     w->panelArea->onContextMenu = [this](const QPoint& global) {
         commands.ShowContextMenuAt(CKQxPoint{global.x(), global.y()});
@@ -184,18 +194,13 @@ void HostApplication::ShowTitle() {
     char caption[256] = {0};
     panel->GetCaption(caption, sizeof caption);
     QIcon titleIcon;
-    // The panel's bitmap is the resource manager's record of a bitmap file; the toolkit
-    // reads it, and the icon it makes reaches Qt through a window that is never shown.
+    // The panel's bitmap is the resource manager's record of a bitmap file, read by the
+    // toolkit into a bitmap of its own.
     if (auto* record = static_cast<const KQxBitmap*>(panel->GetBitmap())) {
         bitmap = CKQBitmap::CreateFromFile(record->fileBytes, record->fileSize);
-        icon = bitmap ? CKQIcon::CreateFromBitmap(bitmap) : nullptr;
-        if (icon) {
-            QWidget iconCarrier;
-            CKQWindow carrier;
-            if (carrier.Attach(_KQxWindow{&iconCarrier}) && carrier.SetIcon(CKQIcon(icon), 0))
-                titleIcon = iconCarrier.windowIcon();
-            carrier.Detach();
-        }
+        const QImage image = KqImageOfBitmap(bitmap);
+        if (!image.isNull())
+            titleIcon = QIcon(QPixmap::fromImage(image));
     }
     window->titleStrip->SetTitle(titleIcon, hosttext::FromCodePage(caption).remove(QLatin1Char('&')));
 }
@@ -364,13 +369,11 @@ int HostApplication::Shutdown() {
     }
     siteWindow.Detach();
     loader.Unload();
-    if (icon)
-        CKQIcon::Destroy(icon);
     if (bitmap)
         CKQBitmap::Destroy(bitmap);
     if (font)
         CKQFont::DestroyNativeFont(font);
-    icon = bitmap = font = nullptr;
+    bitmap = font = nullptr;
     player.Close();
     window.reset();
     return kept;

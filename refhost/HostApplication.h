@@ -102,7 +102,6 @@ private:
     ICommandHandler* panelCommands = nullptr;  // the panel's, for forgetting its menu items
     KQxFontHandle font = nullptr;
     KQxBitmapHandle bitmap = nullptr;
-    KQxIconHandle icon = nullptr;
 
     bool floating = false;
     bool barShown = false;

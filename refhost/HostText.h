@@ -1,5 +1,6 @@
 // The module and the store's records speak the process code page; the host's widgets and
-// its database speak Unicode. Every text crosses between the two here.
+// its database speak Unicode. Every text crosses between the two here, through the same
+// conversion the toolkit uses for what it shows.
 #pragma once
 
 #include <QByteArray>
@@ -9,7 +10,7 @@
 
 namespace hosttext {
 
-// Bytes that are no character of the code page become U+FFFD.
+// Bytes that are no character of the code page become U+FFFD; null is the empty text.
 QString FromCodePage(const char* text);
 // Characters the code page lacks become '?'.
 QByteArray ToCodePage(const QString& text);

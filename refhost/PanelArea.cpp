@@ -18,7 +18,8 @@ void PanelArea::SetFloating(bool isFloating) {
 
 void PanelArea::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Button));
+    if (!onPaint || !onPaint(painter))
+        painter.fillRect(rect(), palette().color(QPalette::Button));
     if (floating) {
         painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
         painter.drawText(rect(), Qt::AlignCenter,

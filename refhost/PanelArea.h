@@ -1,6 +1,6 @@
 // The strip of the main window that the presets bar lives in, and the title strip above it.
-// The panel's children are children of the panel area; what is left of the area shows the
-// face colour, and a right click there asks the panel for its menu.
+// The panel's children are children of the panel area; the panel paints what is left of
+// it, and a right click there asks the panel for its menu.
 #pragma once
 
 #include <QIcon>
@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <functional>
+
+class QPainter;
 
 namespace refhost {
 
@@ -20,6 +22,8 @@ public:
     bool Floating() const { return floating; }
 
     std::function<void(const QSize&)> onResized;
+    // Paints the area's background; false leaves it to the area's own face colour.
+    std::function<bool(QPainter&)> onPaint;
     std::function<void(const QPoint& globalPosition)> onContextMenu;
 
 protected:
