@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The main job: builds everything (dev preset) and runs the demo. While the reference host
-# is not there yet, the demo is the command-line check of the foundation, once under the
-# process code page and once under Shift-JIS.
+# The main job: builds everything (dev preset) and runs the reference host with the bar on
+# its sample library (scripts/run-host.sh). A build without the host (no Qt) runs the
+# command-line check of the foundation instead, once under the process code page and once
+# under Shift-JIS.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
