@@ -82,6 +82,16 @@ public:
     int Lookup(uint32_t key, uintptr_t& value) const;
     uintptr_t* FindOrAdd(uint32_t key);
     void GetNextEntry(MapPosition& pos, uint32_t& key, uintptr_t& value) const;
+    // Calls visit(key, value) for every entry, in iteration order.
+    template <class F> void ForEachEntry(F visit) const {
+        MapPosition pos = GetStartPosition();
+        while (pos) {
+            uint32_t key = 0;
+            uintptr_t value = 0;
+            GetNextEntry(pos, key, value);
+            visit(key, value);
+        }
+    }
 };
 
 #if UINTPTR_MAX == 0xFFFFFFFFu

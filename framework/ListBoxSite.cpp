@@ -55,10 +55,6 @@ ListBoxSite::~ListBoxSite() {
         listControl.RemoveAll();
 }
 
-HRESULT32 ListBoxSite::QueryInterface(const KQIID& id, void** out) {
-    return ControlSite::QueryInterface(id, out);
-}
-
 HRESULT32 ListBoxSite::Create(_KQxWindow* parent, int32_t childId, const char*,
                               const CKQxPoint* position, const CKQxSize* size, uint32_t,
                               int32_t) {

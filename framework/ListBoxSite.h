@@ -25,10 +25,6 @@ public:
     explicit ListBoxSite(IUnknown* ownerObject);
     ~ListBoxSite() override;
 
-    HRESULT32 QueryInterface(const KQIID& id, void** out) override;
-    uint32_t AddRef() override { return ControlSite::AddRef(); }
-    uint32_t Release() override { return ControlSite::Release(); }
-
     HRESULT32 Create(_KQxWindow* parent, int32_t childId, const char* name,
                      const CKQxPoint* position, const CKQxSize* size, uint32_t style,
                      int32_t extra) override;

@@ -16,10 +16,6 @@ MenuButtonSite::MenuButtonSite(IUnknown* ownerObject) : ControlSite(ownerObject)
 
 MenuButtonSite::~MenuButtonSite() = default;
 
-HRESULT32 MenuButtonSite::QueryInterface(const KQIID& id, void** out) {
-    return ControlSite::QueryInterface(id, out);
-}
-
 HRESULT32 MenuButtonSite::Create(_KQxWindow* parent, int32_t childId, const char*,
                                  const CKQxPoint* position, const CKQxSize* size, uint32_t style,
                                  int32_t) {

@@ -18,10 +18,6 @@ public:
     explicit MenuButtonSite(IUnknown* ownerObject);
     ~MenuButtonSite() override;
 
-    HRESULT32 QueryInterface(const KQIID& id, void** out) override;
-    uint32_t AddRef() override { return ControlSite::AddRef(); }
-    uint32_t Release() override { return ControlSite::Release(); }
-
     // Creates the button with the localized caption and gives it its popup menu.
     HRESULT32 Create(_KQxWindow* parent, int32_t childId, const char* name,
                      const CKQxPoint* position, const CKQxSize* size, uint32_t style,

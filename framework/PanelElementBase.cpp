@@ -109,22 +109,22 @@ HRESULT32 PanelElementBase::Init(IUnknown* host, uint32_t key) {
     return KQ_OK;
 }
 
+template <class F> void PanelElementBase::ForEachChild(F visit) {
+    childMap.ForEachEntry([&visit](uint32_t, uintptr_t value) {
+        if (value)
+            visit(*reinterpret_cast<ChildRecord*>(value));
+    });
+}
+
 void PanelElementBase::FreeChildren() {
-    MapPosition pos = childMap.GetStartPosition();
-    while (pos) {
-        uint32_t id = 0;
-        uintptr_t value = 0;
-        childMap.GetNextEntry(pos, id, value);
-        auto* r = reinterpret_cast<ChildRecord*>(value);
-        if (!r)
-            continue;
-        if (r->childSite) {
-            r->childSite->DestroyWindow();
-            r->childSite->DetachServices();
-            r->childSite->Release();
+    ForEachChild([](ChildRecord& r) {
+        if (r.childSite) {
+            r.childSite->DestroyWindow();
+            r.childSite->DetachServices();
+            r.childSite->Release();
         }
-        delete r;
-    }
+        delete &r;
+    });
     childMap.RemoveAll();
     childList.SetSize(0, -1);
 }
@@ -288,15 +288,10 @@ HRESULT32 PanelElementBase::SetPosition(const CKQxPoint* position) {
 }
 
 HRESULT32 PanelElementBase::RefreshColors() {
-    MapPosition pos = childMap.GetStartPosition();
-    while (pos) {
-        uint32_t id = 0;
-        uintptr_t value = 0;
-        childMap.GetNextEntry(pos, id, value);
-        auto* r = reinterpret_cast<ChildRecord*>(value);
-        if (r && r->childSite)
-            r->childSite->RefreshColors();
-    }
+    ForEachChild([](ChildRecord& r) {
+        if (r.childSite)
+            r.childSite->RefreshColors();
+    });
     return KQ_OK;
 }
 
@@ -424,15 +419,10 @@ HRESULT32 PanelElementBase::OpenFrame(const CKQxPoint* screenPosition) {
 HRESULT32 PanelElementBase::CloseFrame() {
     if (!frameOpen)
         return KQ_E_FAIL;
-    MapPosition pos = childMap.GetStartPosition();
-    while (pos) {
-        uint32_t id = 0;
-        uintptr_t value = 0;
-        childMap.GetNextEntry(pos, id, value);
-        auto* r = reinterpret_cast<ChildRecord*>(value);
-        if (r && r->childSite)
-            r->childSite->SetParentWindow(&parentWindow);
-    }
+    ForEachChild([this](ChildRecord& r) {
+        if (r.childSite)
+            r.childSite->SetParentWindow(&parentWindow);
+    });
     if (frame) {
         frame->Show(0);
         frameOpen = 0;

@@ -136,5 +136,7 @@ private:
     PanelLayout* NewLayout();
     int Build(PanelLayout* layout, int32_t mode);
     ChildRecord* ChildAt(int32_t index) const;
+    // Visits every registered child record, in the map's order.
+    template <class F> void ForEachChild(F visit);
     void FreeChildren();
 };

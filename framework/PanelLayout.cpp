@@ -8,15 +8,11 @@
 PanelLayout::PanelLayout(IUnknown* owner)
     : items(10), constraints(new (std::nothrow) CKQConstraintLayoutMgr(owner)), mode(1) {}
 
-template <class F> void PanelLayout::ForEachEntry(F f) {
-    MapPosition pos = items.GetStartPosition();
-    while (pos) {
-        uint32_t id = 0;
-        uintptr_t value = 0;
-        items.GetNextEntry(pos, id, value);
+template <class F> void PanelLayout::ForEachEntry(F visit) {
+    items.ForEachEntry([&visit](uint32_t, uintptr_t value) {
         if (value)
-            f(*reinterpret_cast<LayoutEntry*>(value));
-    }
+            visit(*reinterpret_cast<LayoutEntry*>(value));
+    });
 }
 
 PanelLayout::~PanelLayout() {

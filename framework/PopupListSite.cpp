@@ -6,10 +6,6 @@ PopupListSite::PopupListSite(IUnknown* ownerObject) : ControlSite(ownerObject) {
 
 PopupListSite::~PopupListSite() = default;
 
-HRESULT32 PopupListSite::QueryInterface(const KQIID& id, void** out) {
-    return ControlSite::QueryInterface(id, out);
-}
-
 HRESULT32 PopupListSite::Create(_KQxWindow* parent, int32_t childId, const char*,
                                 const CKQxPoint* position, const CKQxSize* size, uint32_t,
                                 int32_t) {

@@ -11,10 +11,6 @@ public:
     explicit PopupListSite(IUnknown* ownerObject);
     ~PopupListSite() override;
 
-    HRESULT32 QueryInterface(const KQIID& id, void** out) override;
-    uint32_t AddRef() override { return ControlSite::AddRef(); }
-    uint32_t Release() override { return ControlSite::Release(); }
-
     // The list always gets its own style, whatever the framework registered.
     HRESULT32 Create(_KQxWindow* parent, int32_t childId, const char* name,
                      const CKQxPoint* position, const CKQxSize* size, uint32_t style,

@@ -53,6 +53,23 @@ int KqIsDbcsCodePage(unsigned int codePage) {
     return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
 }
 
+const char* KqConverterName(unsigned int codePage) {
+    switch (codePage) {
+    case 932:
+        return "CP932";
+    case 936:
+        return "GBK";
+    case 949:
+        return "CP949";
+    case 950:
+        return "BIG5";
+    case 65001:
+        return "UTF-8";
+    default:
+        return "CP1252";
+    }
+}
+
 int IsDBCSLeadByteEx(unsigned int codePage, unsigned char b) {
     switch (codePage) {
     case 932:

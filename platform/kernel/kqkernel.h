@@ -24,6 +24,10 @@ KQKERNEL_API int KqIsDbcsCodePage(unsigned int codePage);
 KQKERNEL_API int IsDBCSLeadByteEx(unsigned int codePage, unsigned char byte);
 KQKERNEL_API int IsDBCSLeadByte(unsigned char byte);
 
+// The name the system's text converter (iconv) knows the code page by; the Western code
+// page for any page it does not list, UTF-8 for 65001.
+KQKERNEL_API const char* KqConverterName(unsigned int codePage);
+
 // SM_DBCSENABLED answers whether the process code page is double-byte; others answer 0.
 KQKERNEL_API int GetSystemMetrics(int index);
 // How often GetSystemMetrics was asked (for tests that check a metric is asked once).

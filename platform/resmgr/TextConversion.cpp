@@ -8,23 +8,7 @@
 #include <cstring>
 #include <iconv.h>
 
-const char* ConverterNameOfCodePage(unsigned int codePage) {
-    switch (codePage) {
-    case 932:
-        return "CP932";
-    case 936:
-        return "GBK";
-    case 949:
-        return "CP949";
-    case 950:
-        return "BIG5";
-    case 65001:
-        return "UTF-8";
-    case 1252:
-    default:
-        return "CP1252";
-    }
-}
+const char* ConverterNameOfCodePage(unsigned int codePage) { return KqConverterName(codePage); }
 
 char* ConvertUtf8ToCodePage(const char* utf8, std::size_t length, unsigned int codePage,
                             bool strict) {

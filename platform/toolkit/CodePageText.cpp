@@ -56,20 +56,7 @@ QString Latin1Fallback(const char* text, int32_t length) {
 
 } // namespace
 
-const char* ConverterName(unsigned int codePage) {
-    switch (codePage) {
-    case 932:
-        return "CP932";
-    case 936:
-        return "GBK";
-    case 949:
-        return "CP949";
-    case 950:
-        return "BIG5";
-    default:
-        return "CP1252";
-    }
-}
+const char* ConverterName(unsigned int codePage) { return KqConverterName(codePage); }
 
 QString ToUnicode(const char* text, int32_t length) {
     if (!text)
