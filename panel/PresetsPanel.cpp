@@ -127,7 +127,12 @@ HRESULT32 PresetsPanel::Close() {
     }
     if (auto commands = ComPtr<ICommandRegistry>::QueryFrom(AsPanelElement()))
         commands->RemoveHandler(AsCommandHandler());
-    return PanelElementBase::Close();
+    HRESULT32 result = PanelElementBase::Close();
+    // The registry held the sites' last references; what the fields pointed at is gone.
+    folderListSite = nullptr;
+    presetListSite = nullptr;
+    menuButtonSite = nullptr;
+    return result;
 }
 
 // The host calls the factory once per panel it wants; two calls give two panels.

@@ -95,7 +95,7 @@ HRESULT32 PresetsPanel::OnCommand(uint32_t commandId) {
     default:
         break;
     }
-    if (openCommandId != 0 && commandId == openCommandId) {
+    if (commandId == openCommandId) {
         if (auto toggle = ComPtr<IPanelToggle>::QueryFrom(site))
             toggle->ShowPanel(panelKey, 1);
         return KQ_OK;
@@ -112,8 +112,10 @@ int32_t PresetsPanel::IsCommandEnabled(uint32_t commandId) {
 int32_t PresetsPanel::GetContextMenu(const CKQxPoint* screenPoint, KQxMenuHandle* menu) {
     if (!screenPoint || !menu)
         return 0;
-    auto self = ComPtr<IPanelElement>::QueryFrom(AsPanelElement());
-    if (!self || !self->IsShown())
+    int32_t isShown = 0;
+    if (auto self = ComPtr<IPanelElement>::QueryFrom(AsPanelElement()))
+        isShown = self->IsShown();
+    if (!isShown)
         return 0;
     if (CKQWindow* window = SiteWindow()) {
         CKQxPoint point = *screenPoint;

@@ -66,11 +66,11 @@ void PresetsPanel::RefillFolders() {
 void PresetsPanel::SaveCurrentFolder() {
     if (!folderListSite)
         return;
+    ComPtr<IPreferences> preferences = FromSite<IPreferences>(site);
     CKQPopupList& folders = folderListSite->popupControl;
     int32_t selection = folders.GetCurrentSelection();
     if (selection == -1)
         return;
-    ComPtr<IPreferences> preferences = FromSite<IPreferences>(site);
     char text[128] = {0};
     bool read = folders.GetString(text, sizeof text, selection) != 0;
     if (read && preferences)

@@ -180,3 +180,22 @@ TEST_F(PanelTest, PanelKeyFromInitOrFromTheHostedComponent) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->args, (Calls{testhost::Arg(77), testhost::Arg(1)}));
 }
+
+TEST_F(PanelTest, AfterCloseNothingReachesTheGoneChildren) {
+    host.store.AddFolder("Jazz");
+    PresetRecord* record = host.store.AddPreset("Jazz", "Blue Note");
+    Bind();
+    element->Close();
+    EXPECT_EQ(panel->folderListSite, nullptr);
+    EXPECT_EQ(panel->presetListSite, nullptr);
+    EXPECT_EQ(panel->menuButtonSite, nullptr);
+    // Whatever the host still calls, the children that went with Close are not touched.
+    element->Show(1);
+    for (uint32_t id : {2003u, 2005u, 2006u, 2007u, 2010u, 2011u, 2000u})
+        panel->OnCommand(id);
+    EXPECT_EQ(panel->OnStoreEvent(13107, record), KQ_E_FAIL);
+    EXPECT_EQ(panel->OnStoreEvent(8483, nullptr), KQ_OK);
+    panel->OnStateChange(0, 3);
+    EXPECT_EQ(element->SetLayoutMode(1), 0);
+    EXPECT_EQ(host.log.Count("IPresetStore::PlayPreset"), 0u);
+}
