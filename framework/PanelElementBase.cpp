@@ -74,13 +74,11 @@ HRESULT32 PanelElementBase::Init(IUnknown* host, uint32_t key) {
     if (!host)
         return KQ_E_FAIL;
     panelKey = key;
-    // A second Init without Close keeps working on a fresh layout rather than leaking the old.
-    delete layout;
+    // A second Init without Close first gives back what the first one bound, as Close would:
+    // the sites hold references to the panel that only their detach returns.
+    if (layout || site || childMap.GetCount())
+        PanelElementBase::Close();
     layout = NewLayout();
-    if (site) {
-        site->Release();
-        site = nullptr;
-    }
     if (host->QueryInterface(IPanelSite::iid, reinterpret_cast<void**>(&site)) != KQ_OK || !site) {
         site = nullptr;
         return KQ_E_FAIL;
@@ -309,9 +307,9 @@ int32_t PanelElementBase::Relayout() {
     if (!layout)
         return 1;
     PanelLayout* fresh = NewLayout();
-    layout->ShowAll(0);
     if (!fresh)
         return 1;
+    layout->ShowAll(0);
     fresh->mode = layout->mode;
     Build(fresh, fresh->mode);
     delete layout;
@@ -361,8 +359,16 @@ int PanelElementBase::AddChild(int32_t id, const char* name, IUnknown* item,
     if (item &&
         item->QueryInterface(IControlSite::iid, reinterpret_cast<void**>(&r->childSite)) != KQ_OK)
         r->childSite = nullptr;
-    uintptr_t* slot = childMap.FindOrAdd(static_cast<uint32_t>(id));
-    if (!slot || (*slot == 0 && !childList.SetAtGrow(childList.GetSize(), reinterpret_cast<uintptr_t>(r)))) {
+    uintptr_t known = 0;
+    bool repeated = childMap.Lookup(static_cast<uint32_t>(id), known) && known;
+    // A new id goes into the registration order first: the map cannot take an entry back.
+    int32_t order = childList.GetSize();
+    uintptr_t* slot = nullptr;
+    if (repeated || childList.SetAtGrow(order, reinterpret_cast<uintptr_t>(r)))
+        slot = childMap.FindOrAdd(static_cast<uint32_t>(id));
+    if (!slot) {
+        if (!repeated && childList.GetSize() > order)
+            childList.SetSize(order, -1);
         if (r->childSite)
             r->childSite->Release();
         delete r;

@@ -100,6 +100,10 @@ HRESULT32 PresetsPanel::Init(IUnknown* host, uint32_t key) {
             }
         }
     }
+    // Binding again replaces the children; the old sites go with the base's cleanup.
+    folderListSite = nullptr;
+    presetListSite = nullptr;
+    menuButtonSite = nullptr;
     return PanelElementBase::Init(host, key);
 }
 

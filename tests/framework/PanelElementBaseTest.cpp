@@ -4,6 +4,7 @@
 #include "framework/PanelLayout.h"
 #include "host/ComPtr.h"
 #include "host/toolkit/CKQSystemInfo.h"
+#include "platform/crt/kqcrt.h"
 #include "tests/support/TestHostFixture.h"
 
 #include <gtest/gtest.h>
@@ -243,4 +244,17 @@ TEST_F(PanelElementBaseTest, FixedAnswersOfTheUnnamedSlots) {
     EXPECT_EQ(element->GetOptionB(), 1);
     EXPECT_EQ(element->GetOptionC(), 1);
     EXPECT_EQ(element->IsShown(), 1);
+}
+
+TEST_F(PanelElementBaseTest, AChildThatCannotBeRegisteredLeavesNoTrace) {
+    kq_fail_allocations_after(0);
+    int added = panel->AddChild(5, "five", first.Unknown(), CKQxSize{1, 1}, 0, 0);
+    kq_fail_allocations_after(-1);
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(element->GetChildCount(), 0);
+    EXPECT_EQ(panel->childList.GetSize(), 0);
+    EXPECT_EQ(first.refs, 0) << "the site's reference is given back";
+    EXPECT_EQ(panel->AddChild(5, "five", first.Unknown(), CKQxSize{1, 1}, 0, 0), 1);
+    EXPECT_EQ(element->GetChildCount(), 1);
+    element->Close();
 }

@@ -199,3 +199,44 @@ TEST_F(PanelTest, AfterCloseNothingReachesTheGoneChildren) {
     EXPECT_EQ(element->SetLayoutMode(1), 0);
     EXPECT_EQ(host.log.Count("IPresetStore::PlayPreset"), 0u);
 }
+
+TEST_F(PanelTest, EveryWayThroughTheLifecycleGivesEveryReferenceBack) {
+    // Each row ends with the host's Close and last Release (the fixture's Drop), which must
+    // destroy the panel, and with every host object's count back where it started.
+    struct Case {
+        const char* name;
+        void (*steps)(IPanelElement* element, testhost::TestHost& host);
+    } cases[] = {
+        {"init", [](IPanelElement* e, testhost::TestHost& h) { e->Init(h.Object(), 1); }},
+        {"init twice",
+         [](IPanelElement* e, testhost::TestHost& h) {
+             e->Init(h.Object(), 1);
+             e->Init(h.Object(), 2);
+         }},
+        {"init, show, float",
+         [](IPanelElement* e, testhost::TestHost& h) {
+             e->Init(h.Object(), 1);
+             e->Show(1);
+             CKQxPoint at{40, 40};
+             e->OpenFrame(&at);
+         }},
+        {"init without a site, then with one",
+         [](IPanelElement* e, testhost::TestHost& h) {
+             h.Withhold<IPanelSite>();
+             e->Init(h.Object(), 1);
+             h.Offer<IPanelSite>();
+             e->Init(h.Object(), 2);
+         }},
+    };
+    Drop();
+    for (const Case& c : cases) {
+        firstShowDone = 0;
+        ASSERT_EQ(YRCreateInstance(&element), KQ_OK);
+        panel = static_cast<PresetsPanel*>(static_cast<PanelElementBase*>(element));
+        c.steps(element, host);
+        element->Close();
+        EXPECT_EQ(element->Release(), 0u) << c.name;
+        element = nullptr;
+        EXPECT_TRUE(testhost::ReferenceImbalances(host).empty()) << c.name;
+    }
+}
