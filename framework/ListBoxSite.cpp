@@ -25,6 +25,9 @@ int PresetListBox::OnEvent(CKQEvent& event) {
 }
 
 void PresetListBox::UpdateToolTips() {
+    if (rebuildingToolTips)
+        return;
+    rebuildingToolTips = true;
     RemoveAllToolTips();
     int32_t n = GetCount();
     int32_t width = GetSize().cx;
@@ -44,6 +47,7 @@ void PresetListBox::UpdateToolTips() {
         rect.bottom -= 1;
         AddToolTip(rect, text);
     }
+    rebuildingToolTips = false;
 }
 
 ListBoxSite::ListBoxSite(IUnknown* ownerObject) : ControlSite(ownerObject) {

@@ -18,6 +18,11 @@ public:
     void UpdateToolTips();
 
     CKQCursor itemCursor;
+
+private:
+    // Asking the toolkit for a line's rectangle may lay the list out and report a resize,
+    // which asks for a rebuild again; the rebuild under way already gives the right set.
+    bool rebuildingToolTips = false;
 };
 
 class ListBoxSite : public ControlSite, public CKQRouter {

@@ -4,6 +4,7 @@
 #include "host/ComPtr.h"
 #include "host/toolkit/CKQDrawHelper.h"
 #include "host/toolkit/CKQMenu.h"
+#include "host/toolkit/CKQSystemInfo.h"
 #include "tests/support/TestHostFixture.h"
 
 #include <gtest/gtest.h>
@@ -247,4 +248,96 @@ TEST_F(ControlSiteTest, SitesNameTheSourceOfTheEventsTheyPassOn) {
     button->DestroyWindow();
     folders->DetachServices();
     button->DetachServices();
+}
+
+namespace {
+
+class PresetListTest : public ControlSiteTest {
+protected:
+    void SetUp() override {
+        ControlSiteTest::SetUp();
+        CKQSystemInfo::OverrideTextMetrics(1, 16); // a byte is a pixel wide
+        site = new ListBoxSite(nullptr);
+        site->AddRef();
+        _KQxWindow parent = HostWindowRecord();
+        CKQxPoint at{0, 0};
+        CKQxSize extent{200, 120};
+        site->Create(&parent, 5201, "", &at, &extent, 0, 0);
+    }
+    void TearDown() override {
+        site->DestroyWindow();
+        EXPECT_EQ(site->Release(), 0u);
+        CKQSystemInfo::ClearOverrides();
+        ControlSiteTest::TearDown();
+    }
+    PresetListBox& List() { return site->listControl; }
+    ListBoxSite* site = nullptr;
+};
+
+} // namespace
+
+TEST_F(PresetListTest, TooltipsForExactlyTheLinesTooWideForTheBox) {
+    // The box's own width less 20 is the limit; measure it as the site does.
+    int32_t limit = List().GetSize().cx - 20;
+    List().AddString(std::string(static_cast<size_t>(limit), 'a').c_str());
+    List().AddString(std::string(static_cast<size_t>(limit + 1), 'b').c_str());
+    List().AddString("short");
+    List().AddString(std::string(static_cast<size_t>(limit + 40), 'c').c_str());
+    List().UpdateToolTips();
+    ASSERT_EQ(List().GetToolTipCount(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        CKQxRect tip{};
+        char text[600] = {0};
+        List().GetToolTip(i, &tip, text, sizeof text);
+        int32_t line = text[0] == 'b' ? 1 : 3;
+        CKQxRect item{};
+        List().GetItemRect(line, &item);
+        EXPECT_EQ(tip.top, item.top);
+        EXPECT_EQ(tip.bottom, item.bottom - 1) << "the line's last pixel row is left out";
+        EXPECT_EQ(tip.right, item.right);
+    }
+    List().RemoveString(3);
+    List().RemoveString(1);
+    List().UpdateToolTips();
+    EXPECT_EQ(List().GetToolTipCount(), 0) << "no tooltip of a removed line stays behind";
+}
+
+TEST_F(PresetListTest, HandOverLinesOnlyWhenThereAreLines) {
+    CKQEvent setCursor(KQ_EVENT_WINDOW, KQ_WINDOW_SETCURSOR);
+    CKQxRect first{};
+    List().AddString("line");
+    List().GetItemRect(0, &first);
+    CKQxPoint over{first.left + 2, first.top + 2};
+    List().ClientToScreen(over);
+    CKQSystemInfo::OverrideCursorPosition(&over);
+    EXPECT_EQ(List().OnEvent(setCursor), 1);
+    EXPECT_EQ(CKQSystemInfo::GetCurrentCursorId(), KQ_CURSOR_HAND);
+
+    List().RemoveAll();
+    EXPECT_EQ(List().OnEvent(setCursor), 0) << "an empty list keeps the default cursor";
+    EXPECT_NE(CKQSystemInfo::GetCurrentCursorId(), KQ_CURSOR_HAND);
+}
+
+TEST_F(PresetListTest, OnlyNotificationsRebuildTheTooltipsOnTheirWay) {
+    struct Listener : CKQRouter {
+        int seen = 0;
+        int HandleEvent(CKQEvent&) override { return ++seen; }
+    } panel;
+    static_cast<CKQRouter*>(site)->AddObserver(&panel, 0x80000009u, -1);
+    List().AddString(std::string(400, 'w').c_str());
+    struct Case {
+        uint32_t eventClass;
+        uint32_t type;
+        int32_t tooltipsAfter;
+    } cases[] = {{KQ_EVENT_COMMAND, KQ_COMMAND_CONTROL, 0}, {KQ_EVENT_FOCUS, KQ_FOCUS_GAINED, 0},
+                 {KQ_EVENT_NOTIFY, KQ_NOTIFY_DOUBLECLICK, 1}};
+    for (const Case& c : cases) {
+        List().RemoveAllToolTips();
+        CKQEvent event(c.eventClass, c.type);
+        event.Word(4) = 77;
+        static_cast<CKQRouter*>(site)->HandleEvent(event);
+        EXPECT_EQ(List().GetToolTipCount(), c.tooltipsAfter) << c.eventClass;
+        EXPECT_EQ(event.Word(4), 77u) << "passed on unchanged";
+    }
+    EXPECT_EQ(panel.seen, 3) << "every class in the mask reaches the panel";
 }
