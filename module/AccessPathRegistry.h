@@ -36,7 +36,8 @@ public:
     // without an equals sign are skipped. A null block is empty. Always 0.
     HRESULT32 Parse(const char* block);
     // Stores the directory, ending in a backslash, under the name; a null or empty directory
-    // is ignored. Always 0.
+    // is ignored, and so is one ending in a lone lead byte, which an appended backslash would
+    // turn into a double-byte character. Always 0.
     HRESULT32 SetPath(const char* name, const char* directory);
     // The directory of a kind (low 16 bits count), or null; valid until the entry is replaced.
     const char* GetPath(uint32_t kind);

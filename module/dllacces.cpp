@@ -37,15 +37,22 @@ DLLAccess::~DLLAccess() {
 void DLLAccess::SetErrorText(const char* text) {
     if (!text)
         return;
+    // The new text first: without memory the old one stays rather than none at all.
+    char* copy = CopyText(text);
+    if (!copy)
+        return;
     kq_free(errorText);
-    errorText = CopyText(text);
+    errorText = copy;
 }
 
 void DLLAccess::SetLoadedPath(const char* text) {
     if (!text)
         return;
+    char* copy = CopyText(text);
+    if (!copy)
+        return;
     kq_free(loadedPath);
-    loadedPath = CopyText(text);
+    loadedPath = copy;
 }
 
 void DLLAccess::Fail(int32_t code, const char* text) {

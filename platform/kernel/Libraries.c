@@ -2,6 +2,7 @@
 #include "kqkernel.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
@@ -84,7 +85,18 @@ int FreeLibrary(HMODULE module) {
 void* GetProcAddress(HMODULE module, const char* name) {
     if (!module || !name)
         return NULL;
-    return dlsym(module, name);
+    void* symbol = dlsym(module, name);
+    if (!symbol)
+        return NULL;
+    /* The dynamic loader also searches what the module depends on; an entry point is only
+       the module's own export. */
+    struct link_map* own = NULL;
+    struct link_map* holder = NULL;
+    Dl_info info;
+    if (dlinfo(module, RTLD_DI_LINKMAP, &own) == 0 &&
+        dladdr1(symbol, &info, (void**)&holder, RTLD_DL_LINKMAP) && holder && holder != own)
+        return NULL;
+    return symbol;
 }
 
 uint32_t GetModuleFileNameA(HMODULE module, char* buffer, uint32_t size) {

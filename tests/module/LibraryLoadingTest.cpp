@@ -67,4 +67,17 @@ TEST(LibraryLoading, LoadFindUnloadAndInstanceLookup) {
     EXPECT_EQ(LoadLibraryA(nullptr), nullptr);
 }
 
+TEST(LibraryLoading, EntryPointsAreTheModulesOwnExportsOnly) {
+    HMODULE own = LoadLibraryA((WindowsStyle(BinDirectory()) + "xx3260.dll").c_str());
+    HMODULE dependent = LoadLibraryA((WindowsStyle(BinDirectory()) + "dep3260.dll").c_str());
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(dependent, nullptr);
+    EXPECT_NE(GetProcAddress(own, "SetDLLAccessPath"), nullptr);
+    EXPECT_NE(GetProcAddress(dependent, "SiblingUsesItsDependency"), nullptr);
+    EXPECT_EQ(GetProcAddress(dependent, "SetDLLAccessPath"), nullptr)
+        << "an export of a library the module depends on is not the module's entry point";
+    EXPECT_NE(FreeLibrary(dependent), 0);
+    EXPECT_NE(FreeLibrary(own), 0);
+}
+
 } // namespace
