@@ -9,8 +9,12 @@ char emptyBuffer[1] = {0};
 ByteString emptyStringTemplate;
 
 namespace {
+// Texts too long for a 32-bit length count as -1, which every caller treats as nothing.
 int32_t TextLength(const char* text) {
-    return text ? static_cast<int32_t>(std::strlen(text)) : 0;
+    if (!text)
+        return 0;
+    std::size_t n = std::strlen(text);
+    return n < static_cast<std::size_t>(INT32_MAX) ? static_cast<int32_t>(n) : -1;
 }
 
 int32_t ClampCount(int32_t n, int32_t length) { return n < 0 ? 0 : (n > length ? length : n); }
@@ -65,23 +69,31 @@ void ByteString::Empty() {
 
 void ByteString::Assign(const ByteString& other) {
     if (&other != this)
-        Assign(other.data);
+        AssignBytes(other.data, other.length);
 }
 
 void ByteString::Assign(const char* text) {
     int32_t n = TextLength(text);
+    if (n >= 0)
+        AssignBytes(text, n);
+}
+
+void ByteString::AssignBytes(const char* bytes, int32_t n) {
+    if (n < 0 || n > INT32_MAX - 2)
+        return;
     if (capacity < n + 1) {
-        // The source may live in our own buffer; keep it until the copy is made.
-        char* old = (data != emptyBuffer && ownsBuffer) ? data : nullptr;
-        if (!Allocate(n + 1)) {
-            kq_free(old);
+        // The new buffer is filled before the old one goes: the bytes may lie in it.
+        char* block = static_cast<char*>(kq_malloc(static_cast<std::size_t>(n) + 2));
+        if (!block)
             return;
-        }
         if (n > 0)
-            std::memcpy(data, text, static_cast<std::size_t>(n));
-        kq_free(old);
+            std::memcpy(block, bytes, static_cast<std::size_t>(n));
+        Release();
+        data = block;
+        capacity = n + 1;
+        ownsBuffer = 1;
     } else if (n > 0) {
-        std::memmove(data, text, static_cast<std::size_t>(n));
+        std::memmove(data, bytes, static_cast<std::size_t>(n));
     }
     length = n;
     if (data != emptyBuffer)
@@ -93,7 +105,9 @@ void ByteString::Append(const char* text) { Append(TextLength(text), text); }
 void ByteString::Append(int32_t count, const char* bytes) {
     if (count < 0 || (count > 0 && !bytes))
         count = 0;
-    if (length + count <= capacity) {
+    if (count > INT32_MAX - 1 - length)
+        return;
+    if (count <= capacity - length) {
         if (count > 0)
             std::memmove(data + length, bytes, static_cast<std::size_t>(count));
         length += count;
@@ -125,6 +139,8 @@ ByteString ByteString::Concat(const ByteString& a, const ByteString& b) {
 
 ByteString ByteString::Concat(const ByteString& a, const char* b) {
     int32_t bLength = TextLength(b);
+    if (bLength < 0 || bLength > INT32_MAX - 1 - a.length)
+        bLength = 0;
     ByteString result;
     if (result.Allocate(a.length + bLength) && result.length > 0) {
         std::memcpy(result.data, a.data, static_cast<std::size_t>(a.length));

@@ -64,6 +64,8 @@ public:
 private:
     void Release();
     bool Allocate(int32_t n);
+    // Replaces the text with n bytes (possibly from the own buffer); unchanged without memory.
+    void AssignBytes(const char* bytes, int32_t n);
     void CopyFrom(const char* bytes, int32_t n);
 };
 

@@ -205,3 +205,19 @@ TEST(ByteString, StringsLiveOnTheSharedHeap) {
     delete s;
     EXPECT_EQ(kq_live_allocations(), live);
 }
+
+TEST(ByteString, AssignTakesTheSourcesLengthAndKeepsTheTextWithoutMemory) {
+    ByteString withZero;
+    withZero.Append(3, "a\0b");
+    ByteString copy;
+    copy.Assign(withZero);
+    EXPECT_EQ(copy.length, 3) << "a string is copied by its length, not up to a zero byte";
+    EXPECT_EQ(copy.data[2], 'b');
+
+    ByteString kept("hello");
+    kq_fail_allocations_after(0);
+    kept.Assign("a text that needs a bigger buffer");
+    kq_fail_allocations_after(-1);
+    EXPECT_STREQ(kept.data, "hello");
+    EXPECT_EQ(kept.length, 5);
+}
