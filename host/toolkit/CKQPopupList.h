@@ -3,7 +3,8 @@
 // and that is the height GetSize reports.
 //
 // Events: the user picks an item, by mouse or keyboard (KQ_NOTIFY_SELECT); context request
-// by mouse, Menu key or Shift+F10 (KQ_NOTIFY_CONTEXT, word 3 the current item or -1); focus.
+// by mouse, Menu key or Shift+F10 (KQ_NOTIFY_CONTEXT, word 3 -1: no item lies under the
+// closed box); focus.
 #pragma once
 
 #include <cstdint>

@@ -49,6 +49,10 @@ bool IsAscii(const char* text, int32_t length) {
     return true;
 }
 
+// Bytes the converter rejects travel as the lone low surrogates U+DC80 to U+DCFF: no code
+// page maps them and no valid text holds them, so they turn back into the same bytes.
+constexpr char16_t kEscapeBase = 0xDC00;
+
 // Latin-1 is what remains when the system has no converter at all.
 QString Latin1Fallback(const char* text, int32_t length) {
     return QString::fromLatin1(text, length);
@@ -72,25 +76,27 @@ QString ToUnicode(const char* text, int32_t length) {
         return Latin1Fallback(text, length);
     iconv(conv.toUtf8, nullptr, nullptr, nullptr, nullptr);
 
-    // A byte of the code page never grows beyond three bytes of UTF-8 (U+FFFD included).
+    // A byte of the code page never grows beyond three bytes of UTF-8.
     QByteArray out(length * 3 + 4, Qt::Uninitialized);
+    QString result;
     char* in = const_cast<char*>(text);
     size_t inLeft = static_cast<size_t>(length);
     char* outPtr = out.data();
     size_t outLeft = static_cast<size_t>(out.size());
-    static const char replacement[] = "\xEF\xBF\xBD";
+    auto flush = [&] {
+        result += QString::fromUtf8(out.constData(), static_cast<int>(outPtr - out.constData()));
+        outPtr = out.data();
+        outLeft = static_cast<size_t>(out.size());
+    };
     while (inLeft > 0) {
         size_t r = iconv(conv.toUtf8, &in, &inLeft, &outPtr, &outLeft);
         if (r != static_cast<size_t>(-1))
             break;
         if (errno == EILSEQ || errno == EINVAL) {
-            // Not a character here, or a lead byte cut off by the end: one replacement per
-            // byte skipped keeps the rest of the text readable.
-            if (outLeft < 3)
-                break;
-            std::memcpy(outPtr, replacement, 3);
-            outPtr += 3;
-            outLeft -= 3;
+            // A byte the converter has no character for (or a lead byte cut off by the end)
+            // travels as an escape, so that reading the text back gives the byte again.
+            flush();
+            result += QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(*in)));
             ++in;
             --inLeft;
             iconv(conv.toUtf8, nullptr, nullptr, nullptr, nullptr);
@@ -98,26 +104,16 @@ QString ToUnicode(const char* text, int32_t length) {
         }
         break;
     }
-    return QString::fromUtf8(out.constData(), static_cast<int>(outPtr - out.constData()));
+    flush();
+    return result;
 }
 
-QByteArray FromUnicode(const QString& text) {
-    if (text.isEmpty())
-        return QByteArray();
-    bool ascii = true;
-    for (QChar c : text)
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii)
-        return text.toLatin1();
-    QByteArray utf8 = text.toUtf8();
-    Converters& conv = ThreadConverters();
-    if (!conv.Select(GetACP()))
-        return text.toLatin1();
-    iconv(conv.fromUtf8, nullptr, nullptr, nullptr, nullptr);
+namespace {
 
+// Converts text that holds no escapes; characters the code page lacks become '?'.
+QByteArray FromUnicodeRun(Converters& conv, QStringView text) {
+    QByteArray utf8 = text.toUtf8();
+    iconv(conv.fromUtf8, nullptr, nullptr, nullptr, nullptr);
     // No character of these code pages takes more bytes than its UTF-8 form.
     QByteArray out(utf8.size() + 4, Qt::Uninitialized);
     char* in = utf8.data();
@@ -144,6 +140,38 @@ QByteArray FromUnicode(const QString& text) {
         break;
     }
     out.truncate(static_cast<int>(outPtr - out.constData()));
+    return out;
+}
+
+bool IsEscape(QChar c) { return c.unicode() >= kEscapeBase + 0x80 && c.unicode() <= kEscapeBase + 0xFF; }
+
+} // namespace
+
+QByteArray FromUnicode(const QString& text) {
+    if (text.isEmpty())
+        return QByteArray();
+    bool ascii = true;
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return text.toLatin1();
+    Converters& conv = ThreadConverters();
+    if (!conv.Select(GetACP()))
+        return text.toLatin1();
+    QByteArray out;
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !IsEscape(text[i]))
+            continue;
+        if (i > runStart)
+            out += FromUnicodeRun(conv, QStringView(text).mid(runStart, i - runStart));
+        if (i < text.size())
+            out += static_cast<char>(text[i].unicode() - kEscapeBase);
+        runStart = i + 1;
+    }
     return out;
 }
 

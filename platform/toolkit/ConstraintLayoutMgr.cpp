@@ -94,6 +94,7 @@ int CKQConstraintLayoutMgr::ConstrainItems() {
     // Placing an item may run host code; work on a copy so that changes to the list made
     // meanwhile cannot pull it from under the loop.
     std::vector<KqConstraintItems::Item> snapshot = items->list;
+    const CKQxRect reference = referenceRect;
     int placed = 0;
     for (const KqConstraintItems::Item& entry : snapshot) {
         IControlLayout* layout = nullptr;
@@ -101,7 +102,7 @@ int CKQConstraintLayoutMgr::ConstrainItems() {
                 KQ_OK ||
             !layout)
             continue;
-        CKQxRect target = PlaceItem(entry.rect, entry.flags, referenceRect, bounds);
+        CKQxRect target = PlaceItem(entry.rect, entry.flags, reference, bounds);
         layout->SetRect(&target);
         layout->Release();
         ++placed;

@@ -34,7 +34,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (kqgesture::IsContextKey(event)) {
             event->accept();
-            kqgesture::ContextRequested(peer, currentIndex(), QPoint(0, height()));
+            kqgesture::ContextRequested(peer, -1, QPoint(0, height()));
             return;
         }
         QComboBox::keyPressEvent(event);
@@ -44,7 +44,9 @@ protected:
         event->accept();
         if (event->reason() == QContextMenuEvent::Keyboard)
             return;
-        kqgesture::ContextRequested(peer, currentIndex(), event->pos());
+        // The closed box shows no items, so no item lies under the point; a listener that
+        // applies the index elsewhere (another list's selection) must not get this one's.
+        kqgesture::ContextRequested(peer, -1, event->pos());
     }
 
     void focusInEvent(QFocusEvent* event) override {

@@ -275,6 +275,9 @@ intptr_t CKQWindow::SendMessageA(uint32_t message, uintptr_t wParam, intptr_t lP
     intptr_t result = 0;
     if (peer && peer->Widget() && peer->Message(message, wParam, lParam, &result))
         return result;
+    // Without its widget a list has no item rectangles to give.
+    if (message == KQ_MSG_GETITEMRECT)
+        return -1;
     CKQEvent event(KQ_EVENT_NATIVE, message);
     event.Word(1) = reinterpret_cast<uintptr_t>(this);
     event.Word(3) = wParam;

@@ -243,3 +243,24 @@ TEST_F(ListBoxTest, LinesAreAddedInsertedRemovedAndSortedWhenAsked) {
 }
 
 } // namespace
+
+TEST_F(ListBoxTest, BytesWithoutACharacterComeBackUnchanged) {
+    struct Case {
+        unsigned int codePage;
+        const char* bytes;
+    } cases[] = {
+        {1252, "Caf\x81"},          {1252, "\x8D\x8F\x90\x9D"}, {1252, "na\xEFve"},
+        {932, "x\xA0y"},            {932, "\x80"},              {932, "a\xFD\xFE\xFF"},
+        {932, "ab\x83"},            {932, "\x95\x5C\xA0"},      {936, "\xC4\xE3\xFF"},
+        {949, "\xB0\xA1\x80"},      {950, "\xA4\xA4\xFF"},
+    };
+    for (const Case& c : cases) {
+        KqSetCodePage(c.codePage);
+        list.RemoveAll();
+        ASSERT_EQ(0, list.AddString(c.bytes));
+        char back[64] = {0};
+        ASSERT_NE(0, list.GetString(back, sizeof back, 0));
+        EXPECT_STREQ(c.bytes, back) << "code page " << c.codePage;
+    }
+    KqSetCodePage(0);
+}

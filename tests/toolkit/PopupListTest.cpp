@@ -51,7 +51,7 @@ TEST_F(PopupListTest, OnlyTheUsersChoiceRaisesTheSelectionEvent) {
     EXPECT_EQ(0, popup.GetCount());
 }
 
-TEST_F(PopupListTest, ContextRequestsCarryTheCurrentItem) {
+TEST_F(PopupListTest, ContextRequestsCarryNoItemButThePoint) {
     popup.AddString("Rock");
     popup.AddString("Jazz");
     popup.SetCurrentSelection(1);
@@ -61,7 +61,7 @@ TEST_F(PopupListTest, ContextRequestsCarryTheCurrentItem) {
     QCoreApplication::sendEvent(widget, &byMouse);
     ASSERT_EQ(1, observer.count);
     EXPECT_EQ(KQ_NOTIFY_CONTEXT, observer.last.typeWord);
-    EXPECT_EQ(1, observer.last.WordInt(3));
+    EXPECT_EQ(-1, observer.last.WordInt(3)) << "not the selected item";
     CKQxPoint p = CKQEvent::UnpackPoint(observer.last.Word(4));
     EXPECT_EQ(7, p.x);
     EXPECT_EQ(3, p.y);
