@@ -128,7 +128,7 @@ HRESULT32 ControlSite::SetParentWindow(_KQxWindow* parent) {
     CKQWindow* w = GetWindow();
     if (!w)
         return KQ_E_FAIL;
-    w->SetParent(parent ? XKQWindow::GetKQWindow(parent) : nullptr);
+    w->SetParent(XKQWindow::GetKQWindow(parent));
     return KQ_OK;
 }
 
@@ -138,6 +138,12 @@ HRESULT32 ControlSite::Enable(int32_t enable) {
         return KQ_E_FAIL;
     w->Enable(enable);
     return KQ_OK;
+}
+
+ControlSite::Placement ControlSite::PlacementOf(_KQxWindow* parent, const CKQxPoint* position,
+                                                const CKQxSize* size) {
+    return Placement{XKQWindow::GetKQWindow(parent), position ? *position : CKQxPoint{0, 0},
+                     size ? *size : CKQxSize{0, 0}};
 }
 
 _KQxWindow ControlSite::NativeOf(CKQWindow* window) { return window->GetNativeWindow(); }

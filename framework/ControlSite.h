@@ -66,6 +66,17 @@ public:
     int32_t reservedWord;
     IPanelSiteExtra* siteExtra;
 
+protected:
+    // Where a subclass creates its control: the toolkit window of the parent record and the
+    // position and size, each (0, 0) when not given.
+    struct Placement {
+        CKQWindow* parent;
+        CKQxPoint at;
+        CKQxSize extent;
+    };
+    static Placement PlacementOf(_KQxWindow* parent, const CKQxPoint* position,
+                                 const CKQxSize* size);
+
 private:
     _KQxWindow NativeOf(CKQWindow* window);
 };

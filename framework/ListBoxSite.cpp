@@ -62,10 +62,9 @@ ListBoxSite::~ListBoxSite() {
 HRESULT32 ListBoxSite::Create(_KQxWindow* parent, int32_t childId, const char*,
                               const CKQxPoint* position, const CKQxSize* size, uint32_t,
                               int32_t) {
-    CKQWindow* parentWindow = parent ? XKQWindow::GetKQWindow(parent) : nullptr;
-    CKQxPoint at = position ? *position : CKQxPoint{0, 0};
-    CKQxSize extent = size ? *size : CKQxSize{0, 0};
-    listControl.Create(childId, parentWindow, at.x, at.y, extent.cx, extent.cy, kPresetListStyle);
+    Placement place = PlacementOf(parent, position, size);
+    listControl.Create(childId, place.parent, place.at.x, place.at.y, place.extent.cx,
+                       place.extent.cy, kPresetListStyle);
     return KQ_OK;
 }
 

@@ -19,14 +19,12 @@ MenuButtonSite::~MenuButtonSite() = default;
 HRESULT32 MenuButtonSite::Create(_KQxWindow* parent, int32_t childId, const char*,
                                  const CKQxPoint* position, const CKQxSize* size, uint32_t style,
                                  int32_t) {
-    CKQWindow* parentWindow = parent ? XKQWindow::GetKQWindow(parent) : nullptr;
+    Placement place = PlacementOf(parent, position, size);
     // Without a resource manager the lookup leaves the buffer alone; start from an empty text.
     char caption[40] = {0};
     LoadModuleString(kButtonCaptionString, caption, sizeof caption);
-    CKQxPoint at = position ? *position : CKQxPoint{0, 0};
-    CKQxSize extent = size ? *size : CKQxSize{0, 0};
-    buttonControl.Create(childId, parentWindow, at.x, at.y, extent.cx, extent.cy, style, 0,
-                         caption);
+    buttonControl.Create(childId, place.parent, place.at.x, place.at.y, place.extent.cx,
+                         place.extent.cy, style, 0, caption);
     buttonControl.CreatePopupMenu();
     return KQ_OK;
 }

@@ -9,11 +9,9 @@ PopupListSite::~PopupListSite() = default;
 HRESULT32 PopupListSite::Create(_KQxWindow* parent, int32_t childId, const char*,
                                 const CKQxPoint* position, const CKQxSize* size, uint32_t,
                                 int32_t) {
-    CKQWindow* parentWindow = parent ? XKQWindow::GetKQWindow(parent) : nullptr;
-    CKQxPoint at = position ? *position : CKQxPoint{0, 0};
-    CKQxSize extent = size ? *size : CKQxSize{0, 0};
-    popupControl.Create(childId, parentWindow, at.x, at.y, extent.cx, extent.cy, kPopupListStyle,
-                        kPopupListExtra);
+    Placement place = PlacementOf(parent, position, size);
+    popupControl.Create(childId, place.parent, place.at.x, place.at.y, place.extent.cx,
+                        place.extent.cy, kPopupListStyle, kPopupListExtra);
     return KQ_OK;
 }
 

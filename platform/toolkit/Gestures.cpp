@@ -54,35 +54,24 @@ int ControlCommand(KqWindowPeer* peer, int32_t childId, uint32_t commandId) {
     return Notify(peer, KQ_EVENT_COMMAND, KQ_COMMAND_CONTROL, childId, commandId);
 }
 
-int CursorOver(KqWindowPeer* peer) {
-    CKQEvent event(KQ_EVENT_WINDOW, KQ_WINDOW_SETCURSOR);
+namespace {
+int WindowEvent(KqWindowPeer* peer, uint32_t type) {
+    CKQEvent event(KQ_EVENT_WINDOW, type);
     return Deliver(peer, event);
 }
+} // namespace
 
-int Scrolled(KqWindowPeer* peer) {
-    CKQEvent event(KQ_EVENT_WINDOW, KQ_WINDOW_SCROLLED);
-    return Deliver(peer, event);
-}
+int CursorOver(KqWindowPeer* peer) { return WindowEvent(peer, KQ_WINDOW_SETCURSOR); }
 
-int Resized(KqWindowPeer* peer) {
-    CKQEvent event(KQ_EVENT_WINDOW, KQ_WINDOW_RESIZED);
-    return Deliver(peer, event);
-}
+int Scrolled(KqWindowPeer* peer) { return WindowEvent(peer, KQ_WINDOW_SCROLLED); }
 
-int FrameMoved(KqWindowPeer* peer) {
-    CKQEvent event(KQ_EVENT_WINDOW, KQ_WINDOW_MOVED);
-    return Deliver(peer, event);
-}
+int Resized(KqWindowPeer* peer) { return WindowEvent(peer, KQ_WINDOW_RESIZED); }
 
-int FramePainted(KqWindowPeer* peer) {
-    CKQEvent event(KQ_EVENT_WINDOW, KQ_WINDOW_PAINT);
-    return Deliver(peer, event);
-}
+int FrameMoved(KqWindowPeer* peer) { return WindowEvent(peer, KQ_WINDOW_MOVED); }
 
-int FrameCloseRequested(KqWindowPeer* peer) {
-    CKQEvent event(KQ_EVENT_WINDOW, KQ_WINDOW_CLOSE);
-    return Deliver(peer, event);
-}
+int FramePainted(KqWindowPeer* peer) { return WindowEvent(peer, KQ_WINDOW_PAINT); }
+
+int FrameCloseRequested(KqWindowPeer* peer) { return WindowEvent(peer, KQ_WINDOW_CLOSE); }
 
 int FocusChanged(KqWindowPeer* peer, bool gained) {
     return Notify(peer, KQ_EVENT_FOCUS, gained ? KQ_FOCUS_GAINED : KQ_FOCUS_LOST, 0, 0);
