@@ -201,9 +201,12 @@ void ByteString::ReleaseBuffer(int32_t n) {
         data[n] = 0;
 }
 
+// Both trims work on the string's `length` bytes, which may hold zero bytes (a zero byte is
+// no white space), so they never drop anything but white space at the ends.
 void ByteString::TrimRight() {
+    char* end = data + length;
     char* runStart = nullptr;
-    for (char* p = data; *p; p = NextChar(p)) {
+    for (char* p = data; p < end; p = NextChar(p)) {
         if (IsWhiteSpaceChar(p)) {
             if (!runStart)
                 runStart = p;
@@ -224,8 +227,16 @@ void ByteString::TrimLeft() {
     int32_t skipped = static_cast<int32_t>(p - data);
     if (skipped == 0)
         return;
-    // Move what is really there, even when a caller left `length` out of step.
+    if (skipped <= length) {
+        int32_t rest = length - skipped;
+        std::memmove(data, p, static_cast<std::size_t>(rest));
+        length = rest;
+        data[rest] = 0;
+        return;
+    }
+    // White space past `length`: a caller wrote into the buffer without ReleaseBuffer, so
+    // the terminated text is all there is to go by.
     std::size_t rest = std::strlen(p);
     std::memmove(data, p, rest + 1);
-    length = skipped <= length ? length - skipped : static_cast<int32_t>(rest);
+    length = static_cast<int32_t>(rest);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -164,6 +165,38 @@ TEST(ByteString, Trim) {
         EXPECT_EQ(r.length, static_cast<int32_t>(std::strlen(c.right)));
         EXPECT_EQ(r.data, rightBuffer);
         EXPECT_EQ(r.capacity, rightCapacity);
+    }
+}
+
+// A string holds its `length` bytes, zero bytes among them (Append and Assign copy them), so
+// trimming drops only white space at either end of those bytes and keeps the rest, and
+// `length` still counts the bytes before the terminator.
+TEST(ByteString, TrimKeepsTheBytesAfterAZeroByte) {
+    struct Case {
+        std::string text;
+        std::string left;
+        std::string right;
+    } cases[] = {
+        {std::string(" \0ab", 4), std::string("\0ab", 3), std::string(" \0ab", 4)},
+        {std::string("  a\0 b ", 7), std::string("a\0 b ", 5), std::string("  a\0 b", 6)},
+        {std::string("ab \0cd", 6), std::string("ab \0cd", 6), std::string("ab \0cd", 6)},
+        {std::string("ab\0  ", 5), std::string("ab\0  ", 5), std::string("ab\0", 3)},
+        {std::string("\0  ", 3), std::string("\0  ", 3), std::string("\0", 1)},
+    };
+    for (const Case& c : cases) {
+        ByteString l, r;
+        l.Append(static_cast<int32_t>(c.text.size()), c.text.data());
+        r.Append(static_cast<int32_t>(c.text.size()), c.text.data());
+        l.TrimLeft();
+        r.TrimRight();
+        ASSERT_EQ(l.length, static_cast<int32_t>(c.left.size())) << testing::PrintToString(c.text);
+        EXPECT_EQ(std::string(l.data, static_cast<size_t>(l.length)), c.left)
+            << testing::PrintToString(c.text);
+        EXPECT_EQ(l.data[l.length], 0);
+        ASSERT_EQ(r.length, static_cast<int32_t>(c.right.size())) << testing::PrintToString(c.text);
+        EXPECT_EQ(std::string(r.data, static_cast<size_t>(r.length)), c.right)
+            << testing::PrintToString(c.text);
+        EXPECT_EQ(r.data[r.length], 0);
     }
 }
 
