@@ -1,6 +1,7 @@
 #include "refhost/PlaylistFile.h"
 
 #include <QSaveFile>
+#include <QTextBoundaryFinder>
 
 namespace refhost {
 
@@ -13,6 +14,29 @@ QString OneLine(const QString& text) {
             c == QChar::ParagraphSeparator)
             c = QLatin1Char(' ');
     return line.trimmed();
+}
+
+// The longest stem offered: short enough to read in a dialog, and with the extension within
+// the 255 bytes a file name may take on disk (names are stored in UTF-8).
+constexpr qsizetype kStemUnits = 120;
+constexpr qsizetype kStemBytes = 255 - 4;
+
+// The longest start of the text within both limits that ends between two characters as the
+// reader sees them, so a cut never splits a surrogate pair or a letter from its marks.
+QString CutAtCharacters(const QString& text) {
+    if (text.size() <= kStemUnits && text.toUtf8().size() <= kStemBytes)
+        return text;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype cut = 0;
+    qsizetype bytes = 0;
+    for (qsizetype next = characters.toNextBoundary(); next != -1 && next <= kStemUnits;
+         next = characters.toNextBoundary()) {
+        bytes += QStringView(text).mid(cut, next - cut).toUtf8().size();
+        if (bytes > kStemBytes)
+            break;
+        cut = next;
+    }
+    return text.left(cut);
 }
 
 } // namespace
@@ -63,7 +87,10 @@ QString PlaylistFileName(const QString& baseName) {
         name.remove(0, 1);
     if (name.isEmpty())
         name = QStringLiteral("playlist");
-    return name.left(120) + QStringLiteral(".m3u");
+    name = CutAtCharacters(name).trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("playlist");
+    return name + QStringLiteral(".m3u");
 }
 
 } // namespace refhost
