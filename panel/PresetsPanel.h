@@ -107,10 +107,17 @@ public:
     CurrentPlace* currentPlace;
     uint32_t openCommandId;
     int32_t fillingFolders;
+    // 1 while SelectFolder fills the preset list. A SelectFolder that a store notice makes
+    // meanwhile only leaves its index here, and the fill runs once more for it at the end.
+    int32_t fillingPresets = 0;
+    int32_t refillPending = 0;
+    int32_t pendingFolderIndex = -1;
 
 private:
     // Finds a folder-list item by name, last match wins; -1 when none.
     int32_t FindFolderItem(const char* name);
+    // The body of SelectFolder: the button menu's folder items and the preset list.
+    void ShowFolder(int32_t index);
     template <class T> T* ObtainFromSite();
     // The toolkit window of the host window the panel lives in, or null.
     CKQWindow* SiteWindow();

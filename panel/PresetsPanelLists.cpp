@@ -92,6 +92,26 @@ void FormatFolderLabel(uint32_t formatId, const char* folder, char* label, int32
 } // namespace
 
 void PresetsPanel::SelectFolder(int32_t index) {
+    if (fillingPresets) {
+        // The store called back while it enumerates for the list (a folder notice, or a
+        // preset in another folder): filling again from inside would leave the outer fill
+        // adding to a list that is no longer its own. The newest request waits instead.
+        refillPending = 1;
+        pendingFolderIndex = index;
+        return;
+    }
+    fillingPresets = 1;
+    ShowFolder(index);
+    if (refillPending) {
+        // Once only: a store that notified again in every fill would never let this end.
+        refillPending = 0;
+        ShowFolder(pendingFolderIndex);
+        refillPending = 0;
+    }
+    fillingPresets = 0;
+}
+
+void PresetsPanel::ShowFolder(int32_t index) {
     SaveCurrentFolder();
     char folder[256] = {0};
     if (!folderListSite || !presetListSite)

@@ -101,6 +101,53 @@ TEST_F(PanelListsTest, FolderNoticeDuringTheEnumerationIsRefused) {
     host.store.duringGetFolderNames = nullptr;
 }
 
+// The store may notify from inside the enumeration that fills the preset list (a folder
+// notice refills the lists; a preset notice may switch folders). Whenever it does, the list
+// ends whole: one line per preset of the folder the folder list shows, each line paired with
+// its own record, and the store told that folder last.
+TEST_F(PanelListsTest, ANoticeDuringThePresetFillLeavesTheListWholeAndInStep) {
+    host.store.AddPreset("Jazz", "Third Set");
+    host.store.AddPreset("Jazz", "Encore");
+    Bind();
+    element->Show(1);
+    const Texts jazz{"Blue Note", "Late Set", "Third Set", "Encore"};
+    struct Case {
+        int32_t code;
+        PresetRecord* record;
+        int32_t folder;
+        Texts lines;
+    };
+    std::vector<std::pair<int, Case>> cases;
+    // Six store steps in showing Jazz: the presence test, then one per record of the store.
+    for (int step = 1; step <= 6; ++step)
+        cases.push_back({step, Case{8483, nullptr, 0, jazz}});
+    for (int step : {1, 3, 6})
+        cases.push_back({step, Case{13107, radio, 1, Texts{"Morning"}}});
+    for (const auto& [step, c] : cases) {
+        const std::string what = "notice " + std::to_string(c.code) + " at step " +
+                                 std::to_string(step);
+        Folders().SetCurrentSelection(0);
+        int calls = 0;
+        host.store.duringGetNextPreset = [&, step = step, code = c.code, record = c.record] {
+            if (++calls == step)
+                host.store.Notify(code, record);
+        };
+        panel->SelectFolder(0);
+        host.store.duringGetNextPreset = nullptr;
+
+        EXPECT_EQ(Folders().GetCurrentSelection(), c.folder) << what;
+        EXPECT_EQ(PresetTexts(), c.lines) << what;
+        PtrList& records = panel->presetListSite->presetRecords;
+        ASSERT_EQ(records.GetCount(), Presets().GetCount()) << what;
+        for (int32_t i = 0; i < records.GetCount(); ++i) {
+            auto* record = reinterpret_cast<PresetRecord*>(records.FindIndex(i)->item);
+            EXPECT_EQ(record->name.c_str(), PresetTexts()[static_cast<size_t>(i)]) << what;
+        }
+        EXPECT_EQ(host.store.currentFolder.value_or(""), FolderTexts()[static_cast<size_t>(c.folder)])
+            << what;
+    }
+}
+
 TEST_F(PanelListsTest, ShowPresetNoticeSelectsItsLine) {
     host.preferences.values[70] = "Radio";
     Bind();

@@ -193,13 +193,17 @@ int32_t TestPresetStore::GetNextPreset(PresetCursor* cursor, const char* folderN
     }
     PresetRecord* candidate = presets[*cursor - 1].get();
     *cursor = *cursor < presets.size() ? *cursor + 1 : 0;
-    if (std::strcmp(candidate->folderName.c_str(), folderName ? folderName : "") != 0)
-        return 0;
-    if (scratch)
-        scratch->Assign(candidate->location.c_str());
-    if (record)
-        *record = candidate;
-    return 1;
+    int32_t delivered = 0;
+    if (std::strcmp(candidate->folderName.c_str(), folderName ? folderName : "") == 0) {
+        if (scratch)
+            scratch->Assign(candidate->location.c_str());
+        if (record)
+            *record = candidate;
+        delivered = 1;
+    }
+    if (duringGetNextPreset)
+        duringGetNextPreset();
+    return delivered;
 }
 
 HRESULT32 TestPresetStore::PlayPreset(PresetRecord* record, IPlayer* player, int32_t flags) {

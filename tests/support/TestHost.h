@@ -92,6 +92,9 @@ public:
     std::function<void(PresetRecord*)> onEdit;
     // Runs inside GetFolderNames after the names are appended, e.g. to notify the sinks.
     std::function<void()> duringGetFolderNames;
+    // Runs inside every GetNextPreset after the step is taken and before it answers, e.g. to
+    // notify the sinks in the middle of an enumeration.
+    std::function<void()> duringGetNextPreset;
     PtrList categories;  // ByteString items, deleted with the store
     std::vector<IPresetStoreSink*> sinks;
 
