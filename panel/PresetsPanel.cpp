@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 int32_t firstShowDone = 0;
 int32_t keepPresetSelection = 0;
@@ -123,14 +124,31 @@ template <class T> T* PresetsPanel::ObtainFromSite() {
 }
 
 HRESULT32 PresetsPanel::Close() {
-    if (ComPtr<IPresetStore> store = ComPtr<IPresetStore>::Adopt(ObtainFromSite<IPresetStore>()))
+    // Unregister from the objects the first show registered with, whatever the host hands
+    // out now; a panel that registered nothing asks the site as it finds it. Each reference
+    // goes when its step is done.
+    ComPtr<IPresetStore> store = std::move(storeRegistration);
+    if (!store)
+        store = ComPtr<IPresetStore>::Adopt(ObtainFromSite<IPresetStore>());
+    if (store)
         store->RemoveSink(AsStoreSink());
-    if (ComPtr<IPlayer> player = ComPtr<IPlayer>::Adopt(ObtainFromSite<IPlayer>())) {
-        if (auto registry = ComPtr<IPlayerSinkRegistry>::QueryFrom(player.get()))
-            registry->RemoveStateSink(AsPlayerSink());
+    store = nullptr;
+    ComPtr<IPlayer> player;
+    ComPtr<IPlayerSinkRegistry> registry = std::move(playerRegistration);
+    if (!registry) {
+        player = ComPtr<IPlayer>::Adopt(ObtainFromSite<IPlayer>());
+        registry = ComPtr<IPlayerSinkRegistry>::QueryFrom(player.get());
     }
-    if (auto commands = ComPtr<ICommandRegistry>::QueryFrom(AsPanelElement()))
+    if (registry)
+        registry->RemoveStateSink(AsPlayerSink());
+    registry = nullptr;
+    player = nullptr;
+    ComPtr<ICommandRegistry> commands = std::move(commandRegistration);
+    if (!commands)
+        commands = ComPtr<ICommandRegistry>::QueryFrom(AsPanelElement());
+    if (commands)
         commands->RemoveHandler(AsCommandHandler());
+    commands = nullptr;
     HRESULT32 result = PanelElementBase::Close();
     // The registry held the sites' last references; what the fields pointed at is gone.
     folderListSite = nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/PanelElementBase.h"
+#include "host/ComPtr.h"
 #include "host/HostServices.h"
 #include "host/PanelInterfaces.h"
 #include "host/toolkit/CKQRouter.h"
@@ -112,6 +113,12 @@ public:
     int32_t fillingPresets = 0;
     int32_t refillPending = 0;
     int32_t pendingFolderIndex = -1;
+    // The services the first show registered with, each held from its registration until
+    // Close has unregistered from it: the host may no longer hand a service out by then, and
+    // a registration left behind would call a panel that is gone.
+    ComPtr<IPresetStore> storeRegistration;
+    ComPtr<IPlayerSinkRegistry> playerRegistration;
+    ComPtr<ICommandRegistry> commandRegistration;
 
 private:
     // Finds a folder-list item by name, last match wins; -1 when none.

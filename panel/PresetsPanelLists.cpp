@@ -13,6 +13,7 @@
 #include "platform/crt/kqcrt.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 constexpr int32_t kSavedFolderPreference = 70;
@@ -200,14 +201,21 @@ void PresetsPanel::FirstShow() {
         if (selection != -1)
             SelectFolder(selection);
     }
-    if (ComPtr<IPresetStore> store = FromSite<IPresetStore>(site))
+    // Each service registered with is kept until Close unregisters from it.
+    if (ComPtr<IPresetStore> store = FromSite<IPresetStore>(site)) {
         store->AddSink(AsStoreSink());
-    if (ComPtr<IPlayer> player = FromSite<IPlayer>(site)) {
-        if (auto registry = ComPtr<IPlayerSinkRegistry>::QueryFrom(player.get()))
-            registry->AddStateSink(AsPlayerSink());
+        storeRegistration = std::move(store);
     }
-    if (auto commands = ComPtr<ICommandRegistry>::QueryFrom(AsPanelElement()))
+    if (ComPtr<IPlayer> player = FromSite<IPlayer>(site)) {
+        if (auto registry = ComPtr<IPlayerSinkRegistry>::QueryFrom(player.get())) {
+            registry->AddStateSink(AsPlayerSink());
+            playerRegistration = std::move(registry);
+        }
+    }
+    if (auto commands = ComPtr<ICommandRegistry>::QueryFrom(AsPanelElement())) {
         commands->AddHandler(AsCommandHandler());
+        commandRegistration = std::move(commands);
+    }
     char siteText[256] = {0};
     if (site)
         site->GetText(siteText, sizeof siteText);

@@ -168,6 +168,61 @@ TEST_F(PanelTest, CloseOfANeverShownPanelStillUnregisters) {
     EXPECT_EQ(host.log.Count("ICommandRegistry::RemoveHandler"), 1u);
 }
 
+// The host may stop handing out a service between the first show and Close. The panel
+// still unregisters from the very object it registered with, under the same pointer, and
+// every reference it took comes back by the end of Close.
+TEST_F(PanelTest, CloseUnregistersFromServicesTheHostNoLongerHandsOut) {
+    struct Case {
+        const char* what;
+        std::vector<const KQIID*> withdrawn;
+    } cases[] = {
+        {"store", {&IPresetStore::iid}},
+        {"player", {&IPlayer::iid}},
+        {"player's sink registry", {&IPlayerSinkRegistry::iid}},
+        {"command registry", {&ICommandRegistry::iid}},
+        {"all of them", {&IPresetStore::iid, &IPlayer::iid, &ICommandRegistry::iid}},
+    };
+    struct Registration {
+        const char* added;
+        const char* removed;
+    } registrations[] = {
+        {"IPresetStore::AddSink", "IPresetStore::RemoveSink"},
+        {"IPlayerSinkRegistry::AddStateSink", "IPlayerSinkRegistry::RemoveStateSink"},
+        {"ICommandRegistry::AddHandler", "ICommandRegistry::RemoveHandler"},
+    };
+    Drop();
+    for (const Case& c : cases) {
+        firstShowDone = 0;
+        host.log.Clear();
+        ASSERT_EQ(YRCreateInstance(&element), KQ_OK);
+        panel = static_cast<PresetsPanel*>(static_cast<PanelElementBase*>(element));
+        Bind();
+        element->Show(1);
+        for (const KQIID* id : c.withdrawn)
+            host.Withhold(*id);
+        element->Close();
+        for (const KQIID* id : c.withdrawn)
+            host.Offer(*id);
+
+        for (const Registration& r : registrations) {
+            const testhost::CallRecord* added = host.log.Last(r.added);
+            const testhost::CallRecord* removed = host.log.Last(r.removed);
+            EXPECT_NE(added, nullptr) << c.what << ": " << r.added;
+            EXPECT_NE(removed, nullptr) << c.what << ": " << r.removed;
+            if (added && removed) {
+                EXPECT_EQ(removed->args, added->args) << c.what << ": " << r.removed;
+            }
+        }
+        EXPECT_TRUE(host.store.sinks.empty()) << c.what;
+        EXPECT_TRUE(host.player.stateSinks.empty()) << c.what;
+        EXPECT_TRUE(host.commands.handlers.empty()) << c.what;
+        EXPECT_EQ(testhost::ReferenceImbalances(host), Calls{}) << c.what << ", after Close";
+        EXPECT_EQ(element->Release(), 0u) << c.what;
+        element = nullptr;
+        panel = nullptr;
+    }
+}
+
 TEST_F(PanelTest, PanelKeyFromInitOrFromTheHostedComponent) {
     Bind();
     EXPECT_EQ(panel->panelKey, 42u);
