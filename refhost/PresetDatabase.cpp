@@ -256,7 +256,8 @@ bool PresetDatabase::Prepare(bool seed, const std::vector<SampleFolder>& samples
     // A look that writes nothing comes first, so a file the host cannot use stays as it was.
     if (!Exec("BEGIN"))
         return false;
-    Shape shape = Inspect();
+    int seen = 0;
+    Shape shape = Inspect(&seen);
     Rollback();
     if (shape == Shape::Refused)
         return false;
@@ -272,18 +273,14 @@ bool PresetDatabase::Prepare(bool seed, const std::vector<SampleFolder>& samples
     // make or bring up the library in the same transaction, so that it is all or nothing.
     if (!Begin())
         return false;
-    shape = Inspect();
+    int version = 0;
+    shape = Inspect(&version);
     bool done = shape != Shape::Refused;
-    int from = -1;
-    if (shape == Shape::New) {
+    if (shape == Shape::New)
         done = Exec(kSchema) && (!seed || Seed(samples));
-        from = kLibraryVersion;
-    } else if (shape == Shape::Earlier) {
-        Statement version(db, "PRAGMA user_version");
-        from = version.Step() == SQLITE_ROW ? static_cast<int>(version.Int(0)) : kLibraryVersion;
-    }
-    for (int step = from; done && step >= 0 && step < kLibraryVersion; ++step)
-        done = Exec(kUpgrades[step]);
+    else
+        for (int step = version; done && step < kLibraryVersion; ++step)
+            done = Exec(kUpgrades[step]);
     done = done && Exec(("PRAGMA user_version = " + std::to_string(kLibraryVersion)).c_str()) &&
            Commit();
     if (!done)
@@ -291,7 +288,7 @@ bool PresetDatabase::Prepare(bool seed, const std::vector<SampleFolder>& samples
     return done;
 }
 
-PresetDatabase::Shape PresetDatabase::Inspect() {
+PresetDatabase::Shape PresetDatabase::Inspect(int* stamped) {
     // A failure to read says more about the file than SQLite's general causes.
     auto unreadable = [this](int code) {
         if ((code & 0xff) == SQLITE_NOTADB)
@@ -327,6 +324,7 @@ PresetDatabase::Shape PresetDatabase::Inspect() {
                std::to_string(kLibraryVersion) + ").");
         return Shape::Refused;
     }
+    *stamped = static_cast<int>(version);
     {
         Statement s(db, "SELECT count(*) FROM sqlite_master");
         const int code = s.Step();

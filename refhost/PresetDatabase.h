@@ -110,7 +110,8 @@ private:
 
     bool Exec(const char* sql);
     bool Prepare(bool seed, const std::vector<SampleFolder>& samples, bool readOnly);
-    Shape Inspect();
+    // What the file is; `stamped` gets its version when it is one this host knows.
+    Shape Inspect(int* stamped);
     bool CheckTables();
     bool Seed(const std::vector<SampleFolder>& samples);
     // Records the failure of the last call on the connection; `taken` is the sentence for a
