@@ -53,9 +53,9 @@ struct LibraryOpenSettings {
 };
 
 // Every method that fails leaves a sentence for the user in LastError(), naming the cause
-// (locked by another program, read-only, disk full, a name already taken, ...) followed by
-// SQLite's own text; every method clears it first, so it never tells of an earlier failure.
-// A read that fails returns what it has (nothing, or none) with LastError() set.
+// (locked by another program, read-only, disk full, a name already taken, ...) and, when
+// SQLite failed, SQLite's own text in parentheses. Every method clears it first, so it never
+// tells of an earlier failure. A read that fails returns nothing, with LastError() set.
 class PresetDatabase {
 public:
     PresetDatabase() = default;
