@@ -6,10 +6,12 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -88,11 +90,22 @@ bool HostApplication::Start() {
         return false;
     }
     const QDir data(options.dataDirectory);
-    if (!database.Open(QFile::encodeName(data.filePath("presets.sqlite")).toStdString(), true)) {
-        std::fprintf(stderr, "refhost: cannot open the preset library: %s\n",
-                     database.LastError().c_str());
+    const QString libraryFile = data.filePath("presets.sqlite");
+    if (!database.Open(QFile::encodeName(libraryFile).toStdString(), true)) {
+        // The host stops rather than run on a library it cannot keep; the file is untouched.
+        const QString message = QStringLiteral("The preset library %1 cannot be opened.\n\n%2")
+                                    .arg(QDir::toNativeSeparators(libraryFile),
+                                         QString::fromStdString(database.LastError()));
+        std::fprintf(stderr, "refhost: %s\n", qPrintable(message));
+        if (!scripted && QGuiApplication::platformName() != QLatin1String("offscreen") &&
+            QGuiApplication::platformName() != QLatin1String("minimal"))
+            QMessageBox::critical(nullptr, QStringLiteral("Reference Host"), message);
         return false;
     }
+    const bool libraryReadOnly = database.IsReadOnly();
+    if (libraryReadOnly)
+        std::fprintf(stderr, "refhost: the preset library %s is read-only; changes will not be saved\n",
+                     qPrintable(QDir::toNativeSeparators(libraryFile)));
     store = std::make_unique<PresetStore>(database, *dialogs);
     preferences = std::make_unique<Preferences>(data.filePath("preferences.ini"));
     site = std::make_unique<PanelSite>(
@@ -150,6 +163,8 @@ bool HostApplication::Start() {
     w->show();
     LoadPanel();
     UpdateDisplay();
+    if (libraryReadOnly)
+        Status(QStringLiteral("The preset library is read-only: changes to presets cannot be saved."));
     return true;
 }
 

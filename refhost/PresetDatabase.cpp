@@ -2,21 +2,26 @@
 
 #include <sqlite3.h>
 
+#include <strings.h>
+
 #include <utility>
 
 namespace refhost {
 
 namespace {
 
-// A prepared statement that finalizes itself; values are bound by position from 1.
+// A prepared statement that finalizes itself; values are bound by position from 1. A
+// statement that did not prepare steps to the preparation's error, whose text the
+// connection keeps until its next call.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
+    Statement(sqlite3* db, const char* sql) {
+        prepared = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    }
     ~Statement() { sqlite3_finalize(stmt); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    bool Ok() const { return stmt != nullptr; }
     Statement& Bind(int index, const std::string& text) {
         sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()),
                           SQLITE_TRANSIENT);
@@ -27,8 +32,11 @@ public:
         return *this;
     }
     // SQLITE_ROW, SQLITE_DONE or an error code.
-    int Step() { return stmt ? sqlite3_step(stmt) : SQLITE_ERROR; }
-    bool Run() { return Step() == SQLITE_DONE; }
+    int Step() {
+        if (!stmt)
+            return prepared != SQLITE_OK ? prepared : SQLITE_ERROR;
+        return sqlite3_step(stmt);
+    }
     int64_t Int(int column) { return sqlite3_column_int64(stmt, column); }
     std::string Text(int column) {
         const unsigned char* text = sqlite3_column_text(stmt, column);
@@ -39,21 +47,60 @@ public:
 
 private:
     sqlite3_stmt* stmt = nullptr;
+    int prepared = SQLITE_OK;
 };
 
+// The tables of a library of version 0 and 1 alike. Made only in a file without tables, so
+// nothing here needs IF NOT EXISTS: a table of the same name is a library of another shape.
 const char* const kSchema =
-    "PRAGMA foreign_keys = ON;"
-    "CREATE TABLE IF NOT EXISTS folders ("
+    "CREATE TABLE folders ("
     "  id INTEGER PRIMARY KEY,"
     "  name TEXT NOT NULL UNIQUE COLLATE NOCASE,"
     "  position INTEGER NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS presets ("
+    "CREATE TABLE presets ("
     "  id INTEGER PRIMARY KEY,"
     "  folder_id INTEGER NOT NULL REFERENCES folders(id) ON DELETE CASCADE,"
     "  name TEXT NOT NULL,"
     "  location TEXT NOT NULL,"
     "  position INTEGER NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS library (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
+    "CREATE TABLE library (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
+
+// What every version since 0 adds, in order; entry N takes a library from version N to N+1.
+// Version 1 only stamps the version: the tables are those of version 0.
+const char* const kUpgrades[kLibraryVersion] = {""};
+
+// What the host relies on in each table. Columns are compared by name, declared type, NOT
+// NULL and primary key; a table with a column more or less is not one the host can use.
+struct ExpectedColumn {
+    const char* name;
+    const char* type;
+    bool notNull;
+    bool key;
+};
+struct ExpectedTable {
+    const char* name;
+    std::vector<ExpectedColumn> columns;
+};
+const std::vector<ExpectedTable>& ExpectedTables() {
+    static const std::vector<ExpectedTable> tables = {
+        {"folders",
+         {{"id", "INTEGER", false, true},
+          {"name", "TEXT", true, false},
+          {"position", "INTEGER", true, false}}},
+        {"presets",
+         {{"id", "INTEGER", false, true},
+          {"folder_id", "INTEGER", true, false},
+          {"name", "TEXT", true, false},
+          {"location", "TEXT", true, false},
+          {"position", "INTEGER", true, false}}},
+        {"library", {{"key", "TEXT", false, true}, {"value", "TEXT", true, false}}},
+    };
+    return tables;
+}
+
+bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 } // namespace
 
@@ -80,89 +127,369 @@ const std::vector<SampleFolder>& SampleLibrary() {
 
 PresetDatabase::~PresetDatabase() { sqlite3_close(db); }
 
-bool PresetDatabase::Exec(const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
-        return true;
-    error = message ? message : "SQLite error";
-    sqlite3_free(message);
+void PresetDatabase::Fail(int code, const char* taken) {
+    std::string cause;
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        cause = "The library is locked by another program. Try again when it is done with it.";
+        break;
+    case SQLITE_READONLY:
+        cause = "The library is read-only.";
+        break;
+    case SQLITE_FULL:
+        cause = "The disk is full: the library cannot grow.";
+        break;
+    case SQLITE_CANTOPEN:
+        cause = "The library file, or the journal beside it, cannot be opened.";
+        break;
+    case SQLITE_IOERR:
+        cause = "The library file cannot be read or written.";
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        cause = "The library file is damaged.";
+        break;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        cause = "The library may not be changed.";
+        break;
+    case SQLITE_NOMEM:
+        cause = "There is not enough memory.";
+        break;
+    case SQLITE_TOOBIG:
+        cause = "The text is too long for the library.";
+        break;
+    case SQLITE_CONSTRAINT:
+        if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+            cause = taken ? taken : "That name is already taken.";
+        else if (code == SQLITE_CONSTRAINT_FOREIGNKEY)
+            cause = "The folder is no longer in the library.";
+        else
+            cause = "The change does not fit the library.";
+        break;
+    default:
+        cause = "The library cannot be changed.";
+        break;
+    }
+    error = cause;
+    // The connection's text belongs to this failure only when the failure was SQLite's.
+    if (db && code != SQLITE_OK && code != SQLITE_ROW && code != SQLITE_DONE)
+        error += std::string(" (SQLite: ") + sqlite3_errmsg(db) + ")";
+}
+
+bool PresetDatabase::Refuse(const std::string& why) {
+    error = "This file cannot be used as the preset library: " + why +
+            " It was left as it is.";
     return false;
 }
 
-bool PresetDatabase::Open(const std::string& path, bool seed) {
+bool PresetDatabase::Ready() {
+    error.clear();
     if (db)
-        return false;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
-        error = db ? sqlite3_errmsg(db) : "cannot open the library";
-        sqlite3_close(db);
-        db = nullptr;
+        return true;
+    error = "The library is not open.";
+    return false;
+}
+
+bool PresetDatabase::Exec(const char* sql) {
+    const int code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK)
+        return true;
+    Fail(code);
+    return false;
+}
+
+bool PresetDatabase::IsReadOnly() const { return db && sqlite3_db_readonly(db, "main") == 1; }
+
+bool PresetDatabase::Begin() { return Ready() && Exec("BEGIN IMMEDIATE"); }
+
+bool PresetDatabase::Commit() { return Ready() && Exec("COMMIT"); }
+
+void PresetDatabase::Rollback() {
+    // SQLite undoes some failed transactions by itself (a full disk, for one).
+    if (!db || sqlite3_get_autocommit(db))
+        return;
+    const std::string kept = error;
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    error = kept;
+}
+
+bool PresetDatabase::Open(const std::string& path, bool seed) {
+    return Open(path, seed, LibraryOpenSettings{});
+}
+
+bool PresetDatabase::Open(const std::string& path, bool seed,
+                          const LibraryOpenSettings& settings) {
+    error.clear();
+    if (db) {
+        error = "The library is already open.";
         return false;
     }
-    if (!Exec(kSchema)) {
+    const int flags = settings.readOnly ? SQLITE_OPEN_READONLY
+                                        : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (code == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, settings.busyTimeoutMilliseconds);
+    }
+    bool ready = code == SQLITE_OK;
+    if (!ready) {
+        if (db)
+            Fail(sqlite3_extended_errcode(db));
+        else
+            error = "There is not enough memory to open the library.";
+    }
+    if (ready && settings.maxPageCount > 0)
+        ready = Exec(("PRAGMA max_page_count = " + std::to_string(settings.maxPageCount)).c_str());
+    ready = ready && Exec("PRAGMA foreign_keys = ON") &&
+            Prepare(seed, settings.samples ? *settings.samples : SampleLibrary(),
+                    settings.readOnly);
+    if (!ready) {
         sqlite3_close(db);
         db = nullptr;
+    }
+    return ready;
+}
+
+bool PresetDatabase::Prepare(bool seed, const std::vector<SampleFolder>& samples, bool readOnly) {
+    // A look that writes nothing comes first, so a file the host cannot use stays as it was.
+    if (!Exec("BEGIN"))
+        return false;
+    int seen = 0;
+    Shape shape = Inspect(&seen);
+    Rollback();
+    if (shape == Shape::Refused)
+        return false;
+    if (shape == Shape::Current)
+        return true;
+    if (readOnly || IsReadOnly()) {
+        error = shape == Shape::New
+                    ? "The library is read-only, so it cannot be set up."
+                    : "The library is read-only, so it cannot be brought up to this version.";
         return false;
     }
-    // Seeded once in the library's life: a user who empties it keeps it empty.
-    if (seed && !GetValue("seeded")) {
-        if (!Seed())
+    // Another program may have changed the file since: look again under the write lock and
+    // make or bring up the library in the same transaction, so that it is all or nothing.
+    if (!Begin())
+        return false;
+    int version = 0;
+    shape = Inspect(&version);
+    bool done = shape != Shape::Refused;
+    if (shape == Shape::New)
+        done = Exec(kSchema) && (!seed || Seed(samples));
+    else
+        for (int step = version; done && step < kLibraryVersion; ++step)
+            done = Exec(kUpgrades[step]);
+    done = done && Exec(("PRAGMA user_version = " + std::to_string(kLibraryVersion)).c_str()) &&
+           Commit();
+    if (!done)
+        Rollback();
+    return done;
+}
+
+PresetDatabase::Shape PresetDatabase::Inspect(int* stamped) {
+    // A failure to read says more about the file than SQLite's general causes.
+    auto unreadable = [this](int code) {
+        if ((code & 0xff) == SQLITE_NOTADB)
+            Refuse("it is not a SQLite database.");
+        else if ((code & 0xff) == SQLITE_CORRUPT)
+            Refuse(std::string("it is damaged (") + sqlite3_errmsg(db) + ").");
+        else
+            Fail(code);
+        return Shape::Refused;
+    };
+    int64_t version = 0;
+    {
+        Statement s(db, "PRAGMA user_version");
+        const int code = s.Step();
+        if (code != SQLITE_ROW)
+            return unreadable(code);
+        version = s.Int(0);
+    }
+    {
+        Statement s(db, "PRAGMA integrity_check(1)");
+        const int code = s.Step();
+        if (code != SQLITE_ROW)
+            return unreadable(code);
+        const std::string verdict = s.Text(0);
+        if (verdict != "ok") {
+            Refuse("it is damaged (" + verdict + ").");
+            return Shape::Refused;
+        }
+    }
+    if (version < 0 || version > kLibraryVersion) {
+        Refuse("it was made by a newer version of this program (library version " +
+               std::to_string(version) + "; this version knows up to " +
+               std::to_string(kLibraryVersion) + ").");
+        return Shape::Refused;
+    }
+    *stamped = static_cast<int>(version);
+    {
+        Statement s(db, "SELECT count(*) FROM sqlite_master");
+        const int code = s.Step();
+        if (code != SQLITE_ROW)
+            return unreadable(code);
+        if (s.Int(0) == 0)
+            return Shape::New;
+    }
+    if (!CheckTables())
+        return Shape::Refused;
+    return version == kLibraryVersion ? Shape::Current : Shape::Earlier;
+}
+
+bool PresetDatabase::CheckTables() {
+    for (const ExpectedTable& table : ExpectedTables()) {
+        const std::string name = table.name;
+        {
+            Statement s(db, "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE");
+            s.Bind(1, name);
+            const int code = s.Step();
+            if (code == SQLITE_DONE)
+                return Refuse("it has no table " + Quoted(name) + ".");
+            if (code != SQLITE_ROW) {
+                Fail(code);
+                return false;
+            }
+            const std::string type = s.Text(0);
+            if (type != "table")
+                return Refuse(Quoted(name) + " is a " + type + ", not a table.");
+        }
+        struct Column {
+            std::string name, type;
+            bool notNull, key, expected;
+        };
+        std::vector<Column> columns;
+        {
+            Statement s(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)");
+            s.Bind(1, name);
+            int code;
+            while ((code = s.Step()) == SQLITE_ROW)
+                columns.push_back({s.Text(0), s.Text(1), s.Int(2) != 0, s.Int(3) != 0, false});
+            if (code != SQLITE_DONE) {
+                Fail(code);
+                return false;
+            }
+        }
+        for (const ExpectedColumn& want : table.columns) {
+            Column* found = nullptr;
+            for (Column& column : columns)
+                if (SameName(column.name, want.name))
+                    found = &column;
+            const std::string where = Quoted(name + "." + want.name);
+            if (!found)
+                return Refuse("table " + Quoted(name) + " has no column " + Quoted(want.name) + ".");
+            found->expected = true;
+            if (!SameName(found->type, want.type))
+                return Refuse("column " + where + " is of type " +
+                              (found->type.empty() ? "none" : found->type) + ", not " +
+                              want.type + ".");
+            if (found->key != want.key)
+                return Refuse("column " + where + (want.key ? " is not" : " is") +
+                              " the table's primary key.");
+            if (found->notNull != want.notNull)
+                return Refuse("column " + where + (want.notNull ? " may" : " may not") +
+                              " be empty (NOT NULL).");
+        }
+        for (const Column& column : columns)
+            if (!column.expected)
+                return Refuse("table " + Quoted(name) + " has a column " + Quoted(column.name) +
+                              " that this program does not know.");
+    }
+    // What the tables' columns do not show: folder names unique regardless of case, and
+    // a folder's presets going with it.
+    {
+        Statement s(db,
+                    "SELECT 1 FROM pragma_index_list('folders') l "
+                    "WHERE l.\"unique\" = 1 AND l.partial = 0 "
+                    "AND (SELECT count(*) FROM pragma_index_xinfo(l.name) x WHERE x.key = 1) = 1 "
+                    "AND EXISTS (SELECT 1 FROM pragma_index_xinfo(l.name) x WHERE x.key = 1 "
+                    "AND x.name = 'name' COLLATE NOCASE AND x.coll = 'NOCASE' COLLATE NOCASE)");
+        const int code = s.Step();
+        if (code == SQLITE_DONE)
+            return Refuse("the names in table \"folders\" are not kept unique regardless of case.");
+        if (code != SQLITE_ROW) {
+            Fail(code);
             return false;
+        }
+    }
+    {
+        Statement s(db,
+                    "SELECT 1 FROM pragma_foreign_key_list('presets') "
+                    "WHERE \"table\" = 'folders' COLLATE NOCASE "
+                    "AND \"from\" = 'folder_id' COLLATE NOCASE "
+                    "AND (\"to\" IS NULL OR \"to\" = 'id' COLLATE NOCASE) "
+                    "AND on_delete = 'CASCADE'");
+        const int code = s.Step();
+        if (code == SQLITE_DONE)
+            return Refuse("column \"presets.folder_id\" does not refer to table \"folders\" "
+                          "with ON DELETE CASCADE.");
+        if (code != SQLITE_ROW) {
+            Fail(code);
+            return false;
+        }
     }
     return true;
 }
 
-bool PresetDatabase::Seed() {
-    if (!Exec("BEGIN"))
-        return false;
-    for (const SampleFolder& folder : SampleLibrary()) {
+bool PresetDatabase::Seed(const std::vector<SampleFolder>& samples) {
+    for (const SampleFolder& folder : samples) {
         std::optional<int64_t> id = EnsureFolder(folder.name);
-        if (!id) {
-            Exec("ROLLBACK");
+        if (!id)
             return false;
-        }
         for (const SampleFolder::Entry& entry : folder.presets)
-            AddPreset(*id, entry.name, entry.location);
+            if (!AddPreset(*id, entry.name, entry.location))
+                return false;
     }
-    SetValue("seeded", "1");
-    SetValue("current_folder", SampleLibrary().front().name);
-    return Exec("COMMIT");
-}
-
-int64_t PresetDatabase::NextPosition(const char* table, const char* where, int64_t whereValue) {
-    std::string sql = std::string("SELECT COALESCE(MAX(position), 0) + 1 FROM ") + table;
-    if (where)
-        sql += std::string(" WHERE ") + where + " = ?1";
-    Statement s(db, sql.c_str());
-    if (where)
-        s.Bind(1, whereValue);
-    return s.Step() == SQLITE_ROW ? s.Int(0) : 1;
+    // Hosts from before the version stamp seed any library without this mark.
+    if (!SetValue("seeded", "1"))
+        return false;
+    return samples.empty() || SetValue("current_folder", samples.front().name);
 }
 
 std::vector<FolderRow> PresetDatabase::Folders() {
     std::vector<FolderRow> rows;
+    if (!Ready())
+        return rows;
     Statement s(db, "SELECT id, name FROM folders ORDER BY position, id");
-    while (s.Step() == SQLITE_ROW)
+    int code;
+    while ((code = s.Step()) == SQLITE_ROW)
         rows.push_back({s.Int(0), s.Text(1)});
+    if (code != SQLITE_DONE) {
+        Fail(code);
+        rows.clear();
+    }
     return rows;
 }
 
 std::vector<PresetRow> PresetDatabase::Presets() {
     std::vector<PresetRow> rows;
+    if (!Ready())
+        return rows;
     Statement s(db,
                 "SELECT p.id, p.folder_id, f.name, p.name, p.location FROM presets p "
                 "JOIN folders f ON f.id = p.folder_id "
                 "ORDER BY f.position, f.id, p.position, p.id");
-    while (s.Step() == SQLITE_ROW)
+    int code;
+    while ((code = s.Step()) == SQLITE_ROW)
         rows.push_back({s.Int(0), s.Int(1), s.Text(2), s.Text(3), s.Text(4)});
+    if (code != SQLITE_DONE) {
+        Fail(code);
+        rows.clear();
+    }
     return rows;
 }
 
 std::optional<int64_t> PresetDatabase::FindFolder(const std::string& name) {
+    if (!Ready())
+        return std::nullopt;
     Statement s(db, "SELECT id FROM folders WHERE name = ?1");
     s.Bind(1, name);
-    if (s.Step() == SQLITE_ROW)
+    const int code = s.Step();
+    if (code == SQLITE_ROW)
         return s.Int(0);
+    if (code != SQLITE_DONE)
+        Fail(code);
     return std::nullopt;
 }
 
@@ -171,10 +498,17 @@ std::optional<int64_t> PresetDatabase::EnsureFolder(const std::string& name, boo
         *created = false;
     if (std::optional<int64_t> existing = FindFolder(name))
         return existing;
-    Statement s(db, "INSERT INTO folders (name, position) VALUES (?1, ?2)");
-    s.Bind(1, name).Bind(2, NextPosition("folders", nullptr, 0));
-    if (!s.Run()) {
-        error = sqlite3_errmsg(db);
+    if (!error.empty())
+        return std::nullopt;
+    // The position is found in the statement that uses it, so no failure in between can
+    // hand it a made-up one.
+    Statement s(db,
+                "INSERT INTO folders (name, position) "
+                "SELECT ?1, COALESCE(MAX(position), 0) + 1 FROM folders");
+    s.Bind(1, name);
+    const int code = s.Step();
+    if (code != SQLITE_DONE) {
+        Fail(code, "A folder of that name is already in the library.");
         return std::nullopt;
     }
     if (created)
@@ -183,25 +517,51 @@ std::optional<int64_t> PresetDatabase::EnsureFolder(const std::string& name, boo
 }
 
 bool PresetDatabase::RenameFolder(int64_t id, const std::string& name) {
+    if (!Ready())
+        return false;
     Statement s(db, "UPDATE folders SET name = ?1 WHERE id = ?2");
     s.Bind(1, name).Bind(2, id);
-    return s.Run() && sqlite3_changes(db) == 1;
+    const int code = s.Step();
+    if (code != SQLITE_DONE) {
+        Fail(code, "Another folder already has that name.");
+        return false;
+    }
+    if (sqlite3_changes(db) != 1) {
+        error = "The folder is no longer in the library.";
+        return false;
+    }
+    return true;
 }
 
 bool PresetDatabase::DeleteFolder(int64_t id) {
+    if (!Ready())
+        return false;
     Statement s(db, "DELETE FROM folders WHERE id = ?1");
     s.Bind(1, id);
-    return s.Run() && sqlite3_changes(db) == 1;
+    const int code = s.Step();
+    if (code != SQLITE_DONE) {
+        Fail(code);
+        return false;
+    }
+    if (sqlite3_changes(db) != 1) {
+        error = "The folder is no longer in the library.";
+        return false;
+    }
+    return true;
 }
 
 std::optional<int64_t> PresetDatabase::AddPreset(int64_t folderId, const std::string& name,
                                                  const std::string& location) {
+    if (!Ready())
+        return std::nullopt;
     Statement s(db,
-                "INSERT INTO presets (folder_id, name, location, position) VALUES (?1, ?2, ?3, ?4)");
-    s.Bind(1, folderId).Bind(2, name).Bind(3, location).Bind(
-        4, NextPosition("presets", "folder_id", folderId));
-    if (!s.Run()) {
-        error = sqlite3_errmsg(db);
+                "INSERT INTO presets (folder_id, name, location, position) "
+                "SELECT ?1, ?2, ?3, COALESCE(MAX(position), 0) + 1 FROM presets "
+                "WHERE folder_id = ?1");
+    s.Bind(1, folderId).Bind(2, name).Bind(3, location);
+    const int code = s.Step();
+    if (code != SQLITE_DONE) {
+        Fail(code);
         return std::nullopt;
     }
     return sqlite3_last_insert_rowid(db);
@@ -209,36 +569,71 @@ std::optional<int64_t> PresetDatabase::AddPreset(int64_t folderId, const std::st
 
 bool PresetDatabase::UpdatePreset(int64_t id, int64_t folderId, const std::string& name,
                                   const std::string& location) {
+    if (!Ready())
+        return false;
     // A preset that changes folder goes to the end of its new one.
     Statement s(db,
                 "UPDATE presets SET name = ?1, location = ?2, "
-                "position = CASE WHEN folder_id = ?3 THEN position ELSE ?4 END, "
-                "folder_id = ?3 WHERE id = ?5");
-    s.Bind(1, name).Bind(2, location).Bind(3, folderId).Bind(
-        4, NextPosition("presets", "folder_id", folderId)).Bind(5, id);
-    return s.Run() && sqlite3_changes(db) == 1;
+                "position = CASE WHEN folder_id = ?3 THEN position ELSE "
+                "(SELECT COALESCE(MAX(p.position), 0) + 1 FROM presets p "
+                "WHERE p.folder_id = ?3) END, "
+                "folder_id = ?3 WHERE id = ?4");
+    s.Bind(1, name).Bind(2, location).Bind(3, folderId).Bind(4, id);
+    const int code = s.Step();
+    if (code != SQLITE_DONE) {
+        Fail(code);
+        return false;
+    }
+    if (sqlite3_changes(db) != 1) {
+        error = "The preset is no longer in the library.";
+        return false;
+    }
+    return true;
 }
 
 bool PresetDatabase::DeletePreset(int64_t id) {
+    if (!Ready())
+        return false;
     Statement s(db, "DELETE FROM presets WHERE id = ?1");
     s.Bind(1, id);
-    return s.Run() && sqlite3_changes(db) == 1;
+    const int code = s.Step();
+    if (code != SQLITE_DONE) {
+        Fail(code);
+        return false;
+    }
+    if (sqlite3_changes(db) != 1) {
+        error = "The preset is no longer in the library.";
+        return false;
+    }
+    return true;
 }
 
 std::optional<std::string> PresetDatabase::GetValue(const std::string& key) {
+    if (!Ready())
+        return std::nullopt;
     Statement s(db, "SELECT value FROM library WHERE key = ?1");
     s.Bind(1, key);
-    if (s.Step() == SQLITE_ROW)
+    const int code = s.Step();
+    if (code == SQLITE_ROW)
         return s.Text(0);
+    if (code != SQLITE_DONE)
+        Fail(code);
     return std::nullopt;
 }
 
 bool PresetDatabase::SetValue(const std::string& key, const std::string& value) {
+    if (!Ready())
+        return false;
     Statement s(db,
                 "INSERT INTO library (key, value) VALUES (?1, ?2) "
                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
     s.Bind(1, key).Bind(2, value);
-    return s.Run();
+    const int code = s.Step();
+    if (code != SQLITE_DONE) {
+        Fail(code);
+        return false;
+    }
+    return true;
 }
 
 } // namespace refhost

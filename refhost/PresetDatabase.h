@@ -36,6 +36,26 @@ struct SampleFolder {
 };
 const std::vector<SampleFolder>& SampleLibrary();
 
+// The library's shape as this host writes it; a file stamps it in its user version. Version
+// 0 is a library made before the stamp, with today's tables: it is upgraded in place.
+constexpr int kLibraryVersion = 1;
+// How long a write waits for another program's lock on the file before it gives up.
+constexpr int kBusyTimeoutMilliseconds = 5000;
+
+struct LibraryOpenSettings {
+    int busyTimeoutMilliseconds = kBusyTimeoutMilliseconds;
+    // Opens the file for reading only: every write then fails as on a write-protected file.
+    bool readOnly = false;
+    // What a new library is seeded with; null: SampleLibrary().
+    const std::vector<SampleFolder>* samples = nullptr;
+    // The most pages the file may grow to, as on a nearly full disk (0: no limit of ours).
+    int64_t maxPageCount = 0;
+};
+
+// Every method that fails leaves a sentence for the user in LastError(), naming the cause
+// (locked by another program, read-only, disk full, a name already taken, ...) and, when
+// SQLite failed, SQLite's own text in parentheses. Every method clears it first, so it never
+// tells of an earlier failure. A read that fails returns nothing, with LastError() set.
 class PresetDatabase {
 public:
     PresetDatabase() = default;
@@ -43,10 +63,16 @@ public:
     PresetDatabase(const PresetDatabase&) = delete;
     PresetDatabase& operator=(const PresetDatabase&) = delete;
 
-    // Opens or creates the file (":memory:" for none) and its tables. A library opened for
-    // the first time gets the sample library when `seed` is set. False with LastError set.
+    // Opens the file (":memory:" for none), creating it when it does not exist. A file with
+    // no tables becomes a new library, seeded with the sample library when `seed` is set; a
+    // library of an earlier version is upgraded. Both happen in one transaction. A file this
+    // host cannot use (not a database, damaged, of a newer version, tables of another shape)
+    // is refused and left exactly as it was. False with LastError set.
     bool Open(const std::string& path, bool seed);
+    bool Open(const std::string& path, bool seed, const LibraryOpenSettings& settings);
     bool IsOpen() const { return db != nullptr; }
+    // Whether writes are bound to fail because the file or the connection is read-only.
+    bool IsReadOnly() const;
     const std::string& LastError() const { return error; }
 
     // In display order.
@@ -69,18 +95,30 @@ public:
     bool DeletePreset(int64_t id);
 
     // Groups many changes into one write to the disk; Rollback undoes what Begin started.
-    bool Begin() { return Exec("BEGIN"); }
-    bool Commit() { return Exec("COMMIT"); }
-    void Rollback() { Exec("ROLLBACK"); }
+    // Begin takes the write lock at once, waiting for another program's as long as a write.
+    bool Begin();
+    bool Commit();
+    // Keeps LastError() telling why the group was abandoned.
+    void Rollback();
 
     // Small named values of the library itself (the current folder).
     std::optional<std::string> GetValue(const std::string& key);
     bool SetValue(const std::string& key, const std::string& value);
 
 private:
+    enum class Shape { New, Current, Earlier, Refused };
+
     bool Exec(const char* sql);
-    bool Seed();
-    int64_t NextPosition(const char* table, const char* where, int64_t whereValue);
+    bool Prepare(bool seed, const std::vector<SampleFolder>& samples, bool readOnly);
+    // What the file is; `stamped` gets its version when it is one this host knows.
+    Shape Inspect(int* stamped);
+    bool CheckTables();
+    bool Seed(const std::vector<SampleFolder>& samples);
+    // Records the failure of the last call on the connection; `taken` is the sentence for a
+    // name that is already taken.
+    void Fail(int code, const char* taken = nullptr);
+    bool Refuse(const std::string& why);
+    bool Ready();
 
     sqlite3* db = nullptr;
     std::string error;
