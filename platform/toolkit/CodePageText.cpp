@@ -92,8 +92,8 @@ Reading ReadWhole(Converters& conv, const char* bytes, size_t count, QByteArray&
     inLeft = produced;
     out = back.data();
     outLeft = static_cast<size_t>(back.size());
-    if (iconv(conv.fromUtf8, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) ||
-        inLeft || static_cast<size_t>(out - back.constData()) != count ||
+    if (iconv(conv.fromUtf8, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) || inLeft ||
+        static_cast<size_t>(out - back.constData()) != count ||
         std::memcmp(back.constData(), bytes, count) != 0)
         return Reading::Unfaithful;
     result += QString::fromUtf8(utf8.constData(), static_cast<qsizetype>(produced));
