@@ -171,6 +171,34 @@ TEST_F(ResourceManagerTest, GermanPackInTheWesternCodePage) {
     EXPECT_EQ(Text(0x00090064u), "Visual Presets");
 }
 
+TEST_F(ResourceManagerTest, EmptyTextsAndControlCharactersLeaveTheBuiltInText) {
+    ASSERT_TRUE(ResourceManager::SetLanguage("xc"));
+    const struct {
+        uint32_t id;
+        const char* expected;
+    } cases[] = {
+        {0x00090064u, "Visual Presets"},       // nothing after '='
+        {0x00090074u, "Edit"},                 // blanks only, then CR LF
+        {0x00090065u, "Open &Visual Presets"}, // a tab inside
+        {0x00090066u, "Folders"},              // a bell at the end
+        {0x00090067u, "&Add To Presets..."},   // U+0085, a control of the upper half
+        {0x00090068u, "&Organize Presets..."}, // DEL alone
+        {0x0009006Fu, "E&xport Preset..."},    // a control before the text
+        {0x00090071u, "Neu"},                  // a later empty line takes nothing away
+        {0x00090069u, "CR only"},
+        {0x0009006Cu, "after a CR"},
+        {0x0009006Du, "&Play"}, // empty, ended by a CR alone
+        {0x0009006Eu, "CRLF"},
+        {0x00090072u, "two CRs"},
+        {0x00090070u, "last"},
+    };
+    for (unsigned int page : {1252u, 65001u}) {
+        CodePageScope scope(page);
+        for (const auto& c : cases)
+            EXPECT_EQ(Text(c.id), c.expected) << page << " " << std::hex << c.id;
+    }
+}
+
 TEST(ResourceManagerLanguage, OnlyPlainTagsCanNameAPack) {
     const struct {
         const char* tag;
