@@ -58,8 +58,28 @@ void LanguagePack::AddEntry(uint32_t fullId, const char* text, std::size_t lengt
 
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Control characters have no place in a caption, a menu item or a tooltip: a tab inside a menu
+// text would start a shortcut column, and the rest draw as nothing or as boxes. The UTF-8 forms
+// of U+0080 to U+009F count too.
+bool HoldsControl(const char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F)
+            return true;
+        if (c == 0xC2 && i + 1 < length && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+            static_cast<unsigned char>(text[i + 1]) >= 0x80)
+            return true;
+    }
+    return false;
+}
+
+// The end of the line that starts at p: a line feed, a carriage return, or the end of the text.
+const char* LineEnd(const char* p, const char* end) {
+    while (p < end && *p != '\n' && *p != '\r')
+        ++p;
+    return p;
 }
 
 // Reads a decimal number of at most 65535; false when there is none.
@@ -84,11 +104,13 @@ void LanguagePack::ParseText(const char* text, std::size_t length) {
     if (length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0)
         line += 3;
     while (line < end) {
-        const char* lineEnd = static_cast<const char*>(std::memchr(line, '\n', end - line));
-        if (!lineEnd)
-            lineEnd = end;
+        // Editors end lines with a line feed, a carriage return and a line feed, or a carriage
+        // return alone.
+        const char* lineEnd = LineEnd(line, end);
         const char* p = line;
-        line = lineEnd + 1;
+        line = lineEnd;
+        if (line < end)
+            line += *line == '\r' && line + 1 < end && line[1] == '\n' ? 2 : 1;
         if (static_cast<std::size_t>(lineEnd - p) > maxLineBytes)
             continue;
         while (p < lineEnd && IsBlank(*p))
@@ -108,8 +130,9 @@ void LanguagePack::ParseText(const char* text, std::size_t length) {
         const char* textEnd = lineEnd;
         while (textEnd > p && IsBlank(textEnd[-1]))
             --textEnd;
-        // A text with a zero byte inside would be cut where the file did not say so.
-        if (std::memchr(p, 0, static_cast<std::size_t>(textEnd - p)))
+        // An empty text would blank what it names, and one with a zero byte inside would be cut
+        // where the file did not say so: the built-in text stays in their place.
+        if (textEnd == p || HoldsControl(p, static_cast<std::size_t>(textEnd - p)))
             continue;
         AddEntry((module << 16) | id, p, static_cast<std::size_t>(textEnd - p));
     }

@@ -1,8 +1,10 @@
 // A language pack: one UTF-8 text file per language beside the manager, named
 // kqrs3260.<language>.lang, with lines of the form
 //     <module>.<id> = <text>
+// ending in a line feed, a carriage return and a line feed, or a carriage return alone.
 // Blank lines and lines starting with '#' are ignored; the text runs to the end of the line
-// with the spaces around it removed.
+// with the spaces and tabs around it removed. A line whose text is then empty or holds a
+// control character (a tab inside it among them) is ignored, so the built-in text stands.
 #pragma once
 
 #include <cstddef>

@@ -8,6 +8,43 @@
 #include <cstring>
 #include <iconv.h>
 
+namespace {
+
+// The bytes that one '?' stands for at p: a whole character, or else the longest start of one
+// (an ill-formed byte alone), so a stray byte after a broken character is a piece of its own.
+std::size_t RejectedLength(const unsigned char* p, std::size_t left) {
+    const unsigned char lead = p[0];
+    std::size_t wanted = 0;
+    unsigned char low = 0x80, high = 0xBF; // the range of the byte after the lead
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        wanted = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        wanted = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        wanted = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 1;
+    }
+    std::size_t n = 1;
+    while (n < wanted && n < left) {
+        const unsigned char next = p[n];
+        if (n == 1 ? (next < low || next > high) : (next & 0xC0) != 0x80)
+            break;
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
 const char* ConverterNameOfCodePage(unsigned int codePage) { return KqConverterName(codePage); }
 
 char* ConvertUtf8ToCodePage(const char* utf8, std::size_t length, unsigned int codePage,
@@ -35,17 +72,10 @@ char* ConvertUtf8ToCodePage(const char* utf8, std::size_t length, unsigned int c
             failed = true;
             break;
         }
-        // Skip the byte (or the rest of a character) the code page cannot take.
-        if (errno == EINVAL) {
-            inLeft = 0;
-        } else {
-            ++in;
-            --inLeft;
-            while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80) {
-                ++in;
-                --inLeft;
-            }
-        }
+        // One '?' for the character the code page cannot take, or for each malformed piece.
+        const std::size_t skip = RejectedLength(reinterpret_cast<const unsigned char*>(in), inLeft);
+        in += skip;
+        inLeft -= skip;
         *cursor++ = '?';
         --outLeft;
     }

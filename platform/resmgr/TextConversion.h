@@ -10,7 +10,7 @@ const char* ConverterNameOfCodePage(unsigned int codePage);
 
 // Converts UTF-8 to the code page into a new kq_malloc'd, terminated text. With `strict`
 // a character the code page lacks (or malformed UTF-8) fails the whole text (null);
-// otherwise it becomes '?'.
+// otherwise each such character, and each ill-formed piece of UTF-8, becomes one '?'.
 char* ConvertUtf8ToCodePage(const char* utf8, std::size_t length, unsigned int codePage,
                             bool strict);
 

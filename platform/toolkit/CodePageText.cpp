@@ -15,6 +15,8 @@ struct Converters {
     unsigned int codePage = 0;
     iconv_t toUtf8 = reinterpret_cast<iconv_t>(-1);
     iconv_t fromUtf8 = reinterpret_cast<iconv_t>(-1);
+    // Room for the converted text and for its way back, kept between calls.
+    QByteArray utf8, back;
 
     ~Converters() { Close(); }
     void Close() {
@@ -62,6 +64,98 @@ QString Latin1Fallback(const char* text, int32_t length) {
 
 const char* ConverterName(unsigned int codePage) { return KqConverterName(codePage); }
 
+namespace {
+
+enum class Reading { Faithful, Unfaithful, Rejected };
+
+// Converts the bytes in one call. Faithful when the converter takes all of them and its
+// characters turn back into the same bytes; only then does the text receive them. Where a
+// converter stops after rejecting a sequence is not trusted: some step over a rejected pair
+// before they report it.
+Reading ReadWhole(Converters& conv, const char* bytes, size_t count, QByteArray& utf8,
+                  QByteArray& back, QString& result) {
+    // A byte of the code page never grows beyond three bytes of UTF-8.
+    utf8.resize(static_cast<qsizetype>(count * 3 + 4));
+    iconv(conv.toUtf8, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(bytes);
+    size_t inLeft = count;
+    char* out = utf8.data();
+    size_t outLeft = static_cast<size_t>(utf8.size());
+    if (iconv(conv.toUtf8, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) || inLeft)
+        return Reading::Rejected;
+    const size_t produced = static_cast<size_t>(out - utf8.data());
+
+    // Some characters have two codes in the page and come back as the other one.
+    back.resize(static_cast<qsizetype>(count + 4));
+    iconv(conv.fromUtf8, nullptr, nullptr, nullptr, nullptr);
+    in = utf8.data();
+    inLeft = produced;
+    out = back.data();
+    outLeft = static_cast<size_t>(back.size());
+    if (iconv(conv.fromUtf8, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) || inLeft ||
+        static_cast<size_t>(out - back.constData()) != count ||
+        std::memcmp(back.constData(), bytes, count) != 0)
+        return Reading::Unfaithful;
+    result += QString::fromUtf8(utf8.constData(), static_cast<qsizetype>(produced));
+    return Reading::Faithful;
+}
+
+// The bytes of the character at p as the kernel steps the code page: a lead byte and its
+// trail, or a whole UTF-8 sequence, or a single byte. Never beyond the end.
+size_t CharacterLength(unsigned int page, const unsigned char* p, size_t left) {
+    if (page == 65001) {
+        const size_t wanted = p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : p[0] >= 0xC0 ? 2 : 1;
+        size_t n = 1;
+        while (n < wanted && n < left && (p[n] & 0xC0) == 0x80)
+            ++n;
+        return n;
+    }
+    return left >= 2 && IsDBCSLeadByteEx(page, p[0]) ? 2 : 1;
+}
+
+QChar Escape(char byte) {
+    return QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(byte)));
+}
+
+// The careful reading, one character at a time, for texts that do not read back faithfully
+// in one piece.
+void ReadByCharacter(Converters& conv, unsigned int page, const char* text, size_t length,
+                     QByteArray& utf8, QByteArray& back, QString& result) {
+    size_t i = 0;
+    while (i < length) {
+        const auto* p = reinterpret_cast<const unsigned char*>(text + i);
+        if (p[0] < 0x80) {
+            result += QChar(static_cast<char16_t>(p[0]));
+            ++i;
+            continue;
+        }
+        const size_t unit = CharacterLength(page, p, length - i);
+        const Reading reading = ReadWhole(conv, text + i, unit, utf8, back, result);
+        if (reading == Reading::Faithful) {
+            i += unit;
+            continue;
+        }
+        const bool pair = unit == 2 && page != 65001;
+        if (pair && reading == Reading::Rejected &&
+            ReadWhole(conv, text + i, 1, utf8, back, result) == Reading::Faithful) {
+            // The converter reads a single-byte character where the kernel sees a lead byte.
+            ++i;
+            continue;
+        }
+        // A byte the converter has no character for travels as an escape, so that reading
+        // the text back gives the byte again. A pair escapes whole, as the kernel steps it,
+        // unless its second byte is plain ASCII, which stays the character it is.
+        result += Escape(text[i]);
+        ++i;
+        if (pair && p[1] >= 0x80) {
+            result += Escape(text[i]);
+            ++i;
+        }
+    }
+}
+
+} // namespace
+
 QString ToUnicode(const char* text, int32_t length) {
     if (!text)
         return QString();
@@ -71,40 +165,15 @@ QString ToUnicode(const char* text, int32_t length) {
         return QString();
     if (IsAscii(text, length))
         return QString::fromLatin1(text, length);
+    const unsigned int page = GetACP();
     Converters& conv = ThreadConverters();
-    if (!conv.Select(GetACP()))
+    if (!conv.Select(page))
         return Latin1Fallback(text, length);
-    iconv(conv.toUtf8, nullptr, nullptr, nullptr, nullptr);
-
-    // A byte of the code page never grows beyond three bytes of UTF-8.
-    QByteArray out(length * 3 + 4, Qt::Uninitialized);
     QString result;
-    char* in = const_cast<char*>(text);
-    size_t inLeft = static_cast<size_t>(length);
-    char* outPtr = out.data();
-    size_t outLeft = static_cast<size_t>(out.size());
-    auto flush = [&] {
-        result += QString::fromUtf8(out.constData(), static_cast<int>(outPtr - out.constData()));
-        outPtr = out.data();
-        outLeft = static_cast<size_t>(out.size());
-    };
-    while (inLeft > 0) {
-        size_t r = iconv(conv.toUtf8, &in, &inLeft, &outPtr, &outLeft);
-        if (r != static_cast<size_t>(-1))
-            break;
-        if (errno == EILSEQ || errno == EINVAL) {
-            // A byte the converter has no character for (or a lead byte cut off by the end)
-            // travels as an escape, so that reading the text back gives the byte again.
-            flush();
-            result += QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(*in)));
-            ++in;
-            --inLeft;
-            iconv(conv.toUtf8, nullptr, nullptr, nullptr, nullptr);
-            continue;
-        }
-        break;
-    }
-    flush();
+    if (ReadWhole(conv, text, static_cast<size_t>(length), conv.utf8, conv.back, result) ==
+        Reading::Faithful)
+        return result;
+    ReadByCharacter(conv, page, text, static_cast<size_t>(length), conv.utf8, conv.back, result);
     return result;
 }
 

@@ -9,7 +9,8 @@
 
 namespace kqtext {
 
-// Bytes that are no character of the code page become U+FFFD.
+// Bytes that are no character of the code page, or that would not come back as themselves,
+// become escapes that FromUnicode turns back into the same bytes.
 QString ToUnicode(const char* text, int32_t length = -1);
 // Characters the code page lacks become '?'.
 QByteArray FromUnicode(const QString& text);

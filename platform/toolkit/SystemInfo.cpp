@@ -158,18 +158,50 @@ void CKQSystemInfo::ClearOverrides() {
 
 // ---- CKQDrawHelper --------------------------------------------------------------------------
 
+namespace {
+
+// A plain pointer, not an object with static storage, so that a caller during the process's
+// teardown still finds a font.
+CKQFont* controlsFont = nullptr;
+bool faceReleaseQueued = false;
+
+// The font's face belongs to the application and must not outlive it; the font object stays,
+// for the references callers keep, and takes a face again at the next call.
+void ReleaseControlsFace() {
+    faceReleaseQueued = false;
+    if (controlsFont)
+        *controlsFont = CKQFont();
+}
+
+// The font goes with the toolkit: when a host unloads it, or when the process ends.
+struct ControlsFontOwner {
+    ~ControlsFontOwner() {
+        if (faceReleaseQueued)
+            qRemovePostRoutine(ReleaseControlsFace);
+        faceReleaseQueued = false;
+        delete controlsFont;
+        controlsFont = nullptr;
+    }
+} controlsFontOwner;
+
+} // namespace
+
 const CKQFont& CKQDrawHelper::GetControlsFont() {
-    // Follows the application font when it changes. Kept for the life of the process: it
-    // must not be torn down after the application that its font belongs to.
-    static CKQFont* font = new CKQFont;
+    // Follows the application font when it changes.
+    if (!controlsFont)
+        controlsFont = new CKQFont;
     QFont current = QApplication::font();
-    const QFont* kept = KqFontOf(*font);
+    const QFont* kept = KqFontOf(*controlsFont);
     if (!kept || *kept != current) {
         KqNativeFont native{current};
         CKQFont borrowed(&native);
-        *font = borrowed;
+        *controlsFont = borrowed;
+        if (!faceReleaseQueued && QCoreApplication::instance()) {
+            qAddPostRoutine(ReleaseControlsFace);
+            faceReleaseQueued = true;
+        }
     }
-    return *font;
+    return *controlsFont;
 }
 
 CKQColor CKQDrawHelper::Get3dFaceColor() {

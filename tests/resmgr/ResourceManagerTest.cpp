@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iconv.h>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -168,6 +171,34 @@ TEST_F(ResourceManagerTest, GermanPackInTheWesternCodePage) {
     EXPECT_EQ(Text(0x00090064u), "Visual Presets");
 }
 
+TEST_F(ResourceManagerTest, EmptyTextsAndControlCharactersLeaveTheBuiltInText) {
+    ASSERT_TRUE(ResourceManager::SetLanguage("xc"));
+    const struct {
+        uint32_t id;
+        const char* expected;
+    } cases[] = {
+        {0x00090064u, "Visual Presets"},       // nothing after '='
+        {0x00090074u, "Edit"},                 // blanks only, then CR LF
+        {0x00090065u, "Open &Visual Presets"}, // a tab inside
+        {0x00090066u, "Folders"},              // a bell at the end
+        {0x00090067u, "&Add To Presets..."},   // U+0085, a control of the upper half
+        {0x00090068u, "&Organize Presets..."}, // DEL alone
+        {0x0009006Fu, "E&xport Preset..."},    // a control before the text
+        {0x00090071u, "Neu"},                  // a later empty line takes nothing away
+        {0x00090069u, "CR only"},
+        {0x0009006Cu, "after a CR"},
+        {0x0009006Du, "&Play"}, // empty, ended by a CR alone
+        {0x0009006Eu, "CRLF"},
+        {0x00090072u, "two CRs"},
+        {0x00090070u, "last"},
+    };
+    for (unsigned int page : {1252u, 65001u}) {
+        CodePageScope scope(page);
+        for (const auto& c : cases)
+            EXPECT_EQ(Text(c.id), c.expected) << page << " " << std::hex << c.id;
+    }
+}
+
 TEST(ResourceManagerLanguage, OnlyPlainTagsCanNameAPack) {
     const struct {
         const char* tag;
@@ -245,6 +276,147 @@ TEST(TextConversion, CodePagesAndUnpairedSurrogates) {
     text = Utf16ToUtf8(u"\U0001F3B5");
     EXPECT_STREQ(text, "\xf0\x9f\x8e\xb5");
     kq_free(text);
+}
+
+// The code page's bytes read back as UTF-8 by the system's converter, or "" when it refuses.
+std::string ReadBack(const std::string& bytes, unsigned int codePage) {
+    iconv_t converter = iconv_open("UTF-8", ConverterNameOfCodePage(codePage));
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return "";
+    std::string in = bytes, out(bytes.size() * 4 + 4, '\0');
+    char* inPtr = in.data();
+    char* outPtr = out.data();
+    size_t inLeft = in.size(), outLeft = out.size();
+    const bool ok = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
+    iconv_close(converter);
+    return ok && inLeft == 0 ? out.substr(0, out.size() - outLeft) : "";
+}
+
+// Characters in valid UTF-8.
+size_t CharacterCount(const std::string& utf8) {
+    size_t n = 0;
+    for (char c : utf8)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// What the converter must make of one to two bytes of UTF-8 followed by ASCII or nothing: each
+// character as itself, and one '?' for each ill-formed piece (the longest start of a character,
+// else a single byte), so that no byte after a broken piece is swallowed with it.
+struct Piece {
+    std::string utf8;
+    bool wellFormed;
+};
+std::vector<Piece> PiecesOf(const std::string& s) {
+    std::vector<Piece> pieces;
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const auto next = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;
+        const bool continues = (next & 0xC0) == 0x80;
+        size_t n = 1;
+        bool wellFormed = b < 0x80;
+        if (b >= 0xC2 && b <= 0xDF && continues) {
+            n = 2;
+            wellFormed = true;
+        } else if (b >= 0xE0 && b <= 0xF4 && continues) {
+            const bool secondFits = !(b == 0xE0 && next < 0xA0) && !(b == 0xED && next > 0x9F) &&
+                                    !(b == 0xF0 && next < 0x90) && !(b == 0xF4 && next > 0x8F);
+            n = secondFits ? 2 : 1; // the sweep never completes a longer character
+        }
+        pieces.push_back({s.substr(i, n), wellFormed});
+        i += n;
+    }
+    return pieces;
+}
+
+TEST(TextConversion, EverySequenceOfOneAndTwoBytesInEveryCodePage) {
+    const std::string prefix = "\x03Mix ", suffix = " ok";
+    for (unsigned int page : {932u, 936u, 949u, 950u, 1252u, 65001u}) {
+        std::vector<std::string> faults;
+        int nearest = 0;
+        for (int first = 1; first < 256; ++first)
+            for (int second = 0; second < 256; ++second) {
+                std::string sequence(1, static_cast<char>(first));
+                if (second)
+                    sequence += static_cast<char>(second);
+                const struct {
+                    const char* where;
+                    std::string input;
+                } placings[] = {{"alone", sequence},
+                                {"at the end", prefix + sequence},
+                                {"inside", prefix + sequence + suffix}};
+                for (const auto& placing : placings) {
+                    const std::string& input = placing.input;
+                    // A block of exactly the input's size, without a terminator to stop at.
+                    std::unique_ptr<char[]> block(new char[input.size()]);
+                    std::memcpy(block.get(), input.data(), input.size());
+                    char* loose = ConvertUtf8ToCodePage(block.get(), input.size(), page, false);
+                    char* strict = ConvertUtf8ToCodePage(block.get(), input.size(), page, true);
+                    std::string fault;
+                    bool lacking = false;
+                    if (!loose) {
+                        fault = "nothing came out";
+                    } else {
+                        // Walk the output piece by piece.
+                        std::string rest = loose;
+                        for (const Piece& piece : PiecesOf(input)) {
+                            if (!piece.wellFormed || piece.utf8.size() == 1) {
+                                const char expected = piece.wellFormed ? piece.utf8[0] : '?';
+                                lacking |= !piece.wellFormed;
+                                if (rest.empty() || rest[0] != expected) {
+                                    fault = "a piece was not where it belongs";
+                                    break;
+                                }
+                                rest.erase(0, 1);
+                                continue;
+                            }
+                            // A character of two bytes: its code in the page, the code of
+                            // the page's nearest character, or '?'.
+                            size_t taken = 0;
+                            for (size_t n = 1; n <= 2 && n <= rest.size() && !taken; ++n)
+                                if (ReadBack(rest.substr(0, n), page) == piece.utf8)
+                                    taken = n;
+                            for (size_t n = 1; n <= 2 && n <= rest.size() && !taken; ++n) {
+                                const std::string read = ReadBack(rest.substr(0, n), page);
+                                if (rest[0] != '?' && CharacterCount(read) == 1) {
+                                    taken = n;
+                                    ++nearest;
+                                }
+                            }
+                            if (!taken && !rest.empty() && rest[0] == '?') {
+                                taken = 1;
+                                lacking = true;
+                            }
+                            if (!taken) {
+                                fault = "a character was not where it belongs";
+                                break;
+                            }
+                            rest.erase(0, taken);
+                        }
+                        if (fault.empty() && !rest.empty())
+                            fault = "more came out than went in";
+                    }
+                    if (fault.empty() && (strict != nullptr) == lacking)
+                        fault = lacking ? "strict took a text it cannot hold"
+                                        : "strict refused a text it can hold";
+                    if (fault.empty() && strict && std::strcmp(strict, loose) != 0)
+                        fault = "strict and loose differ";
+                    kq_free(loose);
+                    kq_free(strict);
+                    if (!fault.empty() && faults.size() < 12) {
+                        char hex[8];
+                        std::snprintf(hex, sizeof hex, "%02X %02X", first, second);
+                        faults.push_back(std::to_string(page) + ": " + hex + " " + placing.where +
+                                         ": " + fault);
+                    }
+                }
+            }
+        std::string report;
+        for (const std::string& f : faults)
+            report += f + "\n";
+        EXPECT_TRUE(faults.empty()) << report;
+        EXPECT_LT(nearest, 3 * 8) << page << ": only a few characters borrow another's code";
+    }
 }
 
 } // namespace

@@ -253,6 +253,10 @@ TEST_F(ListBoxTest, BytesWithoutACharacterComeBackUnchanged) {
         {932, "x\xA0y"},            {932, "\x80"},              {932, "a\xFD\xFE\xFF"},
         {932, "ab\x83"},            {932, "\x95\x5C\xA0"},      {936, "\xC4\xE3\xFF"},
         {949, "\xB0\xA1\x80"},      {950, "\xA4\xA4\xFF"},
+        // The converter steps over this rejected pair before it reports it.
+        {949, "\x03Mix \xA2\xE8"},  {949, "\xA2\xE8 ok"},
+        // Codes that the converter reads as a character with another, preferred code.
+        {932, "\x87\x90\xED\x40"}, {950, "\xA2\xCC"},
     };
     for (const Case& c : cases) {
         KqSetCodePage(c.codePage);
