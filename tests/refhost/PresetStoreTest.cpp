@@ -213,7 +213,8 @@ TEST_F(PresetStoreTest, ScanningADirectoryAddsItsMediaFilesByName) {
     EXPECT_EQ(store->ScanDirectory("Scanned", dir.filePath("music")), 3);
     EXPECT_EQ(Names(List("Scanned")), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(Codes(), std::vector<int32_t>{kStoreFoldersChanged});
-    EXPECT_EQ(store->ScanDirectory("Scanned", dir.filePath("missing")), 0);
+    EXPECT_EQ(store->ScanDirectory("Scanned", dir.filePath("missing")), -1);
+    EXPECT_NE(store->LastProblem().indexOf("no directory"), -1) << store->LastProblem().toStdString();
 }
 
 TEST_F(PresetStoreTest, OrganizeRenamesAndDeletesWhatIsPicked) {
