@@ -95,15 +95,12 @@ HRESULT32 PresetStore::QueryInterface(const KQIID& id, void** out) {
 
 // ---- The library as the host sees it ------------------------------------------------------
 
-namespace {
-
 // Every folder's shown name. A name the code page holds whole and the bar can give back whole
 // is its own shown name; the first of those wins when the bar's comparison cannot tell two
 // apart. Any other folder is shown its code-page form, cut to the limit, or with a number
 // when that form is taken, so that a name from another language setting, whose characters
 // this code page lacks, is not mistaken for another folder.
-template <class Folder>
-std::vector<Folder> ShownFolders(const std::vector<FolderRow>& rows) {
+std::vector<PresetStore::Folder> PresetStore::ShownFolders(const std::vector<FolderRow>& rows) {
     std::vector<Folder> built;
     std::vector<QByteArray> forms;
     QSet<QByteArray> taken;
@@ -132,8 +129,6 @@ std::vector<Folder> ShownFolders(const std::vector<FolderRow>& rows) {
     }
     return built;
 }
-
-} // namespace
 
 void PresetStore::ShortenLongFolderNames() {
     std::vector<FolderRow> rows;
@@ -217,7 +212,7 @@ bool PresetStore::Reload() {
     std::vector<PresetRow> presetRows;
     if (!db.ReadFolders(folderRows) || !db.ReadPresets(presetRows))
         return false;
-    folders = ShownFolders<Folder>(folderRows);
+    folders = ShownFolders(folderRows);
     std::unordered_map<int64_t, const Folder*> folderOf;
     for (const Folder& folder : folders)
         folderOf.emplace(folder.id, &folder);
@@ -339,16 +334,6 @@ QString PresetStore::FolderOf(const PresetRecord* record) const {
 QString PresetStore::CurrentFolderName() const {
     const Folder* folder = currentFolderId ? FolderById(*currentFolderId) : nullptr;
     return folder ? folder->name : QString();
-}
-
-QByteArray PresetStore::ShownName(const QString& folder) const {
-    const Folder* found = FolderNamed(folder);
-    return found ? found->shown : QByteArray();
-}
-
-QString PresetStore::FolderShownAs(const char* shownName) const {
-    const Folder* found = FolderOfShown(shownName);
-    return found ? found->name : QString();
 }
 
 void PresetStore::ShowCurrentFolder() {

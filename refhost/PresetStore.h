@@ -31,7 +31,6 @@ class QWidget;
 
 namespace refhost {
 
-
 // Store notification codes.
 constexpr int32_t kStoreFoldersChanged = 8483;
 constexpr int32_t kStoreShowPreset = 13107;
@@ -46,7 +45,7 @@ constexpr int kLocationLimit = 4095;
 
 // A folder of the library whose name the bar could not have given back, renamed when the
 // library was opened. `written` is false when the library could not take the new name; the
-// bar is then shown the new name all the same.
+// bar is then shown a shortened name all the same, and the library keeps the whole one.
 struct FolderRename {
     QString from;
     QString to;
@@ -82,9 +81,6 @@ public:
     std::vector<PresetRecord*> RecordsOf(const QString& folder) const;
     QString FolderOf(const PresetRecord* record) const;
     QString CurrentFolderName() const;
-    // The texts the bar is given for the folder, and the folder a text of the bar names.
-    QByteArray ShownName(const QString& folder) const;
-    QString FolderShownAs(const char* shownName) const;
 
     // The folders renamed at opening, and what to tell the user about them (empty for none).
     const std::vector<FolderRename>& FolderRenames() const { return renames; }
@@ -155,6 +151,7 @@ private:
     // the current texts; records of presets that went are retired. A read that fails keeps
     // what the store holds.
     bool Reload();
+    static std::vector<Folder> ShownFolders(const std::vector<FolderRow>& rows);
     void ShortenLongFolderNames();
     const Entry* EntryOf(const PresetRecord* record) const;
     const Folder* FolderById(int64_t id) const;
