@@ -308,7 +308,7 @@ void HostDialogs::Organize(QWidget* parent, PresetStore& store) {
     }
     // One answer per action: pick, optionally type a new name, press the action's button.
     // The first answer opens the dialog; it stays open for as many as follow for it.
-    std::optional<DialogAnswer> answer = answerer->Take(dialog.objectName());
+    std::optional<DialogAnswer> answer = answerer->Take(dialog.objectName(), FieldsOf(dialog));
     while (answer) {
         if (dialog.Pick(answer->fields.value(QStringLiteral("folder")),
                         answer->fields.value(QStringLiteral("preset")))) {
@@ -321,7 +321,7 @@ void HostDialogs::Organize(QWidget* parent, PresetStore& store) {
         }
         if (!answer->accept || !answerer->Awaits(dialog.objectName()))
             break;
-        answer = answerer->Take(dialog.objectName());
+        answer = answerer->Take(dialog.objectName(), FieldsOf(dialog));
     }
 }
 

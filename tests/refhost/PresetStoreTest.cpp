@@ -480,6 +480,9 @@ TEST_F(PresetStoreTest, AWriteThatFailsSaysWhyChangesNothingAndKeepsTheInput) {
                 const auto typed = c.answers[0].fields.constBegin();
                 EXPECT_EQ(ShownField(before + 2, typed.key().toLatin1().constData()), typed.value()) << c.what;
             }
+            if (c.asked.size() == 4) {  // organize: the refused rename's name is still typed
+                EXPECT_EQ(ShownField(before + 2, "newName"), "Stations");
+            }
         }
         EXPECT_TRUE(Contains(Errors().front(), "locked")) << "the library's own reason is given";
         // The current folder is told once, not at every pick.
