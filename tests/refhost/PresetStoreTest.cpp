@@ -277,6 +277,21 @@ TEST_F(PresetStoreTest, LongFolderNamesAreShortenedOnOpenSoTheBarNamesOneFolderE
     EXPECT_EQ(FolderNames().size(), 6u);
 }
 
+TEST_F(PresetStoreTest, ALongFolderNameTheLibraryCannotTakeIsShortenedInTheBarOnly) {
+    const std::string long130(130, 'L');
+    store->RemoveSink(&sink);
+    store.reset();
+    ASSERT_TRUE(db->EnsureFolder(long130));
+    LibraryLock lock(LibraryPath(), "BEGIN IMMEDIATE");
+    store = std::make_unique<refhost::PresetStore>(*db, dialogs);
+    ASSERT_EQ(store->FolderRenames().size(), 1u);
+    EXPECT_FALSE(store->FolderRenames()[0].written);
+    EXPECT_EQ(FolderNames().back(), std::string(127, 'L'));
+    EXPECT_EQ(db->Folders().back().name, long130);
+    const std::string notice = store->FolderRenamesMessage().toStdString();
+    EXPECT_TRUE(Contains(notice, "only in the bar")) << notice;
+}
+
 TEST_F(PresetStoreTest, FolderNamesTheBarCouldNotGiveBackAreRefusedAndTheInputStays) {
     struct Case {
         QString typed;

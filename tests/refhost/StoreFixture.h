@@ -60,12 +60,13 @@ public:
 };
 
 // Another program's hold on the library: a second connection in an exclusive transaction,
-// so that the store can neither write nor read until it ends.
+// so that the store can neither write nor read until it ends, or in an immediate one, which
+// lets the store read.
 class LibraryLock {
 public:
-    explicit LibraryLock(const std::string& path) {
+    explicit LibraryLock(const std::string& path, const char* begin = "BEGIN EXCLUSIVE") {
         if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
-            sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(db, begin, nullptr, nullptr, nullptr) != SQLITE_OK)
             ADD_FAILURE() << "could not lock the library: " << sqlite3_errmsg(db);
     }
     ~LibraryLock() {
