@@ -2,7 +2,9 @@
 
 namespace refhost {
 
-std::optional<DialogAnswer> DialogAnswerer::Take(const QString& dialog) {
+std::optional<DialogAnswer> DialogAnswerer::Take(const QString& dialog,
+                                                 const QMap<QString, QString>& fields) {
+    shown << fields;
     if (answers.empty() || answers.front().dialog != dialog) {
         asked << dialog + QStringLiteral(" (cancelled)");
         return std::nullopt;
@@ -11,6 +13,15 @@ std::optional<DialogAnswer> DialogAnswerer::Take(const QString& dialog) {
     answers.pop_front();
     asked << dialog;
     return answer;
+}
+
+void DialogAnswerer::Note(const QString& dialog, const QMap<QString, QString>& fields) {
+    if (Awaits(dialog)) {
+        Take(dialog, fields);
+        return;
+    }
+    shown << fields;
+    asked << dialog;
 }
 
 } // namespace refhost

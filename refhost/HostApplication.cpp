@@ -165,6 +165,10 @@ bool HostApplication::Start() {
     UpdateDisplay();
     if (libraryReadOnly)
         Status(QStringLiteral("The preset library is read-only: changes to presets cannot be saved."));
+    // Folders renamed while the library was opened are told once, over the window.
+    const QString renamed = store->FolderRenamesMessage();
+    if (!renamed.isEmpty())
+        QTimer::singleShot(0, window.get(), [this, renamed] { dialogs->ShowNotice(window.get(), renamed); });
     return true;
 }
 
@@ -313,11 +317,12 @@ bool HostApplication::ShouldDock(uint32_t panelKey) {
 }
 
 void HostApplication::ScanFolder(const QString& folder) {
-    QString directory;
-    if (!dialogs->AskScanDirectory(window.get(), folder, directory))
-        return;
-    const int added = store->ScanDirectory(folder, directory);
-    Status(QStringLiteral("%1 preset(s) added to \"%2\".").arg(added).arg(folder));
+    // The store takes back the bar's own bytes for the folder, which name it alone.
+    const QByteArray shown = hosttext::ToCodePage(folder);
+    QString name;
+    const int added = store->ScanFolder(window.get(), shown.constData(), &name);
+    if (added >= 0)
+        Status(QStringLiteral("%1 preset(s) added to \"%2\".").arg(added).arg(name));
 }
 
 void HostApplication::UpdateDisplay() {
@@ -548,11 +553,18 @@ void HostApplication::NextAction() {
         std::fprintf(stderr, "refhost: the script left answers that nothing asked for\n");
         exitCode = 1;
     }
-    for (const QString& asked : answerer.Asked())
-        if (asked.endsWith(QLatin1String("(cancelled)"))) {
-            std::fprintf(stderr, "refhost: unanswered dialog %s\n", qPrintable(asked));
+    const QStringList& asked = answerer.Asked();
+    for (qsizetype i = 0; i < asked.size(); ++i) {
+        const QString message = answerer.Shown().value(i).value(QStringLiteral("message"));
+        if (asked[i].endsWith(QLatin1String("(cancelled)"))) {
+            // A message nobody expected is a failure the script did not plan for.
+            std::fprintf(stderr, "refhost: unanswered dialog %s%s%s\n", qPrintable(asked[i]),
+                         message.isEmpty() ? "" : ": ", qPrintable(message));
             exitCode = 1;
+        } else if (asked[i] == QLatin1String("notice")) {
+            std::fprintf(stderr, "refhost: notice: %s\n", qPrintable(message));
         }
+    }
     if (!panel)
         exitCode = 1;
     if (options.quitAfterScript || !options.screenshot.isEmpty())

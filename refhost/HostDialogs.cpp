@@ -14,6 +14,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <limits>
+
 #include "refhost/DialogAnswerer.h"
 #include "refhost/HostText.h"
 #include "refhost/PresetStore.h"
@@ -22,10 +25,15 @@ namespace refhost {
 
 namespace {
 
+// A line edit cuts what is typed or pasted beyond its maximum without a word; the store
+// checks every length itself and says what its limit is, so nothing is cut here.
+void KeepWholeInput(QLineEdit* edit) { edit->setMaxLength(std::numeric_limits<int>::max()); }
+
 QLineEdit* AddLine(QFormLayout* form, const QString& label, const QString& name,
                    const QString& text) {
     auto* edit = new QLineEdit(text);
     edit->setObjectName(name);
+    KeepWholeInput(edit);
     edit->setMinimumWidth(320);
     form->addRow(label, edit);
     return edit;
@@ -51,10 +59,25 @@ void Fill(QDialog& dialog, const QString& name, const QString& value) {
     }
 }
 
+// What the dialog's fields hold, by object name, as a person would see them.
+QMap<QString, QString> FieldsOf(const QDialog& dialog) {
+    QMap<QString, QString> fields;
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+        if (!edit->objectName().isEmpty())
+            fields.insert(edit->objectName(), edit->text());
+    for (QComboBox* combo : dialog.findChildren<QComboBox*>())
+        if (!combo->objectName().isEmpty())
+            fields.insert(combo->objectName(), combo->currentText());
+    return fields;
+}
+
 // The organize dialog: the library as a tree, with renaming and deleting of what is picked.
+// A change the store refuses is told to the user, and the typed name stays.
 class OrganizeDialog : public QDialog {
 public:
-    OrganizeDialog(QWidget* parent, PresetStore& presetStore) : QDialog(parent), store(presetStore) {
+    using ErrorShower = std::function<void(QWidget*, const QString&)>;
+    OrganizeDialog(QWidget* parent, PresetStore& presetStore, ErrorShower errors)
+        : QDialog(parent), store(presetStore), showError(std::move(errors)) {
         setObjectName(QStringLiteral("organize"));
         setWindowTitle(QStringLiteral("Organize Presets"));
         auto* layout = new QVBoxLayout(this);
@@ -69,6 +92,7 @@ public:
         auto* row = new QHBoxLayout;
         newName = new QLineEdit;
         newName->setObjectName(QStringLiteral("newName"));
+        KeepWholeInput(newName);
         newName->setPlaceholderText(QStringLiteral("New name"));
         renameButton = new QPushButton(QStringLiteral("&Rename"));
         renameButton->setObjectName(QStringLiteral("rename"));
@@ -136,10 +160,14 @@ private:
         QTreeWidgetItem* item = tree->currentItem();
         if (!item || newName->text().trimmed().isEmpty())
             return;
-        if (PresetRecord* record = RecordOf(item))
-            store.RenamePreset(record, newName->text());
-        else
-            store.RenameFolder(item->text(0), newName->text());
+        PresetRecord* record = RecordOf(item);
+        const bool renamed = record ? store.RenamePreset(record, newName->text())
+                                    : store.RenameFolder(item->text(0), newName->text());
+        if (!renamed) {
+            // Nothing changed: the tree, the pick and the typed name stay as they are.
+            showError(this, store.LastProblem());
+            return;
+        }
         Fill();
     }
 
@@ -147,14 +175,18 @@ private:
         QTreeWidgetItem* item = tree->currentItem();
         if (!item)
             return;
-        if (PresetRecord* record = RecordOf(item))
-            store.RemovePreset(record);
-        else
-            store.RemoveFolder(item->text(0));
+        PresetRecord* record = RecordOf(item);
+        const bool removed =
+            record ? store.RemovePreset(record) : store.RemoveFolder(item->text(0));
+        if (!removed) {
+            showError(this, store.LastProblem());
+            return;
+        }
         Fill();
     }
 
     PresetStore& store;
+    ErrorShower showError;
     QTreeWidget* tree;
     QLineEdit* newName;
     QPushButton* renameButton;
@@ -166,7 +198,10 @@ private:
 bool HostDialogs::Run(QDialog& dialog) {
     if (!answerer)
         return dialog.exec() == QDialog::Accepted;
-    std::optional<DialogAnswer> answer = answerer->Take(dialog.objectName());
+    QMap<QString, QString> shown = FieldsOf(dialog);
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+        shown.insert(QStringLiteral("message"), box->text());
+    std::optional<DialogAnswer> answer = answerer->Take(dialog.objectName(), shown);
     if (!answer)
         return false;
     for (auto it = answer->fields.constBegin(); it != answer->fields.constEnd(); ++it)
@@ -200,6 +235,7 @@ bool HostDialogs::AskPreset(QWidget* parent, bool adding, PresetFields& fields,
     auto* folder = new QComboBox;
     folder->setObjectName(QStringLiteral("folder"));
     folder->setEditable(true);
+    KeepWholeInput(folder->lineEdit());
     folder->addItems(folders);
     folder->setEditText(fields.folder);
     form->addRow(QStringLiteral("&Folder:"), folder);
@@ -264,14 +300,15 @@ bool HostDialogs::AskScanDirectory(QWidget* parent, const QString& folder, QStri
 }
 
 void HostDialogs::Organize(QWidget* parent, PresetStore& store) {
-    OrganizeDialog dialog(parent, store);
+    OrganizeDialog dialog(parent, store,
+                          [this](QWidget* over, const QString& message) { ShowError(over, message); });
     if (!answerer) {
         dialog.exec();
         return;
     }
     // One answer per action: pick, optionally type a new name, press the action's button.
     // The first answer opens the dialog; it stays open for as many as follow for it.
-    std::optional<DialogAnswer> answer = answerer->Take(dialog.objectName());
+    std::optional<DialogAnswer> answer = answerer->Take(dialog.objectName(), FieldsOf(dialog));
     while (answer) {
         if (dialog.Pick(answer->fields.value(QStringLiteral("folder")),
                         answer->fields.value(QStringLiteral("preset")))) {
@@ -284,7 +321,7 @@ void HostDialogs::Organize(QWidget* parent, PresetStore& store) {
         }
         if (!answer->accept || !answerer->Awaits(dialog.objectName()))
             break;
-        answer = answerer->Take(dialog.objectName());
+        answer = answerer->Take(dialog.objectName(), FieldsOf(dialog));
     }
 }
 
@@ -296,8 +333,21 @@ void HostDialogs::ShowError(QWidget* parent, const QString& message) {
         box.exec();
         return;
     }
-    // An error needs no answer; it is recorded and dismissed.
-    answerer->Take(box.objectName());
+    // An error is answered like a dialog: a script that expects it says so, and one it did
+    // not expect is cancelled, which fails the script.
+    answerer->Take(box.objectName(), {{QStringLiteral("message"), message}});
+}
+
+void HostDialogs::ShowNotice(QWidget* parent, const QString& message) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Presets"), message, QMessageBox::Ok,
+                    parent);
+    box.setObjectName(QStringLiteral("notice"));
+    if (!answerer) {
+        box.exec();
+        return;
+    }
+    // Something the user is told, not asked: recorded, and no script has to expect it.
+    answerer->Note(box.objectName(), {{QStringLiteral("message"), message}});
 }
 
 bool HostDialogs::AskOpenLocation(QWidget* parent, QString& title, QString& location) {

@@ -23,6 +23,8 @@ public:
     bool AskScanDirectory(QWidget* parent, const QString& folder, QString& directory) override;
     void Organize(QWidget* parent, PresetStore& store) override;
     void ShowError(QWidget* parent, const QString& message) override;
+    // Tells the user something that went well enough to need no answer.
+    void ShowNotice(QWidget* parent, const QString& message);
 
     // Asks for a place to play (the host's own "Open Location").
     bool AskOpenLocation(QWidget* parent, QString& title, QString& location);

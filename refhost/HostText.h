@@ -15,6 +15,18 @@ QString FromCodePage(const char* text);
 // Characters the code page lacks become '?'.
 QByteArray ToCodePage(const QString& text);
 
+// Whether the code page holds every character of the text, so that it comes back unchanged.
+bool FitsCodePage(const QString& text);
+// The longest start of the text, in whole characters, whose code-page form takes at most
+// `bytes` bytes.
+QString CutToCodePage(const QString& text, int bytes);
+// Code-page bytes cut to at most `bytes` without splitting a double-byte character.
+QByteArray CutBytes(const QByteArray& text, int bytes);
+// ASCII letters folded to lower case, nothing else: the case rule of the library's names
+// and of the bar's own comparisons.
+QByteArray FoldCase(const QByteArray& text);
+QString FoldCase(const QString& text);
+
 inline std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 inline QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.c_str()); }
 

@@ -636,4 +636,35 @@ bool PresetDatabase::SetValue(const std::string& key, const std::string& value) 
     return true;
 }
 
+bool PresetDatabase::ReadFolders(std::vector<FolderRow>& rows) {
+    std::vector<FolderRow> read;
+    Statement s(db, "SELECT id, name FROM folders ORDER BY position, id");
+    int step = s.Step();
+    for (; step == SQLITE_ROW; step = s.Step())
+        read.push_back({s.Int(0), s.Text(1)});
+    if (step != SQLITE_DONE) {
+        error = sqlite3_errmsg(db);
+        return false;
+    }
+    rows = std::move(read);
+    return true;
+}
+
+bool PresetDatabase::ReadPresets(std::vector<PresetRow>& rows) {
+    std::vector<PresetRow> read;
+    Statement s(db,
+                "SELECT p.id, p.folder_id, f.name, p.name, p.location FROM presets p "
+                "JOIN folders f ON f.id = p.folder_id "
+                "ORDER BY f.position, f.id, p.position, p.id");
+    int step = s.Step();
+    for (; step == SQLITE_ROW; step = s.Step())
+        read.push_back({s.Int(0), s.Int(1), s.Text(2), s.Text(3), s.Text(4)});
+    if (step != SQLITE_DONE) {
+        error = sqlite3_errmsg(db);
+        return false;
+    }
+    rows = std::move(read);
+    return true;
+}
+
 } // namespace refhost

@@ -105,6 +105,11 @@ public:
     std::optional<std::string> GetValue(const std::string& key);
     bool SetValue(const std::string& key, const std::string& value);
 
+    // Folders and Presets that tell a read that failed (another program holding the library
+    // locked) from an empty library: false with LastError set, and `rows` left as it was.
+    bool ReadFolders(std::vector<FolderRow>& rows);
+    bool ReadPresets(std::vector<PresetRow>& rows);
+
 private:
     enum class Shape { New, Current, Earlier, Refused };
 

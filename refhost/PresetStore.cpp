@@ -2,20 +2,23 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QWidget>
-
-#include <strings.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "host/toolkit/CKQWindow.h"
+#include "platform/kernel/kqkernel.h"
 #include "refhost/HostText.h"
 #include "refhost/PlaylistFile.h"
 #include "refhost/StoreDialogs.h"
 
 namespace refhost {
 
+using hosttext::CutBytes;
+using hosttext::CutToCodePage;
+using hosttext::FoldCase;
 using hosttext::FromCodePage;
 using hosttext::FromUtf8;
 using hosttext::ToCodePage;
@@ -37,15 +40,44 @@ QString ClipText(IClipText* text) {
     return value;
 }
 
+// The bar's own comparison of folder names: bytes, with ASCII letters in either case.
+bool SameShown(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        const unsigned char ca = static_cast<unsigned char>(*a >= 'A' && *a <= 'Z' ? *a - 'A' + 'a' : *a);
+        const unsigned char cb = static_cast<unsigned char>(*b >= 'A' && *b <= 'Z' ? *b - 'A' + 'a' : *b);
+        if (ca != cb)
+            return false;
+        if (ca == 0)
+            return true;
+    }
+}
+
+// A name as a message quotes it: whole when short, its start when it is very long.
+QString Quoted(const QString& name) {
+    constexpr int kQuoted = 60;
+    return name.size() <= kQuoted ? name : name.left(kQuoted) + QChar(0x2026);
+}
+
+QString NumberSuffix(int n) { return QStringLiteral(" (%1)").arg(n); }
+
+QString NoFolderMessage(const QString& name) {
+    return QStringLiteral("There is no folder named \"%1\" in the library.").arg(Quoted(name));
+}
+
+QString CodePageNote() { return QStringLiteral("code page %1").arg(GetACP()); }
+
 } // namespace
 
 PresetStore::PresetStore(PresetDatabase& database, StoreDialogs& storeDialogs)
     : db(database), dialogs(storeDialogs) {
     for (const char* name : {"Music", "Talk", "News"})
         categories.AddTail(new ByteString(name));
-    if (std::optional<std::string> saved = db.GetValue(kCurrentFolderKey))
-        currentFolder.Assign(ToCodePage(FromUtf8(*saved)).constData());
+    ShortenLongFolderNames();
     Reload();
+    if (std::optional<std::string> saved = db.GetValue(kCurrentFolderKey))
+        if (const Folder* folder = FolderNamed(FromUtf8(*saved)))
+            currentFolderId = folder->id;
+    ShowCurrentFolder();
 }
 
 PresetStore::~PresetStore() {
@@ -63,11 +95,130 @@ HRESULT32 PresetStore::QueryInterface(const KQIID& id, void** out) {
 
 // ---- The library as the host sees it ------------------------------------------------------
 
-void PresetStore::Reload() {
-    folders = db.Folders();
+// Every folder's shown name. A name the code page holds whole and the bar can give back whole
+// is its own shown name; the first of those wins when the bar's comparison cannot tell two
+// apart. Any other folder is shown its code-page form, cut to the limit, or with a number
+// when that form is taken, so that a name from another language setting, whose characters
+// this code page lacks, is not mistaken for another folder.
+std::vector<PresetStore::Folder> PresetStore::ShownFolders(const std::vector<FolderRow>& rows) {
+    std::vector<Folder> built;
+    std::vector<QByteArray> forms;
+    QSet<QByteArray> taken;
+    for (const FolderRow& row : rows) {
+        const QString name = FromUtf8(row.name);
+        const QByteArray bytes = ToCodePage(name);
+        Folder folder{row.id, name, QByteArray()};
+        if (!bytes.isEmpty() && bytes.size() <= kFolderNameLimit &&
+            FromCodePage(bytes.constData()) == name && !taken.contains(FoldCase(bytes))) {
+            taken.insert(FoldCase(bytes));
+            folder.shown = bytes;
+        }
+        built.push_back(std::move(folder));
+        forms.push_back(bytes);
+    }
+    for (size_t i = 0; i < built.size(); ++i) {
+        if (!built[i].shown.isEmpty())
+            continue;
+        QByteArray candidate = CutBytes(forms[i], kFolderNameLimit);
+        for (int n = 2; candidate.isEmpty() || taken.contains(FoldCase(candidate)); ++n) {
+            const QByteArray suffix = NumberSuffix(n).toLatin1();
+            candidate = CutBytes(forms[i], kFolderNameLimit - static_cast<int>(suffix.size())) + suffix;
+        }
+        taken.insert(FoldCase(candidate));
+        built[i].shown = candidate;
+    }
+    return built;
+}
+
+void PresetStore::ShortenLongFolderNames() {
+    std::vector<FolderRow> rows;
+    if (!db.ReadFolders(rows))
+        return;
+    // The names that stay, as the library and as the bar compare them.
+    QSet<QString> names;
+    QSet<QByteArray> forms;
+    std::vector<const FolderRow*> longOnes;
+    for (const FolderRow& row : rows) {
+        const QString name = FromUtf8(row.name);
+        const QByteArray bytes = ToCodePage(name);
+        if (bytes.size() > kFolderNameLimit) {
+            longOnes.push_back(&row);
+            continue;
+        }
+        names.insert(FoldCase(name));
+        forms.insert(FoldCase(bytes));
+    }
+    if (longOnes.empty())
+        return;
+    std::vector<std::pair<int64_t, QString>> changes;
+    for (const FolderRow* row : longOnes) {
+        const QString name = FromUtf8(row->name);
+        QString candidate = CutToCodePage(name, kFolderNameLimit).trimmed();
+        for (int n = 2; candidate.isEmpty() || names.contains(FoldCase(candidate)) ||
+                        forms.contains(FoldCase(ToCodePage(candidate)));
+             ++n) {
+            const QString suffix = NumberSuffix(n);
+            candidate = CutToCodePage(name, kFolderNameLimit - static_cast<int>(suffix.size())).trimmed() + suffix;
+        }
+        names.insert(FoldCase(candidate));
+        forms.insert(FoldCase(ToCodePage(candidate)));
+        changes.emplace_back(row->id, candidate);
+        renames.push_back({name, candidate, false});
+    }
+    // All of them or none, together with the current folder when it is one of them.
+    std::optional<std::string> current = db.GetValue(kCurrentFolderKey);
+    bool written = db.Begin();
+    for (size_t i = 0; written && i < changes.size(); ++i) {
+        written = db.RenameFolder(changes[i].first, Utf8(changes[i].second));
+        if (written && current && FromUtf8(*current) == renames[i].from)
+            written = db.SetValue(kCurrentFolderKey, Utf8(changes[i].second));
+    }
+    if (written && db.Commit()) {
+        for (FolderRename& rename : renames)
+            rename.written = true;
+        return;
+    }
+    renameProblem = QString::fromStdString(db.LastError());
+    db.Rollback();
+}
+
+QString PresetStore::FolderRenamesMessage() const {
+    if (renames.empty())
+        return QString();
+    QString message = QStringLiteral("These folder names were longer than the presets bar can show "
+                                     "(%1 bytes in %2) and were shortened:")
+                          .arg(kFolderNameLimit)
+                          .arg(CodePageNote());
+    bool allWritten = true;
+    for (const FolderRename& rename : renames) {
+        QString shownTo = rename.to;
+        if (!rename.written) {
+            allWritten = false;
+            // The bar shows what the store made of the name when the library kept it.
+            if (const Folder* folder = FolderNamed(rename.from))
+                shownTo = FromCodePage(folder->shown.constData());
+        }
+        message += QStringLiteral("\n\"%1\" is now \"%2\"").arg(Quoted(rename.from), shownTo);
+    }
+    if (!allWritten)
+        message += QStringLiteral("\nThe library could not be changed (%1), so the names are "
+                                  "shortened only in the bar.")
+                       .arg(renameProblem.isEmpty() ? QStringLiteral("it did not take the change") : renameProblem);
+    return message;
+}
+
+bool PresetStore::Reload() {
+    std::vector<FolderRow> folderRows;
+    std::vector<PresetRow> presetRows;
+    if (!db.ReadFolders(folderRows) || !db.ReadPresets(presetRows))
+        return false;
+    folders = ShownFolders(folderRows);
+    std::unordered_map<int64_t, const Folder*> folderOf;
+    for (const Folder& folder : folders)
+        folderOf.emplace(folder.id, &folder);
     std::vector<Entry> next;
     std::unordered_map<int64_t, PresetRecord*> nextById;
-    for (const PresetRow& row : db.Presets()) {
+    for (const PresetRow& row : presetRows) {
         auto found = byId.find(row.id);
         PresetRecord* record = found != byId.end() ? found->second : new PresetRecord;
         if (found != byId.end())
@@ -75,7 +226,8 @@ void PresetStore::Reload() {
         Entry entry{row.id, row.folderId, record, FromUtf8(row.folderName), FromUtf8(row.name),
                     FromUtf8(row.location)};
         record->SetName(ToCodePage(entry.name).constData());
-        record->SetFolderName(ToCodePage(entry.folder).constData());
+        auto shown = folderOf.find(row.folderId);
+        record->SetFolderName(shown != folderOf.end() ? shown->second->shown.constData() : "");
         record->SetLocation(ToCodePage(entry.location).constData());
         nextById.emplace(row.id, record);
         next.push_back(std::move(entry));
@@ -88,8 +240,10 @@ void PresetStore::Reload() {
     }
     byId = std::move(nextById);
     entries = std::move(next);
+    ShowCurrentFolder();
     if (notifyDepth == 0 && sinks.empty())
         FreeRetired();
+    return true;
 }
 
 void PresetStore::FreeRetired() {
@@ -115,6 +269,30 @@ const PresetStore::Entry* PresetStore::EntryOf(const PresetRecord* record) const
     return nullptr;
 }
 
+const PresetStore::Folder* PresetStore::FolderById(int64_t id) const {
+    for (const Folder& folder : folders)
+        if (folder.id == id)
+            return &folder;
+    return nullptr;
+}
+
+const PresetStore::Folder* PresetStore::FolderNamed(const QString& name) const {
+    const QString key = FoldCase(name);
+    for (const Folder& folder : folders)
+        if (FoldCase(folder.name) == key)
+            return &folder;
+    return nullptr;
+}
+
+const PresetStore::Folder* PresetStore::FolderOfShown(const char* shownName) const {
+    if (!shownName)
+        return nullptr;
+    for (const Folder& folder : folders)
+        if (SameShown(folder.shown.constData(), shownName))
+            return &folder;
+    return nullptr;
+}
+
 QWidget* PresetStore::ParentOf(CKQWindow* window) const {
     if (window && window->GetNativeWindow().handle)
         return static_cast<QWidget*>(window->GetNativeWindow().handle);
@@ -123,8 +301,8 @@ QWidget* PresetStore::ParentOf(CKQWindow* window) const {
 
 QStringList PresetStore::FolderNames() const {
     QStringList names;
-    for (const FolderRow& folder : folders)
-        names << FromUtf8(folder.name);
+    for (const Folder& folder : folders)
+        names << folder.name;
     return names;
 }
 
@@ -135,12 +313,17 @@ std::vector<PresetRecord*> PresetStore::Records() const {
     return records;
 }
 
-std::vector<PresetRecord*> PresetStore::RecordsOf(const QString& folder) const {
+std::vector<PresetRecord*> PresetStore::RecordsIn(int64_t folderId) const {
     std::vector<PresetRecord*> records;
     for (const Entry& entry : entries)
-        if (entry.folder.compare(folder, Qt::CaseInsensitive) == 0)
+        if (entry.folderId == folderId)
             records.push_back(entry.record);
     return records;
+}
+
+std::vector<PresetRecord*> PresetStore::RecordsOf(const QString& folder) const {
+    const Folder* found = FolderNamed(folder);
+    return found ? RecordsIn(found->id) : std::vector<PresetRecord*>();
 }
 
 QString PresetStore::FolderOf(const PresetRecord* record) const {
@@ -148,24 +331,135 @@ QString PresetStore::FolderOf(const PresetRecord* record) const {
     return entry ? entry->folder : QString();
 }
 
-QString PresetStore::CurrentFolderName() const { return FromCodePage(currentFolder.c_str()); }
+QString PresetStore::CurrentFolderName() const {
+    const Folder* folder = currentFolderId ? FolderById(*currentFolderId) : nullptr;
+    return folder ? folder->name : QString();
+}
 
-void PresetStore::RememberCurrentFolder(const QString& folder) {
-    currentFolder.Assign(ToCodePage(folder).constData());
-    db.SetValue(kCurrentFolderKey, Utf8(folder));
+void PresetStore::ShowCurrentFolder() {
+    const Folder* folder = currentFolderId ? FolderById(*currentFolderId) : nullptr;
+    if (!folder)
+        currentFolderId.reset();
+    const char* shown = folder ? folder->shown.constData() : "";
+    if (std::strcmp(currentFolder.c_str(), shown) != 0)
+        currentFolder.Assign(shown);
+}
+
+bool PresetStore::RememberCurrentFolder(std::optional<int64_t> folderId, QWidget* parent) {
+    currentFolderId = folderId;
+    ShowCurrentFolder();
+    const Folder* folder = currentFolderId ? FolderById(*currentFolderId) : nullptr;
+    if (db.SetValue(kCurrentFolderKey, folder ? Utf8(folder->name) : std::string())) {
+        currentFolderProblemShown = false;
+        return true;
+    }
+    // The bar says the current folder at every pick; one message is enough until it works.
+    if (!currentFolderProblemShown) {
+        currentFolderProblemShown = true;
+        WriteFailed(QStringLiteral("The current folder could not be saved in the library"));
+        dialogs.ShowError(parent ? parent : defaultParent, problem);
+    }
+    return false;
+}
+
+bool PresetStore::Fail(const QString& message) {
+    problem = message;
+    return false;
+}
+
+bool PresetStore::WriteFailed(const QString& what) {
+    const std::string& reason = db.LastError();
+    return Fail(QStringLiteral("%1: %2.").arg(
+        what, reason.empty() ? QStringLiteral("the library did not take the change")
+                             : QString::fromStdString(reason)));
+}
+
+QString PresetStore::FolderNameProblem(const QString& name, std::optional<int64_t> self) const {
+    if (name.isEmpty())
+        return QStringLiteral("A folder needs a name.");
+    const QByteArray bytes = ToCodePage(name);
+    if (FromCodePage(bytes.constData()) != name)
+        return QStringLiteral("The folder name \"%1\" has characters that the presets bar cannot "
+                              "show in the current character set (%2). Choose a name without them.")
+            .arg(Quoted(name), CodePageNote());
+    if (bytes.size() > kFolderNameLimit)
+        return QStringLiteral("A folder name can be at most %1 bytes long in the current character "
+                              "set (%2); this one has %3.")
+            .arg(kFolderNameLimit)
+            .arg(CodePageNote())
+            .arg(bytes.size());
+    const QString key = FoldCase(name);
+    const QByteArray shownKey = FoldCase(bytes);
+    for (const Folder& folder : folders) {
+        if (self && folder.id == *self)
+            continue;
+        if (FoldCase(folder.name) == key)
+            return QStringLiteral("There is a folder named \"%1\" already.").arg(folder.name);
+        if (FoldCase(folder.shown) == shownKey)
+            return QStringLiteral("The presets bar already shows the folder \"%1\" as \"%2\". "
+                                  "Choose another name.")
+                .arg(Quoted(folder.name), name);
+    }
+    return QString();
+}
+
+QString PresetStore::PresetProblem(const QString& name, const QString& location) const {
+    if (name.isEmpty() || location.isEmpty())
+        return QStringLiteral("A preset needs a name and a location.");
+    const qsizetype nameBytes = ToCodePage(name).size();
+    if (nameBytes > kPresetNameLimit)
+        return QStringLiteral("A preset name can be at most %1 bytes long in the current character "
+                              "set (%2); this one has %3.")
+            .arg(kPresetNameLimit)
+            .arg(CodePageNote())
+            .arg(nameBytes);
+    const qsizetype locationBytes = ToCodePage(location).size();
+    if (locationBytes > kLocationLimit)
+        return QStringLiteral("A location can be at most %1 bytes long in the current character "
+                              "set (%2); this one has %3.")
+            .arg(kLocationLimit)
+            .arg(CodePageNote())
+            .arg(locationBytes);
+    return QString();
 }
 
 PresetRecord* PresetStore::AddPreset(const QString& folder, const QString& name,
                                      const QString& location) {
+    problem.clear();
     const QString folderName = CleanName(folder);
-    if (folderName.isEmpty() || name.trimmed().isEmpty())
+    const QString presetName = CleanName(name);
+    if (folderName.isEmpty()) {
+        Fail(QStringLiteral("A preset needs a folder."));
         return nullptr;
-    std::optional<int64_t> folderId = db.EnsureFolder(Utf8(folderName));
-    if (!folderId)
+    }
+    const QString presetProblem = PresetProblem(presetName, location);
+    if (!presetProblem.isEmpty()) {
+        Fail(presetProblem);
         return nullptr;
-    std::optional<int64_t> presetId = db.AddPreset(*folderId, Utf8(CleanName(name)), Utf8(location));
-    if (!presetId)
+    }
+    const Folder* target = FolderNamed(folderName);
+    if (!target) {
+        const QString folderProblem = FolderNameProblem(folderName, std::nullopt);
+        if (!folderProblem.isEmpty()) {
+            Fail(folderProblem);
+            return nullptr;
+        }
+    }
+    const QString what = QStringLiteral("The preset could not be added to the library");
+    // A new folder and its first preset go in together or not at all.
+    if (!db.Begin()) {
+        WriteFailed(what);
         return nullptr;
+    }
+    std::optional<int64_t> folderId = target ? std::optional<int64_t>(target->id)
+                                             : db.EnsureFolder(Utf8(folderName));
+    std::optional<int64_t> presetId =
+        folderId ? db.AddPreset(*folderId, Utf8(presetName), Utf8(location)) : std::nullopt;
+    if (!presetId || !db.Commit()) {
+        WriteFailed(what);
+        db.Rollback();
+        return nullptr;
+    }
     Reload();
     PresetRecord* record = byId.count(*presetId) ? byId[*presetId] : nullptr;
     // The shown folder's list must be read again before the new preset can be picked in it.
@@ -176,57 +470,86 @@ PresetRecord* PresetStore::AddPreset(const QString& folder, const QString& name,
 }
 
 bool PresetStore::CreateFolder(const QString& name) {
+    problem.clear();
     const QString folderName = CleanName(name);
-    if (folderName.isEmpty())
-        return false;
+    const QString folderProblem = FolderNameProblem(folderName, std::nullopt);
+    if (!folderProblem.isEmpty())
+        return Fail(folderProblem);
     bool created = false;
-    if (!db.EnsureFolder(Utf8(folderName), &created) || !created)
-        return false;
-    // The new folder is the one the user wants to fill next.
-    RememberCurrentFolder(folderName);
+    std::optional<int64_t> id = db.EnsureFolder(Utf8(folderName), &created);
+    if (!id)
+        return WriteFailed(QStringLiteral("The folder could not be created"));
+    if (!created)
+        return Fail(QStringLiteral("There is a folder named \"%1\" already.").arg(folderName));
     Reload();
+    // The new folder is the one the user wants to fill next.
+    RememberCurrentFolder(*id, nullptr);
     Notify(kStoreFoldersChanged, nullptr);
     return true;
 }
 
 bool PresetStore::RenameFolder(const QString& folder, const QString& newName) {
+    problem.clear();
+    const Folder* found = FolderNamed(folder);
+    if (!found)
+        return Fail(NoFolderMessage(folder));
+    const int64_t id = found->id;
     const QString cleaned = CleanName(newName);
-    std::optional<int64_t> id = db.FindFolder(Utf8(folder));
-    if (!id || cleaned.isEmpty() || !db.RenameFolder(*id, Utf8(cleaned)))
-        return false;
-    if (CurrentFolderName().compare(folder, Qt::CaseInsensitive) == 0)
-        RememberCurrentFolder(cleaned);
+    const QString folderProblem = FolderNameProblem(cleaned, id);
+    if (!folderProblem.isEmpty())
+        return Fail(folderProblem);
+    if (!db.RenameFolder(id, Utf8(cleaned)))
+        return WriteFailed(QStringLiteral("The folder could not be renamed"));
     Reload();
+    if (currentFolderId == id)
+        RememberCurrentFolder(id, nullptr);
     Notify(kStoreFoldersChanged, nullptr);
     return true;
 }
 
 bool PresetStore::RemoveFolder(const QString& folder) {
-    std::optional<int64_t> id = db.FindFolder(Utf8(folder));
-    if (!id || !db.DeleteFolder(*id))
-        return false;
+    problem.clear();
+    const Folder* found = FolderNamed(folder);
+    if (!found)
+        return Fail(NoFolderMessage(folder));
+    return RemoveFolderWithId(found->id);
+}
+
+bool PresetStore::RemoveFolderWithId(int64_t id) {
+    const bool wasCurrent = currentFolderId == id;
+    if (!db.DeleteFolder(id))
+        return WriteFailed(QStringLiteral("The folder could not be deleted"));
     Reload();
-    if (CurrentFolderName().compare(folder, Qt::CaseInsensitive) == 0)
-        RememberCurrentFolder(folders.empty() ? QString() : FromUtf8(folders.front().name));
+    if (wasCurrent)
+        RememberCurrentFolder(folders.empty() ? std::nullopt : std::optional<int64_t>(folders.front().id),
+                              nullptr);
     Notify(kStoreFoldersChanged, nullptr);
     return true;
 }
 
 bool PresetStore::RenamePreset(PresetRecord* record, const QString& newName) {
+    problem.clear();
     const Entry* entry = EntryOf(record);
+    if (!entry)
+        return Fail(QStringLiteral("The preset is no longer in the library."));
     const QString cleaned = CleanName(newName);
-    if (!entry || cleaned.isEmpty() ||
-        !db.UpdatePreset(entry->id, entry->folderId, Utf8(cleaned), Utf8(entry->location)))
-        return false;
+    const QString presetProblem = PresetProblem(cleaned, entry->location);
+    if (!presetProblem.isEmpty())
+        return Fail(presetProblem);
+    if (!db.UpdatePreset(entry->id, entry->folderId, Utf8(cleaned), Utf8(entry->location)))
+        return WriteFailed(QStringLiteral("The preset could not be renamed"));
     Reload();
     Notify(kStoreFoldersChanged, nullptr);
     return true;
 }
 
 bool PresetStore::RemovePreset(PresetRecord* record) {
+    problem.clear();
     const Entry* entry = EntryOf(record);
-    if (!entry || !db.DeletePreset(entry->id))
-        return false;
+    if (!entry)
+        return Fail(QStringLiteral("The preset is no longer in the library."));
+    if (!db.DeletePreset(entry->id))
+        return WriteFailed(QStringLiteral("The preset could not be deleted"));
     Reload();
     Notify(kStoreFoldersChanged, nullptr);
     return true;
@@ -236,28 +559,70 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory) 
     static const QStringList media = {"*.mp3", "*.ogg", "*.oga", "*.opus", "*.flac", "*.wav",
                                       "*.m4a", "*.aac", "*.wma", "*.mp4", "*.m4v", "*.mkv",
                                       "*.webm", "*.avi", "*.mov", "*.mpg", "*.mpeg"};
+    problem.clear();
     const QString folderName = CleanName(folder);
     QDir dir(directory);
-    if (folderName.isEmpty() || !dir.exists())
-        return 0;
-    std::optional<int64_t> folderId = db.EnsureFolder(Utf8(folderName));
-    if (!folderId)
-        return 0;
-    int added = 0;
+    if (directory.isEmpty() || !dir.exists()) {
+        Fail(QStringLiteral("There is no directory \"%1\".").arg(directory));
+        return -1;
+    }
+    const Folder* target = FolderNamed(folderName);
+    if (!target) {
+        const QString folderProblem = FolderNameProblem(folderName, std::nullopt);
+        if (!folderProblem.isEmpty()) {
+            Fail(folderProblem);
+            return -1;
+        }
+    }
     const QFileInfoList files =
         dir.entryInfoList(media, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
-    // One write for the whole directory: each insert on its own waits for the disk.
-    const bool grouped = db.Begin();
-    for (const QFileInfo& file : files)
-        if (db.AddPreset(*folderId, Utf8(CleanName(file.completeBaseName())),
-                         Utf8(file.absoluteFilePath())))
-            ++added;
-    if (grouped && !db.Commit()) {
+    const QString what = QStringLiteral("The directory could not be added to the folder");
+    // One write for the whole directory: each insert on its own waits for the disk, and a
+    // scan that fails halfway leaves nothing behind.
+    if (!db.Begin()) {
+        WriteFailed(what);
+        return -1;
+    }
+    std::optional<int64_t> folderId = target ? std::optional<int64_t>(target->id)
+                                             : db.EnsureFolder(Utf8(folderName));
+    bool written = folderId.has_value();
+    int added = 0;
+    for (int i = 0; written && i < files.size(); ++i) {
+        const QFileInfo& file = files[i];
+        // A file's name is not typed: one the list cannot show whole is cut, not refused.
+        const QString name = CutToCodePage(CleanName(file.completeBaseName()), kPresetNameLimit);
+        const QString location = file.absoluteFilePath();
+        if (name.isEmpty() || ToCodePage(location).size() > kLocationLimit)
+            continue;
+        written = db.AddPreset(*folderId, Utf8(name), Utf8(location)).has_value();
+        added += written ? 1 : 0;
+    }
+    if (!written || !db.Commit()) {
+        WriteFailed(what);
         db.Rollback();
-        added = 0;
+        return -1;
     }
     Reload();
     Notify(kStoreFoldersChanged, nullptr);
+    return added;
+}
+
+int PresetStore::ScanFolder(QWidget* parent, const char* shownName, QString* folder) {
+    QWidget* over = parent ? parent : defaultParent;
+    const Folder* found = FolderOfShown(shownName);
+    if (!found) {
+        dialogs.ShowError(over, NoFolderMessage(FromCodePage(shownName)));
+        return -1;
+    }
+    const QString name = found->name;
+    if (folder)
+        *folder = name;
+    QString directory;
+    if (!dialogs.AskScanDirectory(over, name, directory))
+        return -1;
+    const int added = ScanDirectory(name, directory);
+    if (added < 0)
+        dialogs.ShowError(over, problem);
     return added;
 }
 
@@ -283,8 +648,8 @@ bool PresetStore::Export(QWidget* parent, const QString& baseName,
 HRESULT32 PresetStore::GetFolderNames(ByteStringList* names) {
     if (!names)
         return KQ_E_FAIL;
-    for (const FolderRow& folder : folders) {
-        ByteString* text = new (std::nothrow) ByteString(ToCodePage(FromUtf8(folder.name)).constData());
+    for (const Folder& folder : folders) {
+        ByteString* text = new (std::nothrow) ByteString(folder.shown.constData());
         if (!text || !names->AddTail(text)) {
             delete text;
             return KQ_E_OUTOFMEMORY;
@@ -297,7 +662,8 @@ HRESULT32 PresetStore::GetFolderNames(ByteStringList* names) {
 PresetCursor PresetStore::GetFirstPreset() { return entries.empty() ? 0 : 1; }
 
 // Each step delivers the next record of the named folder at or after the cursor, so that one
-// step is enough to tell whether a folder holds a preset at all.
+// step is enough to tell whether a folder holds a preset at all. Records carry their folder's
+// shown name, which names that folder alone.
 int32_t PresetStore::GetNextPreset(PresetCursor* cursor, const char* folderName,
                                    ByteString* scratch, PresetRecord** record) {
     if (record)
@@ -307,7 +673,7 @@ int32_t PresetStore::GetNextPreset(PresetCursor* cursor, const char* folderName,
     const char* folder = folderName ? folderName : "";
     for (size_t i = *cursor == 0 ? entries.size() : *cursor - 1; i < entries.size(); ++i) {
         PresetRecord* candidate = entries[i].record;
-        if (strcasecmp(candidate->folderName.c_str(), folder) != 0)
+        if (!SameShown(candidate->folderName.c_str(), folder))
             continue;
         *cursor = i + 1 < entries.size() ? i + 2 : 0;
         if (scratch)
@@ -346,7 +712,7 @@ HRESULT32 PresetStore::AddPlace(CKQWindow* parent, IPlayer* player, int32_t flag
     }
     fields.folder = CurrentFolderName();
     if (fields.folder.isEmpty())
-        fields.folder = folders.empty() ? QStringLiteral("Saved Places") : FromUtf8(folders.front().name);
+        fields.folder = folders.empty() ? QStringLiteral("Saved Places") : folders.front().name;
     QWidget* parentWidget = ParentOf(parent);
 
     if (flag == 1) {
@@ -360,16 +726,27 @@ HRESULT32 PresetStore::AddPlace(CKQWindow* parent, IPlayer* player, int32_t flag
             if (seconds > 0)
                 fields.location += QStringLiteral("#t=%1").arg(seconds);
         }
-    } else if (!dialogs.AskPreset(parentWidget, true, fields, FolderNames())) {
-        return KQ_OK;
-    }
-    if (fields.name.trimmed().isEmpty())
-        fields.name = QFileInfo(fields.location).completeBaseName();
-    if (fields.location.isEmpty() || fields.name.trimmed().isEmpty()) {
-        dialogs.ShowError(parentWidget, QStringLiteral("A preset needs a name and a location."));
+        if (fields.name.isEmpty())
+            fields.name = QFileInfo(fields.location).completeBaseName();
+        // Nobody typed the clip's title: one too long for the list is cut, not refused.
+        fields.name = CutToCodePage(fields.name, kPresetNameLimit);
+        if (AddPreset(fields.folder, fields.name, fields.location))
+            return KQ_OK;
+        dialogs.ShowError(parentWidget, problem);
         return KQ_E_FAIL;
     }
-    return AddPreset(fields.folder, fields.name, fields.location) ? KQ_OK : KQ_E_FAIL;
+    // Asked until the library takes the preset or the user gives up; what the user typed is
+    // in the dialog each time it comes back.
+    for (bool again = false;; again = true) {
+        if (!dialogs.AskPreset(parentWidget, true, fields, FolderNames()))
+            return again ? KQ_E_FAIL : KQ_OK;
+        QString name = fields.name;
+        if (name.trimmed().isEmpty())
+            name = QFileInfo(fields.location).completeBaseName();
+        if (AddPreset(fields.folder, name, fields.location))
+            return KQ_OK;
+        dialogs.ShowError(parentWidget, problem);
+    }
 }
 
 HRESULT32 PresetStore::AddSink(IPresetStoreSink* sink) {
@@ -391,38 +768,48 @@ HRESULT32 PresetStore::RemoveSink(IPresetStoreSink* sink) {
 HRESULT32 PresetStore::NewFolder(CKQWindow* parent, int32_t) {
     QWidget* parentWidget = ParentOf(parent);
     QString name;
-    if (!dialogs.AskNewFolder(parentWidget, name))
-        return KQ_OK;
-    if (CleanName(name).isEmpty())
-        return KQ_E_FAIL;
-    if (db.FindFolder(Utf8(CleanName(name)))) {
-        dialogs.ShowError(parentWidget,
-                          QStringLiteral("There is a folder named \"%1\" already.").arg(CleanName(name)));
-        return KQ_E_FAIL;
+    for (bool again = false;; again = true) {
+        if (!dialogs.AskNewFolder(parentWidget, name))
+            return again ? KQ_E_FAIL : KQ_OK;
+        if (CreateFolder(name))
+            return KQ_OK;
+        dialogs.ShowError(parentWidget, problem);
     }
-    return CreateFolder(name) ? KQ_OK : KQ_E_FAIL;
 }
 
 HRESULT32 PresetStore::ExportFolder(CKQWindow* parent, const char* folderName) {
-    const QString folder = FromCodePage(folderName);
-    if (!db.FindFolder(Utf8(folder)))
+    QWidget* parentWidget = ParentOf(parent);
+    const Folder* folder = FolderOfShown(folderName);
+    if (!folder) {
+        dialogs.ShowError(parentWidget, NoFolderMessage(FromCodePage(folderName)));
         return KQ_E_FAIL;
-    return Export(ParentOf(parent), folder, RecordsOf(folder)) ? KQ_OK : KQ_E_FAIL;
+    }
+    const QString name = folder->name;
+    return Export(parentWidget, name, RecordsIn(folder->id)) ? KQ_OK : KQ_E_FAIL;
 }
 
 HRESULT32 PresetStore::DeleteFolder(CKQWindow* parent, const char* folderName) {
-    const QString folder = FromCodePage(folderName);
-    if (!db.FindFolder(Utf8(folder)))
+    QWidget* parentWidget = ParentOf(parent);
+    const Folder* folder = FolderOfShown(folderName);
+    if (!folder) {
+        dialogs.ShowError(parentWidget, NoFolderMessage(FromCodePage(folderName)));
         return KQ_E_FAIL;
-    const size_t count = RecordsOf(folder).size();
+    }
+    const int64_t id = folder->id;
+    const QString name = folder->name;
+    const size_t count = RecordsIn(id).size();
     QString question = count == 0
-                           ? QStringLiteral("Delete the folder \"%1\"?").arg(folder)
+                           ? QStringLiteral("Delete the folder \"%1\"?").arg(name)
                            : QStringLiteral("Delete the folder \"%1\" and its %2 preset(s)?")
-                                 .arg(folder)
+                                 .arg(name)
                                  .arg(count);
-    if (!dialogs.ConfirmDelete(ParentOf(parent), question))
+    if (!dialogs.ConfirmDelete(parentWidget, question))
         return KQ_OK;
-    return RemoveFolder(folder) ? KQ_OK : KQ_E_FAIL;
+    problem.clear();
+    if (RemoveFolderWithId(id))
+        return KQ_OK;
+    dialogs.ShowError(parentWidget, problem);
+    return KQ_E_FAIL;
 }
 
 HRESULT32 PresetStore::ExportPreset(CKQWindow* parent, PresetRecord* record) {
@@ -432,30 +819,83 @@ HRESULT32 PresetStore::ExportPreset(CKQWindow* parent, PresetRecord* record) {
     return Export(ParentOf(parent), entry->name, {record}) ? KQ_OK : KQ_E_FAIL;
 }
 
+QString PresetStore::EditProblem(const PresetFields& fields) const {
+    if (fields.name.isEmpty() || fields.folder.isEmpty() || fields.location.isEmpty())
+        return QStringLiteral("A preset needs a name, a folder and a location.");
+    const QString presetProblem = PresetProblem(fields.name, fields.location);
+    if (!presetProblem.isEmpty() || FolderNamed(fields.folder))
+        return presetProblem;
+    return FolderNameProblem(fields.folder, std::nullopt);
+}
+
+namespace {
+void CleanFields(PresetFields& fields) {
+    fields.name = fields.name.simplified();
+    fields.folder = fields.folder.simplified();
+    fields.location = fields.location.trimmed();
+}
+} // namespace
+
 int32_t PresetStore::EditPreset(CKQWindow* parent, PresetRecord* record) {
     const Entry* entry = EntryOf(record);
     if (!entry)
         return 0;
+    QWidget* parentWidget = ParentOf(parent);
     PresetFields fields{entry->name, entry->folder, entry->location};
-    if (!dialogs.AskPreset(ParentOf(parent), false, fields, FolderNames()))
-        return 0;
-    fields.name = CleanName(fields.name);
-    fields.folder = CleanName(fields.folder);
-    fields.location = fields.location.trimmed();
-    if (fields.name.isEmpty() || fields.folder.isEmpty() || fields.location.isEmpty())
-        return 0;
-    if (fields.name == entry->name && fields.folder == entry->folder &&
-        fields.location == entry->location)
-        return 0;
+    for (;;) {
+        if (!dialogs.AskPreset(parentWidget, false, fields, FolderNames()))
+            return 0;
+        CleanFields(fields);
+        entry = EntryOf(record);
+        if (!entry)
+            return 0;
+        if (fields.name == entry->name && fields.folder == entry->folder &&
+            fields.location == entry->location)
+            return 0;
+        const QString editProblem = EditProblem(fields);
+        if (editProblem.isEmpty())
+            break;
+        dialogs.ShowError(parentWidget, editProblem);
+    }
     // The record shows the edit at once; the library takes it at Commit.
+    const Folder* target = FolderNamed(fields.folder);
     record->SetName(ToCodePage(fields.name).constData());
-    record->SetFolderName(ToCodePage(fields.folder).constData());
+    record->SetFolderName(target ? target->shown.constData() : ToCodePage(fields.folder).constData());
     record->SetLocation(ToCodePage(fields.location).constData());
     pendingEdit = record;
     pendingName = fields.name;
-    pendingFolder = fields.folder;
+    pendingFolder = target ? target->name : fields.folder;
     pendingLocation = fields.location;
+    pendingParent = parentWidget;
     return 1;
+}
+
+bool PresetStore::WriteEdit(int64_t presetId, const PresetFields& fields) {
+    const QString what = QStringLiteral("The preset could not be changed");
+    // A new folder comes with the preset moved into it, or not at all.
+    if (!db.Begin())
+        return WriteFailed(what);
+    const Folder* target = FolderNamed(fields.folder);
+    std::optional<int64_t> folderId = target ? std::optional<int64_t>(target->id)
+                                             : db.EnsureFolder(Utf8(fields.folder));
+    if (!folderId ||
+        !db.UpdatePreset(presetId, *folderId, Utf8(fields.name), Utf8(fields.location)) ||
+        !db.Commit()) {
+        WriteFailed(what);
+        db.Rollback();
+        return false;
+    }
+    return true;
+}
+
+void PresetStore::RestoreRecord(PresetRecord* record) {
+    const Entry* entry = EntryOf(record);
+    if (!entry)
+        return;
+    const Folder* folder = FolderById(entry->folderId);
+    record->SetName(ToCodePage(entry->name).constData());
+    record->SetFolderName(folder ? folder->shown.constData() : "");
+    record->SetLocation(ToCodePage(entry->location).constData());
 }
 
 HRESULT32 PresetStore::DeletePreset(PresetRecord* record) {
@@ -465,7 +905,10 @@ HRESULT32 PresetStore::DeletePreset(PresetRecord* record) {
     if (!dialogs.ConfirmDelete(defaultParent,
                                QStringLiteral("Delete the preset \"%1\"?").arg(entry->name)))
         return KQ_OK;
-    return RemovePreset(record) ? KQ_OK : KQ_E_FAIL;
+    if (RemovePreset(record))
+        return KQ_OK;
+    dialogs.ShowError(defaultParent, problem);
+    return KQ_E_FAIL;
 }
 
 HRESULT32 PresetStore::Commit() {
@@ -474,22 +917,44 @@ HRESULT32 PresetStore::Commit() {
     const Entry* entry = EntryOf(record);
     if (!entry)
         return KQ_OK;
-    std::optional<int64_t> folderId = db.EnsureFolder(Utf8(pendingFolder));
-    const bool written =
-        folderId && db.UpdatePreset(entry->id, *folderId, Utf8(pendingName), Utf8(pendingLocation));
-    // Reading back also undoes the record's texts when the library refused the edit.
+    QWidget* parent = pendingParent ? pendingParent.data() : defaultParent;
+    PresetFields fields{pendingName, pendingFolder, pendingLocation};
+    problem.clear();
+    // The dialog has closed, so a write the library refuses brings it back with the user's
+    // texts, until the library takes them or the user gives up.
+    while (!WriteEdit(entry->id, fields)) {
+        dialogs.ShowError(parent, problem);
+        for (;;) {
+            if (!dialogs.AskPreset(parent, false, fields, FolderNames())) {
+                RestoreRecord(record);
+                Reload();
+                return KQ_E_FAIL;
+            }
+            CleanFields(fields);
+            const QString editProblem = EditProblem(fields);
+            if (editProblem.isEmpty())
+                break;
+            dialogs.ShowError(parent, editProblem);
+        }
+        entry = EntryOf(record);
+        if (!entry)
+            return KQ_E_FAIL;
+        const Folder* target = FolderNamed(fields.folder);
+        record->SetName(ToCodePage(fields.name).constData());
+        record->SetFolderName(target ? target->shown.constData() : ToCodePage(fields.folder).constData());
+        record->SetLocation(ToCodePage(fields.location).constData());
+    }
     Reload();
-    return written ? KQ_OK : KQ_E_FAIL;
+    return KQ_OK;
 }
 
 HRESULT32 PresetStore::SetCurrentFolder(const char* folderName) {
-    const char* folder = folderName ? folderName : "";
+    const Folder* folder = FolderOfShown(folderName);
+    const std::optional<int64_t> id = folder ? std::optional<int64_t>(folder->id) : std::nullopt;
     // The panel says this at every selection; the library is written only on a change.
-    if (std::strcmp(currentFolder.c_str(), folder) != 0) {
-        currentFolder.Assign(folder);
-        db.SetValue(kCurrentFolderKey, Utf8(FromCodePage(folder)));
-    }
-    return KQ_OK;
+    if (id == currentFolderId)
+        return KQ_OK;
+    return RememberCurrentFolder(id, nullptr) ? KQ_OK : KQ_E_FAIL;
 }
 
 const char* PresetStore::GetCurrentFolder() { return currentFolder.c_str(); }

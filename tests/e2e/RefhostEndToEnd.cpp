@@ -12,11 +12,34 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <string>
 
 #include "refhost/PresetDatabase.h"
 
 namespace {
+
+struct HostRun {
+    int exitCode;
+    std::string output;
+};
+
+// Runs the host over the data directory with the script, and waits for it to end.
+HostRun RunHost(const QString& data, const QStringList& script) {
+    QStringList arguments{"--data", data, "--quit"};
+    for (const QString& action : script)
+        arguments << "--script" << action;
+    QProcess host;
+    host.setProgram(QStringLiteral(REFHOST_PATH));
+    host.setArguments(arguments);
+    host.setProcessChannelMode(QProcess::MergedChannels);
+    host.start();
+    if (!host.waitForStarted(10000) || !host.waitForFinished(60000))
+        return {-1, "the host did not run to its end"};
+    return {host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1,
+            host.readAll().toStdString()};
+}
 
 TEST(RefhostEndToEnd, AScriptedSessionEndsCleanlyAndLeavesAScreenshot) {
     QTemporaryDir work;
@@ -72,6 +95,63 @@ TEST(RefhostEndToEnd, AScriptedSessionEndsCleanlyAndLeavesAScreenshot) {
 
     QSettings preferences(QDir(data).filePath("preferences.ini"), QSettings::IniFormat);
     EXPECT_EQ(preferences.value("preferences/70").toString().toStdString(), "Radio");
+}
+
+// Folder names past the bar's 128-byte buffer: the bar gets a shortened name for the longer
+// folder, and exporting the folder picked in the bar exports that folder, not its namesake.
+TEST(RefhostEndToEnd, TheBarExportsTheFolderItShowsWhateverItsNameWasInTheLibrary) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString data = work.filePath("data");
+    ASSERT_TRUE(QDir().mkpath(data));
+    const std::string p127(127, 'P');
+    {
+        refhost::PresetDatabase library;
+        ASSERT_TRUE(library.Open(QDir(data).filePath("presets.sqlite").toStdString(), true));
+        for (const auto& [folder, preset] : {std::pair{p127, "First"}, {p127 + "QQQ", "Second"}}) {
+            std::optional<int64_t> id = library.EnsureFolder(folder);
+            ASSERT_TRUE(id && library.AddPreset(*id, preset, "media/x.ogg"));
+        }
+    }
+    const QString playlist = work.filePath("second.m3u");
+    const HostRun run = RunHost(data, {"folder " + QString(123, 'P') + " (2)", "choose 2011",
+                                   "answer exportFile file=" + playlist, "click"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("shortened"), std::string::npos) << "the user is told of the rename";
+    QFile written(playlist);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << run.output;
+    const std::string text = written.readAll().toStdString();
+    EXPECT_NE(text.find("Second"), std::string::npos) << text;
+    EXPECT_EQ(text.find("First"), std::string::npos) << text;
+}
+
+// Another program holds the library for writing: the add is refused, the user is told, and a
+// script that did not expect that message fails.
+TEST(RefhostEndToEnd, AnAddTheLockedLibraryRefusesFailsTheScript) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString data = work.filePath("data");
+    ASSERT_TRUE(QDir().mkpath(data));
+    const std::string path = QDir(data).filePath("presets.sqlite").toStdString();
+    {
+        refhost::PresetDatabase library;
+        ASSERT_TRUE(library.Open(path, true));
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const HostRun run = RunHost(data, {"choose 2001",
+                                   "answer addPreset name=Locked Out|folder=Radio|location=http://example.org/l",
+                                   "click"});
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_NE(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("could not be added"), std::string::npos) << run.output;
+
+    refhost::PresetDatabase library;
+    ASSERT_TRUE(library.Open(path, false));
+    for (const refhost::PresetRow& row : library.Presets())
+        EXPECT_NE(row.name, "Locked Out");
 }
 
 } // namespace

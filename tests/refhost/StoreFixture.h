@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +59,27 @@ public:
     std::vector<std::string> heldNames;
 };
 
+// Another program's hold on the library: a second connection in an exclusive transaction,
+// so that the store can neither write nor read until it ends, or in an immediate one, which
+// lets the store read.
+class LibraryLock {
+public:
+    explicit LibraryLock(const std::string& path, const char* begin = "BEGIN EXCLUSIVE") {
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
+            sqlite3_exec(db, begin, nullptr, nullptr, nullptr) != SQLITE_OK)
+            ADD_FAILURE() << "could not lock the library: " << sqlite3_errmsg(db);
+    }
+    ~LibraryLock() {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    LibraryLock(const LibraryLock&) = delete;
+    LibraryLock& operator=(const LibraryLock&) = delete;
+
+private:
+    sqlite3* db = nullptr;
+};
+
 class StoreFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -75,9 +99,42 @@ protected:
             store->RemoveSink(&sink);
         store.reset();
         db = std::make_unique<refhost::PresetDatabase>();
-        ASSERT_TRUE(db->Open(Path("library.sqlite").toStdString(), seed)) << db->LastError();
+        // A write under another program's lock fails after a short wait, not the host's.
+        refhost::LibraryOpenSettings settings;
+        settings.busyTimeoutMilliseconds = 50;
+        ASSERT_TRUE(db->Open(LibraryPath(), seed, settings)) << db->LastError();
         store = std::make_unique<refhost::PresetStore>(*db, dialogs);
         store->AddSink(&sink);
+    }
+
+    std::string LibraryPath() const { return Path("library.sqlite").toStdString(); }
+
+    // Changes the library behind the store's back, as another run of the host would, and
+    // opens the store over it again.
+    void Prepare(const std::function<void(refhost::PresetDatabase&)>& change) {
+        if (store)
+            store->RemoveSink(&sink);
+        store.reset();
+        db.reset();
+        {
+            refhost::PresetDatabase other;
+            ASSERT_TRUE(other.Open(LibraryPath(), true)) << other.LastError();
+            change(other);
+        }
+        Open(true);
+    }
+
+    // What the answerer saw of the dialogs asked so far: the message of each error.
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> errors;
+        for (qsizetype i = 0; i < answerer.Asked().size(); ++i)
+            if (answerer.Asked()[i].startsWith(QStringLiteral("error")))
+                errors.push_back(answerer.Shown()[i].value("message").toStdString());
+        return errors;
+    }
+    // The field as the i-th dialog asked showed it.
+    QString ShownField(qsizetype i, const char* field) const {
+        return answerer.Shown().value(i).value(QString::fromLatin1(field));
     }
 
     std::vector<std::string> FolderNames() {
