@@ -28,6 +28,8 @@ public:
         if (failCreate)
             return 0;
         AddChild(1, "first", a->Unknown(), CKQxSize{80, 19}, 0x10000000u, 3);
+        if (failAfterFirst)
+            return 0;
         AddChild(2, nullptr, b->Unknown(), CKQxSize{10, 10}, 0, 0);
         return 1;
     }
@@ -44,6 +46,7 @@ public:
     int creations = 0;
     int builds = 0;
     bool failCreate = false;
+    bool failAfterFirst = false;
     bool failBuild = false;
 };
 
@@ -143,6 +146,17 @@ TEST_F(PanelElementBaseTest, InitFailures) {
 
     panel->failCreate = true;
     EXPECT_EQ(element->Init(host.Object(), 7), KQ_E_FAIL);
+    EXPECT_EQ(panel->builds, 0);
+    element->Close();
+
+    // A hook that gives up after registering a child leaves nothing registered.
+    panel->failCreate = false;
+    panel->failAfterFirst = true;
+    EXPECT_EQ(element->Init(host.Object(), 7), KQ_E_FAIL);
+    EXPECT_EQ(element->GetChildCount(), 0);
+    EXPECT_EQ(panel->childList.GetSize(), 0);
+    EXPECT_EQ(first.refs, 0) << "the registry's reference is given back";
+    EXPECT_EQ(first.calls, (std::vector<std::string>{"DestroyWindow", "DetachServices"}));
     EXPECT_EQ(panel->builds, 0);
     element->Close();
 
