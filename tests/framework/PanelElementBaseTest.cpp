@@ -272,3 +272,22 @@ TEST_F(PanelElementBaseTest, AChildThatCannotBeRegisteredLeavesNoTrace) {
     EXPECT_EQ(element->GetChildCount(), 1);
     element->Close();
 }
+
+TEST_F(PanelElementBaseTest, RelayoutShowsTheChildrenAndReportsTheDesignSize) {
+    ASSERT_EQ(element->Init(host.Object(), 7), KQ_OK);
+    CKQxSize other{321, 123};
+    element->SetSize(&other);
+    element->Show(0);
+    ASSERT_EQ(first.calls.back(), "Show 0");
+    EXPECT_EQ(element->Relayout(), 1);
+    EXPECT_EQ(first.calls.back(), "Show 1") << "shown whatever the last Show said";
+    EXPECT_EQ(second.calls.back(), "Show 1");
+    const testhost::CallRecord* told = host.log.Last("IPanelSite::PanelSizeChanged");
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->args, (std::vector<std::string>{testhost::Arg(7u), "(200, 100)"}))
+        << "the design size, not the current one";
+    CKQxSize kept{0, 0};
+    element->GetSize(&kept);
+    EXPECT_EQ(kept.cx, 321);
+    element->Close();
+}
