@@ -116,6 +116,23 @@ TEST_F(StringResourcesTest, ManagerModuleWithoutFactoryGivesNoManager) {
     EXPECT_STREQ(client.GetLoader()->GetErrorText(), "Symbol not found");
 }
 
+TEST_F(StringResourcesTest, AManagerMissingFromTheCommonDirectoryIsTakenFromBesideTheExecutable) {
+    std::string pattern = testing::TempDir() + "pbemptyXXXXXX";
+    char* folder = &pattern[0];
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    ModuleFrame::Registry()->SetPath("DT_Common", folder);
+    StringResources client("zzrs");
+    char buffer[16] = "before";
+    EXPECT_EQ(client.LoadString(0x00090064u, buffer, sizeof buffer), 8);
+    EXPECT_STREQ(buffer, "00090064");
+    ASSERT_NE(client.GetLoader(), nullptr);
+    EXPECT_EQ(std::string(client.GetLoader()->GetLoadedPath()),
+              WindowsStyle(BinDirectory()) + "zzrs3260.dll")
+        << "the executable's folder, named in full";
+    client.Shutdown();
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(StringResourcesTest, FailedLoadIsRetriedAndFindsTheManagerInTheCommonDirectory) {
     // A copy of the recording manager under a name nothing else offers, in a folder that
     // only DT_Common names.
