@@ -16,13 +16,7 @@ std::atomic<long> nothrowAllowance{-1};
 std::atomic<bool> nothrowFailed{false};
 } // namespace
 
-void FailNothrowNewAfter(long count) {
-    nothrowFailed = false;
-    nothrowAllowance = count;
-}
-
-bool NothrowNewFailed() { return nothrowFailed; }
-
+// Whether the next nothrow allocation is to fail; counts it down when it is not.
 bool NothrowNewFails() {
     if (failNothrowNew)
         return true;
@@ -34,6 +28,14 @@ bool NothrowNewFails() {
     nothrowFailed = true;
     return true;
 }
+
+void FailNothrowNewAfter(long count) {
+    nothrowFailed = false;
+    nothrowAllowance = count;
+}
+
+bool NothrowNewFailed() { return nothrowFailed; }
+
 } // namespace paneltest
 
 // Only the nothrow form is replaced: the module asks for memory that way wherever it can go

@@ -22,7 +22,6 @@ extern bool failNothrowNew;
 void FailNothrowNewAfter(long count);
 // Whether an allocation failed since the last FailNothrowNewAfter.
 bool NothrowNewFailed();
-bool NothrowNewFails();
 
 class PanelTest : public testhost::TestHostFixture {
 protected:
