@@ -40,8 +40,10 @@ int PtrArray::SetSize(int32_t n, int32_t newGrowBy) {
         size = n;
         return 1;
     }
+    // Any step but 0 is taken as it stands; a negative one cannot shrink below n, so the
+    // array then grows to exactly the size asked for.
     int32_t step = growBy;
-    if (step <= 0) {
+    if (step == 0) {
         step = size / 8;
         step = step < 4 ? 4 : (step > 1024 ? 1024 : step);
     }

@@ -1,5 +1,5 @@
 // A growable array of pointer-sized values. Growth steps rise with the size (size / 8,
-// between 4 and 1024) unless a fixed step is set.
+// between 4 and 1024) unless a fixed step is set; a negative step grows to the exact size.
 #pragma once
 
 #include <cstddef>

@@ -84,8 +84,12 @@ HRESULT32 PanelElementBase::Init(IUnknown* host, uint32_t key) {
         return KQ_E_FAIL;
     }
     site->GetWindow(&parentWindow);
-    if (!CreateChildren())
+    if (!CreateChildren()) {
+        // Children registered before the hook gave up would keep their references to the
+        // panel, which nothing would then give back.
+        FreeChildren();
         return KQ_E_FAIL;
+    }
     int32_t n = childList.GetSize();
     if (CreatesChildWindows()) {
         for (int32_t i = 0; i < n; ++i) {

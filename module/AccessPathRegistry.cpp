@@ -26,11 +26,10 @@ HRESULT32 AccessPathRegistry::Parse(const char* block) {
     if (!block)
         return KQ_OK;
     std::size_t offset = 0;
-    while (offset < maxBlockBytes) {
+    for (;;) {
         const char* entryStart = block + offset;
-        const std::size_t length = strnlen(entryStart, maxBlockBytes - offset);
-        // An entry that runs into the ceiling has no terminator we may read: drop it.
-        if (length == 0 || length == maxBlockBytes - offset)
+        const std::size_t length = std::strlen(entryStart);
+        if (length == 0)
             break;
         ByteString entry(entryStart);
         const int32_t equals = entry.Find('=');
@@ -56,11 +55,14 @@ HRESULT32 AccessPathRegistry::SetPath(const char* name, const char* directory) {
     const char* last = LastCharacter(stored.c_str());
     const bool singleByteLast = last + 1 == stored.c_str() + stored.GetLength();
     if (!(singleByteLast && *last == '\\')) {
-        // A lone lead byte at the end would swallow the separator we append; such a text
-        // names no directory that can be completed, so it is treated like an empty one.
+        // A lone lead byte at the end is half of a character that was cut off; followed by
+        // our separator it would become a whole one, so the separator takes its place. The
+        // name's older directory must not survive a newer one, however malformed.
+        const int32_t length = stored.GetLength();
         if (singleByteLast && IsDbcsEnabled() && IsDBCSLeadByte(static_cast<unsigned char>(*last)))
-            return KQ_OK;
-        stored.Append("\\");
+            stored.GetBuffer(length)[length - 1] = '\\';
+        else
+            stored.Append("\\");
     }
     ByteString* slot = paths.FindOrAdd(name);
     if (slot)

@@ -24,20 +24,18 @@ public:
     };
     static const char* const kindNames[KindCount];
 
-    // The host does not tell us how long its block is. A block that lacks its closing empty
-    // entry is read up to this many bytes and no further.
-    static constexpr std::size_t maxBlockBytes = std::size_t(1) << 20;
-
     AccessPathRegistry() : paths(10) {}
     AccessPathRegistry(const AccessPathRegistry&) = delete;
     AccessPathRegistry& operator=(const AccessPathRegistry&) = delete;
 
-    // Reads "name=directory" entries up to the empty entry that closes the block; entries
+    // Reads "name=directory" entries up to the empty entry that closes the block, however far
+    // that is: the host gives no length, and the closing entry is its contract. Entries
     // without an equals sign are skipped. A null block is empty. Always 0.
     HRESULT32 Parse(const char* block);
-    // Stores the directory, ending in a backslash, under the name; a null or empty directory
-    // is ignored, and so is one ending in a lone lead byte, which an appended backslash would
-    // turn into a double-byte character. Always 0.
+    // Stores the directory, ending in a backslash, under the name, replacing what the name
+    // held; a null or empty directory is ignored. A lone lead byte at the end, which an
+    // appended backslash would turn into a double-byte character, gives way to the backslash.
+    // Always 0.
     HRESULT32 SetPath(const char* name, const char* directory);
     // The directory of a kind (low 16 bits count), or null; valid until the entry is replaced.
     const char* GetPath(uint32_t kind);

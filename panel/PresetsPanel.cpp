@@ -101,10 +101,13 @@ HRESULT32 PresetsPanel::Init(IUnknown* host, uint32_t key) {
             }
         }
     }
-    // Binding again replaces the children; the old sites go with the base's cleanup.
-    folderListSite = nullptr;
-    presetListSite = nullptr;
-    menuButtonSite = nullptr;
+    // The base refuses a null host and keeps its binding; any other host rebinds it, and the
+    // old sites go with the base's cleanup.
+    if (host) {
+        folderListSite = nullptr;
+        presetListSite = nullptr;
+        menuButtonSite = nullptr;
+    }
     return PanelElementBase::Init(host, key);
 }
 

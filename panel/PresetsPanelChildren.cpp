@@ -13,7 +13,6 @@
 #include "host/toolkit/CKQDrawHelper.h"
 #include "host/toolkit/CKQSystemInfo.h"
 
-#include <initializer_list>
 #include <new>
 
 namespace {
@@ -31,31 +30,50 @@ int PresetsPanel::CreateChildren() {
     folderListSite = new (std::nothrow) PopupListSite(self);
     presetListSite = new (std::nothrow) ListBoxSite(self);
     menuButtonSite = new (std::nothrow) MenuButtonSite(self);
-    if (!folderListSite || !presetListSite || !menuButtonSite) {
-        // Each made site holds a reference to the panel; nothing else knows of them yet.
-        for (ControlSite* made : {static_cast<ControlSite*>(folderListSite),
-                                  static_cast<ControlSite*>(presetListSite),
-                                  static_cast<ControlSite*>(menuButtonSite)}) {
-            if (made) {
-                made->DetachServices();
-                made->AddRef();
-                made->Release();
-            }
-        }
+    struct Child {
+        ControlSite* site;
+        int32_t id;
+        CKQxSize designUnits;
+        bool registered;
+    } children[] = {
+        {presetListSite, kPresetListId, CKQxSize{35, 10}, false},
+        {folderListSite, kFolderListId, CKQxSize{250, 22}, false},
+        {menuButtonSite, kButtonId, CKQxSize{80, 19}, false},
+    };
+    // A registration that fails gives back the registry's reference; holding one of our own
+    // meanwhile keeps that from freeing a site we still point at.
+    for (Child& c : children)
+        if (c.site)
+            c.site->AddRef();
+    bool complete = folderListSite && presetListSite && menuButtonSite;
+    for (Child& c : children) {
+        if (!complete)
+            break;
+        c.registered = AddChild(c.id, nullptr, c.site->AsControlSite(), c.designUnits, kChildStyle,
+                                0) != 0;
+        complete = c.registered;
+    }
+    if (complete) {
+        CKQRouter* selfRouter = this;
+        complete = static_cast<CKQRouter*>(menuButtonSite)->AddObserver(selfRouter, 0x80000001u, -1) &&
+                   static_cast<CKQRouter*>(folderListSite)->AddObserver(selfRouter, 0x80000001u, -1) &&
+                   static_cast<CKQRouter*>(presetListSite)->AddObserver(selfRouter, 0x80000009u, -1);
+    }
+    for (Child& c : children) {
+        if (!c.site)
+            continue;
+        // An unregistered site's reference to the panel has no other way back; a registered
+        // one goes with the registry, which the framework empties when this returns 0.
+        if (!complete && !c.registered)
+            c.site->DetachServices();
+        c.site->Release();
+    }
+    if (!complete) {
         folderListSite = nullptr;
         presetListSite = nullptr;
         menuButtonSite = nullptr;
         return 0;
     }
-    AddChild(kPresetListId, nullptr, presetListSite->AsControlSite(), CKQxSize{35, 10},
-             kChildStyle, 0);
-    AddChild(kFolderListId, nullptr, folderListSite->AsControlSite(), CKQxSize{250, 22},
-             kChildStyle, 0);
-    AddChild(kButtonId, nullptr, menuButtonSite->AsControlSite(), CKQxSize{80, 19}, kChildStyle, 0);
-    CKQRouter* self_router = this;
-    static_cast<CKQRouter*>(menuButtonSite)->AddObserver(self_router, 0x80000001u, -1);
-    static_cast<CKQRouter*>(folderListSite)->AddObserver(self_router, 0x80000001u, -1);
-    static_cast<CKQRouter*>(presetListSite)->AddObserver(self_router, 0x80000009u, -1);
     return 1;
 }
 

@@ -136,5 +136,10 @@ void* KqGetInstanceProc(HINSTANCE instance, const char* name) {
     void* symbol = dlsym(handle, name);
     /* The module stays loaded under its owner's reference; this look-up holds none. */
     dlclose(handle);
+    /* As for GetProcAddress: what the loader finds in a dependency, or for the program in
+       any library of the global scope, is not this instance's export. */
+    Dl_info holder;
+    if (symbol && (!dladdr(symbol, &holder) || holder.dli_fbase != (void*)instance))
+        return NULL;
     return symbol;
 }

@@ -5,6 +5,8 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
+#include <new>
+
 #include "host/toolkit/CKQSystemInfo.h"
 
 int KqDeliveryScope::depth = 0;
@@ -131,12 +133,37 @@ bool KqWindowPeer::ShowToolTip(QWidget* target, QHelpEvent* event) {
     return true;
 }
 
+namespace {
+// Widgets disposed of during a delivery; a parent may take one with it before its turn.
+std::vector<QPointer<QWidget>>& AwaitingDeletion() {
+    static std::vector<QPointer<QWidget>> waiting;
+    return waiting;
+}
+} // namespace
+
+KqDeliveryScope::~KqDeliveryScope() {
+    if (--depth > 0)
+        return;
+    // Every handler has returned, and every loop run inside one has ended; the loop that
+    // runs this outermost delivery deletes them once the widget's own event code is done.
+    std::vector<QPointer<QWidget>> waiting;
+    waiting.swap(AwaitingDeletion());
+    for (const QPointer<QWidget>& widget : waiting)
+        if (widget)
+            widget->deleteLater();
+}
+
 void KqDisposeWidget(QWidget* widget) {
     if (!widget)
         return;
     if (KqDeliveryScope::Active()) {
         widget->hide();
-        widget->deleteLater();
+        try {
+            AwaitingDeletion().emplace_back(widget);
+        } catch (const std::bad_alloc&) {
+            // Without room to wait, the event loop's own deferral is the next best.
+            widget->deleteLater();
+        }
     } else {
         delete widget;
     }

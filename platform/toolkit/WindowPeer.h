@@ -85,15 +85,17 @@ private:
 };
 
 // Deletes a widget the toolkit made. While an event of the toolkit is being delivered the
-// widget may be on the call stack, so it is hidden now and deleted by the event loop.
+// widget may be on the call stack, so it is hidden now and handed to the event loop when the
+// outermost delivery ends.
 void KqDisposeWidget(QWidget* widget);
 
 // Events travel from widgets to their windows through this counter, so that a window
-// destroyed by its own event handler is not deleted under the widget's feet.
+// destroyed by its own event handler is not deleted under the widget's feet, not even by a
+// loop that the handler runs (a menu's), which would run a deferred deletion at once.
 class KqDeliveryScope {
 public:
     KqDeliveryScope() { ++depth; }
-    ~KqDeliveryScope() { --depth; }
+    ~KqDeliveryScope();
     static bool Active() { return depth > 0; }
 
 private:

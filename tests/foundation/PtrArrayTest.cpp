@@ -18,6 +18,8 @@ TEST(PtrArray, GrowthSteps) {
         int32_t expectedCapacity;
     } cases[] = {
         {40, 0, 45}, {10000, 0, 11024}, {8, 0, 12}, {40, 16, 56}, {10000, 16, 10016}, {1, 0, 5},
+        // A negative step is a step too: the array grows to exactly what it must hold.
+        {40, -5, 41}, {10000, -2, 10001}, {8, INT32_MIN, 9},
     };
     for (const Case& c : cases) {
         PtrArray a;
@@ -43,6 +45,8 @@ TEST(PtrArray, SizesAndZeroFill) {
     EXPECT_EQ(a.GetAt(3), 7u);
 
     uintptr_t* storage = a.elements;
+    a.SetSize(1, -7);
+    EXPECT_EQ(a.growBy, -7) << "only -1 keeps the step";
     a.SetSize(1, 32);
     EXPECT_EQ(a.elements, storage) << "shrinking keeps the storage";
     EXPECT_EQ(a.growBy, 32);

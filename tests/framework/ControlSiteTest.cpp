@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 using testhost::TestHostFixture;
 
 namespace {
@@ -39,7 +43,13 @@ public:
         return services ? services->QueryInterface(id, out) : (*out = nullptr, KQ_E_NOINTERFACE);
     }
     uint32_t AddRef() override { return static_cast<uint32_t>(++refs); }
-    uint32_t Release() override { return static_cast<uint32_t>(--refs); }
+    uint32_t Release() override {
+        if (onRelease)
+            onRelease();
+        return static_cast<uint32_t>(--refs);
+    }
+    // Runs at every Release, before the count goes down.
+    std::function<void()> onRelease;
     HRESULT32 Init(IUnknown*, uint32_t) override { return KQ_OK; }
     HRESULT32 Close() override { return KQ_OK; }
     int32_t GetChildCount() override { return 0; }
@@ -198,6 +208,88 @@ TEST_F(ControlSiteTest, GeometryGoesToTheWindowUnlessTheOverrideTakesIt) {
     EXPECT_EQ(owner.refs, 0);
     EXPECT_EQ(site->AttachServices(), KQ_OK);
     EXPECT_EQ(list->geometryOverride, nullptr) << "after detaching, attaching takes nothing";
+}
+
+TEST_F(ControlSiteTest, ServicesAreTakenAndGivenBackInTheirOrder) {
+    FakeOwner owner(&host.site);
+    ComPtr<IControlSite> site(new WindowlessSite(&owner));
+    host.log.Clear();
+    site->AttachServices();
+    EXPECT_EQ(host.log.Queries(),
+              (std::vector<std::string>{"IPanelSite::QueryInterface(IPlayerSinkRegistry)=answered",
+                                        "IPanelSite::QueryInterface(IPlayer)=answered",
+                                        "IPanelSite::QueryInterface(IGeometryOverride)=answered",
+                                        "IPanelSite::QueryInterface(IPanelSiteExtra)=answered"}));
+    // The player (which is also the sink registry) goes before the owner; the geometry
+    // override and the extra after it.
+    const int32_t playerHeld = host.player.Refs();
+    const int32_t geometryHeld = host.geometry.Refs();
+    const int32_t extraHeld = host.siteExtra.Refs();
+    bool checked = false;
+    owner.onRelease = [&] {
+        checked = true;
+        EXPECT_EQ(host.player.Refs(), playerHeld - 2);
+        EXPECT_EQ(host.geometry.Refs(), geometryHeld);
+        EXPECT_EQ(host.siteExtra.Refs(), extraHeld);
+    };
+    site->DetachServices();
+    owner.onRelease = nullptr;
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(host.geometry.Refs(), geometryHeld - 1);
+    EXPECT_EQ(host.siteExtra.Refs(), extraHeld - 1);
+}
+
+TEST_F(ControlSiteTest, TheGeometryOverrideIsAskedFirstForEachOperation) {
+    FakeOwner owner(&host.site);
+    ComPtr<IControlSite> site(new ListBoxSite(&owner));
+    auto* list = static_cast<ListBoxSite*>(static_cast<ControlSite*>(site.get()));
+    site->AttachServices();
+    CreateIn(*list);
+    auto* geometry = static_cast<IControlLayout*>(list);
+    const std::string window = testhost::Arg(list->listControl.GetNativeWindow().handle);
+    host.geometry.position = CKQxPoint{70, 80};
+    host.geometry.size = CKQxSize{90, 11};
+    using Args = std::vector<std::string>;
+    auto ArgsOf = [this](const char* call) {
+        const testhost::CallRecord* last = host.log.Last(call);
+        return last ? last->args : Args{"not called"};
+    };
+    for (int32_t takes : {0, 1}) {
+        host.geometry.takesGetPosition = host.geometry.takesGetSize = takes;
+        host.geometry.takesSetPosition = host.geometry.takesSetSize = takes;
+        list->listControl.Move(CKQxPoint{10, 20});
+        list->listControl.SetSize(CKQxSize{100, 30});
+        CKQxPoint at{0, 0};
+        geometry->GetPosition(&at);
+        EXPECT_EQ(at.x, takes ? 70 : 10) << takes;
+        EXPECT_EQ(ArgsOf("IGeometryOverride::GetPosition"), (Args{window}));
+        CKQxSize size{0, 0};
+        geometry->GetSize(&size);
+        EXPECT_EQ(size.cy, takes ? 11 : 30) << takes;
+        EXPECT_EQ(ArgsOf("IGeometryOverride::GetSize"), (Args{window}));
+        CKQxPoint to{33, 44};
+        geometry->SetPosition(&to);
+        EXPECT_EQ(list->listControl.GetPosition().x, takes ? 10 : 33) << takes;
+        EXPECT_EQ(ArgsOf("IGeometryOverride::SetPosition"), (Args{window, "(33, 44)"}));
+        CKQxSize resized{55, 66};
+        geometry->SetSize(&resized);
+        EXPECT_EQ(list->listControl.GetSize().cx, takes ? 100 : 55) << takes;
+        EXPECT_EQ(ArgsOf("IGeometryOverride::SetSize"), (Args{window, "(55, 66)"}));
+    }
+    // The rectangle operations go through the site's own operations: size first when
+    // reading, position first when writing.
+    host.log.Clear();
+    CKQxRect rect{0, 0, 0, 0};
+    geometry->GetRect(&rect);
+    EXPECT_EQ(rect.left, 70);
+    EXPECT_EQ(rect.bottom, 80 + 11);
+    CKQxRect placed{1, 2, 3, 4};
+    geometry->SetRect(&placed);
+    EXPECT_EQ(host.log.Calls("IGeometryOverride::"),
+              (Args{"IGeometryOverride::GetSize", "IGeometryOverride::GetPosition",
+                    "IGeometryOverride::SetPosition", "IGeometryOverride::SetSize"}));
+    site->DestroyWindow();
+    site->DetachServices();
 }
 
 TEST_F(ControlSiteTest, SinkRegistryIsSwappedWithRemoveThenAdd) {

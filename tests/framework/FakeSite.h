@@ -15,6 +15,10 @@ public:
     std::vector<std::string> calls;
     int hides = 0;
     int shows = 0;
+    // When set, every call is also entered here as "label: call", so that tests can see the
+    // order across several sites.
+    std::vector<std::string>* sharedCalls = nullptr;
+    std::string label;
 
     HRESULT32 QueryInterface(const KQIID& id, void** out) override {
         if (IsEqualKQIID(id, IUnknown::iid) || IsEqualKQIID(id, IControlSite::iid))
@@ -70,6 +74,8 @@ public:
 
 private:
     HRESULT32 Record(std::string what) {
+        if (sharedCalls)
+            sharedCalls->push_back(label + ": " + what);
         calls.push_back(std::move(what));
         return KQ_OK;
     }

@@ -28,6 +28,8 @@ public:
         if (failCreate)
             return 0;
         AddChild(1, "first", a->Unknown(), CKQxSize{80, 19}, 0x10000000u, 3);
+        if (failAfterFirst)
+            return 0;
         AddChild(2, nullptr, b->Unknown(), CKQxSize{10, 10}, 0, 0);
         return 1;
     }
@@ -44,6 +46,7 @@ public:
     int creations = 0;
     int builds = 0;
     bool failCreate = false;
+    bool failAfterFirst = false;
     bool failBuild = false;
 };
 
@@ -143,6 +146,17 @@ TEST_F(PanelElementBaseTest, InitFailures) {
 
     panel->failCreate = true;
     EXPECT_EQ(element->Init(host.Object(), 7), KQ_E_FAIL);
+    EXPECT_EQ(panel->builds, 0);
+    element->Close();
+
+    // A hook that gives up after registering a child leaves nothing registered.
+    panel->failCreate = false;
+    panel->failAfterFirst = true;
+    EXPECT_EQ(element->Init(host.Object(), 7), KQ_E_FAIL);
+    EXPECT_EQ(element->GetChildCount(), 0);
+    EXPECT_EQ(panel->childList.GetSize(), 0);
+    EXPECT_EQ(first.refs, 0) << "the registry's reference is given back";
+    EXPECT_EQ(first.calls, (std::vector<std::string>{"DestroyWindow", "DetachServices"}));
     EXPECT_EQ(panel->builds, 0);
     element->Close();
 
@@ -256,5 +270,24 @@ TEST_F(PanelElementBaseTest, AChildThatCannotBeRegisteredLeavesNoTrace) {
     EXPECT_EQ(first.refs, 0) << "the site's reference is given back";
     EXPECT_EQ(panel->AddChild(5, "five", first.Unknown(), CKQxSize{1, 1}, 0, 0), 1);
     EXPECT_EQ(element->GetChildCount(), 1);
+    element->Close();
+}
+
+TEST_F(PanelElementBaseTest, RelayoutShowsTheChildrenAndReportsTheDesignSize) {
+    ASSERT_EQ(element->Init(host.Object(), 7), KQ_OK);
+    CKQxSize other{321, 123};
+    element->SetSize(&other);
+    element->Show(0);
+    ASSERT_EQ(first.calls.back(), "Show 0");
+    EXPECT_EQ(element->Relayout(), 1);
+    EXPECT_EQ(first.calls.back(), "Show 1") << "shown whatever the last Show said";
+    EXPECT_EQ(second.calls.back(), "Show 1");
+    const testhost::CallRecord* told = host.log.Last("IPanelSite::PanelSizeChanged");
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->args, (std::vector<std::string>{testhost::Arg(7u), "(200, 100)"}))
+        << "the design size, not the current one";
+    CKQxSize kept{0, 0};
+    element->GetSize(&kept);
+    EXPECT_EQ(kept.cx, 321);
     element->Close();
 }

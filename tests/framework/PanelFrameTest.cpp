@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using testhost::TestHostFixture;
 
 namespace {
@@ -111,6 +114,10 @@ TEST_F(PanelFrameTest, FloatOnlyFramesStayOnTheWorkArea) {
         {{-50, 550}, {192, 73}, {0, 500}},
         {{700, 20}, {192, 73}, {600, 20}},
         {{10, 10}, {992, 73}, {-200, 10}},
+        // Wider or taller than the work area and out on the left or top: that edge wins.
+        {{-50, 20}, {992, 73}, {0, 20}},
+        {{20, -50}, {192, 673}, {20, 0}},
+        {{20, 10}, {192, 673}, {20, -100}},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(Open(c.at.x, c.at.y), KQ_OK);
@@ -167,4 +174,83 @@ TEST_F(PanelFrameTest, FrameEvents) {
     nativeOther.Word(5) = 37;
     EXPECT_EQ(frame->OnEvent(nativeOther), 0) << "another native message is the toolkit's";
     panel->CloseFrame();
+}
+
+TEST_F(PanelFrameTest, TheFrameTellsTheSiteItsPanelKey) {
+    ASSERT_EQ(Open(100, 100), KQ_OK);
+    PanelFrame* frame = panel->frame;
+    using Args = std::vector<std::string>;
+    CKQEvent close(KQ_EVENT_WINDOW, KQ_WINDOW_CLOSE);
+    frame->OnEvent(close);
+    EXPECT_EQ(host.log.Last("IPanelSite::DockPanel")->args, (Args{testhost::Arg(9u), testhost::Arg(1)}));
+    panel->floatOnly = 1;
+    frame->OnEvent(close);
+    EXPECT_EQ(host.log.Last("IPanelSite::ShowPanel")->args, (Args{testhost::Arg(9u), testhost::Arg(0)}));
+    panel->floatOnly = 0;
+
+    CKQEvent moved(KQ_EVENT_WINDOW, KQ_WINDOW_MOVED);
+    host.site.shouldDock = 1;
+    frame->OnEvent(moved);
+    EXPECT_EQ(host.log.Last("IPanelSite::ShouldDock")->args, (Args{testhost::Arg(9u)}));
+    EXPECT_EQ(host.log.Last("IPanelSite::DockPanel")->args, (Args{testhost::Arg(9u), testhost::Arg(1)}));
+
+    // A move reported while the frame is still handling one is not handled again.
+    size_t asked = host.log.Count("IPanelSite::ShouldDock");
+    frame->lastScreenPosition = CKQxPoint{-1, -1};
+    frame->inMoveHandler = 1;
+    frame->OnEvent(moved);
+    frame->inMoveHandler = 0;
+    EXPECT_EQ(host.log.Count("IPanelSite::ShouldDock"), asked);
+    EXPECT_EQ(frame->lastScreenPosition.x, -1);
+    panel->CloseFrame();
+}
+
+namespace {
+// Registered as 2, 1, 3: the registration order, its reverse and the map's order (by id)
+// all differ.
+class ThreeChildPanel final : public PanelElementBase {
+public:
+    explicit ThreeChildPanel(FakeSite (&children)[3]) : sites(children) { SetDesignSize(100, 50); }
+    int CreateChildren() override {
+        for (int32_t id : {2, 1, 3})
+            AddChild(id, nullptr, sites[id - 1].Unknown(), CKQxSize{10, 10}, 0, 0);
+        return 1;
+    }
+    int BuildLayout(PanelLayout* target) override {
+        for (int32_t id : {2, 1, 3})
+            target->AddItem(id, sites[id - 1].Unknown(), CKQxPoint{0, 0}, CKQxSize{10, 10}, 0);
+        return 1;
+    }
+    FakeSite (&sites)[3];
+};
+} // namespace
+
+TEST_F(PanelFrameTest, OpenReparentsInReverseRegistrationOrderAndCloseInTheMapsOrder) {
+    FakeSite sites[3];
+    std::vector<std::string> calls;
+    for (int i = 0; i < 3; ++i) {
+        sites[i].label = std::to_string(i + 1);
+        sites[i].sharedCalls = &calls;
+    }
+    auto* three = new ThreeChildPanel(sites);
+    three->AddRef();
+    ASSERT_EQ(three->Init(host.Object(), 5), KQ_OK);
+    auto reparenting = [&calls] {
+        std::vector<std::string> picked;
+        for (const std::string& c : calls)
+            if (c.find("SetParentWindow") != std::string::npos)
+                picked.push_back(c.substr(0, 1));
+        calls.clear();
+        return picked;
+    };
+    reparenting();
+    CKQxPoint at{40, 40};
+    ASSERT_EQ(three->OpenFrame(&at), KQ_OK);
+    EXPECT_EQ(reparenting(), (std::vector<std::string>{"3", "1", "2"}));
+    ASSERT_EQ(three->CloseFrame(), KQ_OK);
+    EXPECT_EQ(reparenting(), (std::vector<std::string>{"1", "2", "3"}));
+    three->Close();
+    EXPECT_EQ(three->Release(), 0u);
+    for (const FakeSite& s : sites)
+        EXPECT_EQ(s.refs, 0);
 }

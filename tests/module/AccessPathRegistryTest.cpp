@@ -127,9 +127,22 @@ TEST(AccessPathRegistry, DirectoryEndingInADoubleByteCharacterGetsItsSeparator) 
         AccessPathRegistry registry;
         registry.SetPath("DT_Common", "C:\\" SJIS_SO "\\");
         EXPECT_STREQ(registry.GetPath(4), "C:\\" SJIS_SO "\\");
-        // A lone lead byte at the end would swallow the separator: no directory.
-        registry.SetPath("DT_Plugins", "C:\\\x83");
-        EXPECT_EQ(registry.GetPath(1), nullptr);
+        // A lone lead byte at the end would swallow an appended separator, so the separator
+        // takes its place; the older directory of the name goes all the same.
+        const struct {
+            const char* directory;
+            const char* stored;
+        } lone[] = {
+            {"C:\\New\x83", "C:\\New\\"},
+            {"C:\\\x83", "C:\\\\"},
+            {"\x83", "\\"},
+            {"C:\\" SJIS_SO "\x83", "C:\\" SJIS_SO "\\"},
+        };
+        for (const auto& c : lone) {
+            registry.SetPath("DT_Plugins", "C:\\Old");
+            registry.SetPath("DT_Plugins", c.directory);
+            EXPECT_STREQ(registry.GetPath(1), c.stored) << c.directory;
+        }
     }
     {
         // Without double-byte text the same bytes do end in a backslash.
@@ -148,16 +161,19 @@ TEST(AccessPathRegistry, EqualsSignInsideADoubleByteCharacterDoesNotSplit) {
     EXPECT_EQ(Contents(registry), (Table{{"n\x83\x40", "d\\"}}));
 }
 
-TEST(AccessPathRegistry, BlockWithoutClosingEntryIsReadNoFurtherThanTheCeiling) {
-    // Exactly the ceiling's bytes, none of them a terminator after the first entry: under the
-    // address sanitizer any read past the allocation fails the test.
-    const std::size_t size = AccessPathRegistry::maxBlockBytes;
-    std::unique_ptr<char[]> block(new char[size]);
-    std::memset(block.get(), 'q', size);
-    std::memcpy(block.get(), "a=x\0b=", 6);
+TEST(AccessPathRegistry, EntriesFarIntoALargeBlockAreKept) {
+    // Nothing but the closing entry ends a block: an entry that starts past a mebibyte, or
+    // crosses it, is read like the first.
+    const std::string filler(std::size_t(1) << 20, 'f');
+    const std::string block = Block("F=" + filler + std::string(1, '\0') + "DT_Common=C:\\Late" +
+                                    std::string(1, '\0') + "G=" + filler + filler +
+                                    std::string(1, '\0'));
     AccessPathRegistry registry;
-    registry.Parse(block.get());
-    EXPECT_EQ(Contents(registry), (Table{{"a", "x\\"}}));
+    registry.Parse(block.c_str());
+    EXPECT_STREQ(registry.GetPath(4), "C:\\Late\\");
+    EXPECT_EQ(Contents(registry), (Table{{"F", filler + "\\"},
+                                         {"DT_Common", "C:\\Late\\"},
+                                         {"G", filler + filler + "\\"}}));
 }
 
 TEST(AccessPathRegistry, VeryLongEntriesAreKept) {

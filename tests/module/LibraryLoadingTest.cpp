@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <dlfcn.h>
 #include <string>
 
 namespace {
@@ -76,6 +77,20 @@ TEST(LibraryLoading, EntryPointsAreTheModulesOwnExportsOnly) {
     EXPECT_NE(GetProcAddress(dependent, "SiblingUsesItsDependency"), nullptr);
     EXPECT_EQ(GetProcAddress(dependent, "SetDLLAccessPath"), nullptr)
         << "an export of a library the module depends on is not the module's entry point";
+    // The same rule for a look-up by instance, for a module and for the program.
+    const HINSTANCE ownInstance = KqInstanceOfAddress(GetProcAddress(own, "SetDLLAccessPath"));
+    const HINSTANCE dependentInstance =
+        KqInstanceOfAddress(GetProcAddress(dependent, "SiblingUsesItsDependency"));
+    EXPECT_EQ(KqGetInstanceProc(ownInstance, "SetDLLAccessPath"),
+              GetProcAddress(own, "SetDLLAccessPath"));
+    EXPECT_NE(KqGetInstanceProc(dependentInstance, "SiblingUsesItsDependency"), nullptr);
+    EXPECT_EQ(KqGetInstanceProc(dependentInstance, "SetDLLAccessPath"), nullptr);
+    static const int inProgram = 0;
+    const HINSTANCE program = KqInstanceOfAddress(&inProgram);
+    ASSERT_NE(program, nullptr);
+    EXPECT_NE(dlsym(RTLD_DEFAULT, "KqGetInstanceProc"), nullptr) << "the program links the kernel";
+    EXPECT_EQ(KqGetInstanceProc(program, "KqGetInstanceProc"), nullptr)
+        << "the program is not served the kernel's exports";
     EXPECT_NE(FreeLibrary(dependent), 0);
     EXPECT_NE(FreeLibrary(own), 0);
 }

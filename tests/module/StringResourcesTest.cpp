@@ -1,4 +1,5 @@
 #include "module/StringResources.h"
+#include "host/IResourceManager.h"
 #include "module/AccessPathRegistry.h"
 #include "module/ModuleFrame.h"
 #include "module/dllacces.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,6 +116,23 @@ TEST_F(StringResourcesTest, ManagerModuleWithoutFactoryGivesNoManager) {
     EXPECT_STREQ(client.GetLoader()->GetErrorText(), "Symbol not found");
 }
 
+TEST_F(StringResourcesTest, AManagerMissingFromTheCommonDirectoryIsTakenFromBesideTheExecutable) {
+    std::string pattern = testing::TempDir() + "pbemptyXXXXXX";
+    char* folder = &pattern[0];
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    ModuleFrame::Registry()->SetPath("DT_Common", folder);
+    StringResources client("zzrs");
+    char buffer[16] = "before";
+    EXPECT_EQ(client.LoadString(0x00090064u, buffer, sizeof buffer), 8);
+    EXPECT_STREQ(buffer, "00090064");
+    ASSERT_NE(client.GetLoader(), nullptr);
+    EXPECT_EQ(std::string(client.GetLoader()->GetLoadedPath()),
+              WindowsStyle(BinDirectory()) + "zzrs3260.dll")
+        << "the executable's folder, named in full";
+    client.Shutdown();
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(StringResourcesTest, FailedLoadIsRetriedAndFindsTheManagerInTheCommonDirectory) {
     // A copy of the recording manager under a name nothing else offers, in a folder that
     // only DT_Common names.
@@ -138,5 +157,27 @@ TEST_F(StringResourcesTest, FailedLoadIsRetriedAndFindsTheManagerInTheCommonDire
     client.Shutdown();
     std::filesystem::remove_all(folder);
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// The manager is another module's object, reached only through its table of operations, so
+// the position of each operation in that table is part of the contract. Under the Itanium
+// rules a pointer to a virtual member holds 1 + the operation's offset in the table.
+template <class Member> std::size_t SlotOf(Member member) {
+    static_assert(sizeof(Member) == 2 * sizeof(std::uintptr_t), "pointer and adjustment");
+    std::uintptr_t words[2];
+    std::memcpy(words, &member, sizeof words);
+    return (words[0] - 1) / sizeof(void*);
+}
+
+TEST(ResourceManagerInterface, OperationsStandInTheirSlots) {
+    EXPECT_EQ(SlotOf(&IResourceManager::QueryInterface), 0u);
+    EXPECT_EQ(SlotOf(&IResourceManager::AddRef), 1u);
+    EXPECT_EQ(SlotOf(&IResourceManager::Release), 2u);
+    EXPECT_EQ(SlotOf(&IResourceManager::RegisterModule), 3u);
+    EXPECT_EQ(SlotOf(&IResourceManager::UnregisterModule), 4u);
+    EXPECT_EQ(SlotOf(&IResourceManager::LoadBitmap), 5u);
+    EXPECT_EQ(SlotOf(&IResourceManager::LoadString), 6u);
+}
+#endif
 
 } // namespace

@@ -3,17 +3,45 @@
 #include "module/ModuleFrame.h"
 #include "platform/kernel/kqkernel.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace paneltest {
 bool failNothrowNew = false;
+
+namespace {
+// Qt may allocate on threads of its own; the countdown is shared with them.
+std::atomic<long> nothrowAllowance{-1};
+std::atomic<bool> nothrowFailed{false};
+} // namespace
+
+// Whether the next nothrow allocation is to fail; counts it down when it is not.
+bool NothrowNewFails() {
+    if (failNothrowNew)
+        return true;
+    long left = nothrowAllowance.load();
+    while (left > 0 && !nothrowAllowance.compare_exchange_weak(left, left - 1)) {
+    }
+    if (left != 0)
+        return false;
+    nothrowFailed = true;
+    return true;
 }
+
+void FailNothrowNewAfter(long count) {
+    nothrowFailed = false;
+    nothrowAllowance = count;
+}
+
+bool NothrowNewFailed() { return nothrowFailed; }
+
+} // namespace paneltest
 
 // Only the nothrow form is replaced: the module asks for memory that way wherever it can go
 // without. The memory comes from the ordinary operator, so every delete matches it.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (paneltest::failNothrowNew)
+    if (paneltest::NothrowNewFails())
         return nullptr;
     try {
         return ::operator new(size);

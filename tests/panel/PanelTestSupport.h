@@ -17,6 +17,12 @@ namespace paneltest {
 // While set, every nothrow allocation in the process fails.
 extern bool failNothrowNew;
 
+// Lets `count` more nothrow allocations succeed and fails every one after them, as the C
+// runtime's kq_fail_allocations_after does for its heap; -1 lets every one succeed again.
+void FailNothrowNewAfter(long count);
+// Whether an allocation failed since the last FailNothrowNewAfter.
+bool NothrowNewFailed();
+
 class PanelTest : public testhost::TestHostFixture {
 protected:
     void SetUp() override;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 using paneltest::PanelTest;
 using testhost::Arg;
 using Texts = std::vector<std::string>;
@@ -210,4 +213,171 @@ TEST_F(PanelCommandsTest, FolderMenuOffersTheCurrentPlaceWhenThereIsOne) {
     const testhost::CallRecord* deleted = host.log.Last("IPresetStore::DeleteFolder");
     ASSERT_NE(deleted, nullptr);
     EXPECT_EQ(deleted->args.back(), Arg("Jazz"));
+}
+
+namespace {
+// A menu as "id text" lines in position order, "-" for a separator.
+Texts MenuLines(const CKQMenu* menu) {
+    Texts lines;
+    for (int32_t i = 0; menu && i < menu->GetItemCount(); ++i) {
+        uint32_t id = menu->GetItemId(i);
+        if (id == 0) {
+            lines.emplace_back("-");
+            continue;
+        }
+        char text[128] = {0};
+        menu->GetItemText(id, text, sizeof text);
+        lines.push_back(std::to_string(id) + " " + text);
+    }
+    return lines;
+}
+} // namespace
+
+TEST_F(PanelTest, EachMenuHoldsItsCommandsAndTextsInOrder) {
+    Bind();
+    // The button's menu as Init leaves it, before a folder is shown and names its items.
+    EXPECT_EQ(MenuLines(ButtonMenu()),
+              (Texts{"2001 &Add To Presets...", "2000 &Organize Presets...", "-", "2004 Scan", "-",
+                     "2011 Export", "-", "2012 Save &Current Place"}));
+    const struct {
+        const char* menu;
+        std::function<void()> build;
+        Texts lines;
+    } contextMenus[] = {
+        {"general", [this] { panel->BuildGeneralMenu(); },
+         {"2002 &New Folder...", "2000 &Organize Presets...", "2001 &Add To Presets..."}},
+        {"preset", [this] { panel->BuildPresetMenu(0); },
+         {"2003 &Play", "2005 &Delete", "2006 E&xport Preset...", "2007 &Edit..."}},
+        {"folder", [this] { panel->BuildFolderMenu(0); },
+         {"2002 &New", "2011 E&xport Folder...", "2010 &Delete", "2009 &Edit..."}},
+    };
+    host.player.clip.title.text.reset();
+    for (const auto& c : contextMenus) {
+        c.build();
+        EXPECT_EQ(MenuLines(panel->contextMenu), c.lines) << c.menu;
+    }
+}
+
+TEST_F(PanelCommandsTest, ContextCommandsActOnTheItemTheMenuWasOpenedFor) {
+    // The menus were opened for the second preset and the second folder; the lists have
+    // moved on to their first items since.
+    RequestContext(panel->presetListSite, 1);
+    panel->BuildFolderMenu(1);
+    Presets().SetCurrentSelection(0);
+    Folders().SetCurrentSelection(0);
+    ASSERT_EQ(panel->menuPresetIndex, 1);
+    ASSERT_EQ(panel->menuFolderIndex, 1);
+    host.store.editResult = 0;
+    const struct {
+        uint32_t command;
+        const char* call;
+        std::string item;
+    } cases[] = {
+        {2003, "IPresetStore::PlayPreset", Arg(second)},
+        {2005, "IPresetStore::DeletePreset", Arg(second)},
+        {2006, "IPresetStore::ExportPreset", Arg(second)},
+        {2007, "IPresetStore::EditPreset", Arg(second)},
+        {2010, "IPresetStore::DeleteFolder", Arg("Radio")},
+        {2011, "IPresetStore::ExportFolder", Arg("Radio")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(panel->OnCommand(c.command), KQ_OK) << c.command;
+        const testhost::CallRecord* call = host.log.Last(c.call);
+        ASSERT_NE(call, nullptr) << c.command;
+        const bool named = std::find(call->args.begin(), call->args.end(), c.item) != call->args.end();
+        EXPECT_TRUE(named) << c.command << " acted on another item";
+    }
+}
+
+TEST_F(PanelCommandsTest, EveryStoreDialogGetsItsParentWindow) {
+    // The commands come by both roads: the host's context menus through OnCommand, the
+    // button's menu as the button's events.
+    auto button = [this](uint32_t command) {
+        CKQEvent event(KQ_EVENT_NOTIFY, KQ_NOTIFY_MENUCOMMAND);
+        event.Word(4) = command;
+        panel->menuButtonSite->buttonControl.NotifyObservers(event);
+    };
+    auto command = [this](uint32_t id) { panel->OnCommand(id); };
+    const std::string site = Arg(static_cast<const void*>(&hostArea));
+    const std::string presets = Arg(static_cast<const void*>(static_cast<CKQWindow*>(&Presets())));
+    panel->BuildPresetMenu(0);
+    panel->BuildFolderMenu(0);
+    host.store.editResult = 0;
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        const char* call;
+        Texts args; // the leading arguments; the parent comes first
+    } cases[] = {
+        {"organize, context", [&] { command(2000); }, "IPresetStore::Organize", {presets}},
+        {"organize, button", [&] { button(2000); }, "IPresetStore::Organize", {site}},
+        {"new folder", [&] { command(2002); }, "IPresetStore::NewFolder", {presets, Arg(0)}},
+        {"add, context", [&] { command(2001); }, "IPresetStore::AddPlace", {site}},
+        {"add, button", [&] { button(2001); }, "IPresetStore::AddPlace", {site}},
+        {"save place, button", [&] { button(2012); }, "IPresetStore::AddPlace", {site}},
+        {"export preset", [&] { command(2006); }, "IPresetStore::ExportPreset", {site}},
+        {"edit preset", [&] { command(2007); }, "IPresetStore::EditPreset", {presets}},
+        {"delete folder", [&] { command(2010); }, "IPresetStore::DeleteFolder", {site}},
+        {"export folder, context", [&] { command(2011); }, "IPresetStore::ExportFolder", {site}},
+        {"export folder, button", [&] { button(2011); }, "IPresetStore::ExportFolder", {site}},
+    };
+    for (const auto& c : cases) {
+        size_t before = host.log.Count(c.call);
+        c.run();
+        ASSERT_EQ(host.log.Count(c.call), before + 1) << c.what;
+        const testhost::CallRecord* call = host.log.Last(c.call);
+        Texts leading(call->args.begin(), call->args.begin() + static_cast<long>(c.args.size()));
+        EXPECT_EQ(leading, c.args) << c.what;
+    }
+}
+
+TEST_F(PanelCommandsTest, AddPlaceAddsForTheAddCommandAndSavesForTheCurrentPlace) {
+    const std::string player = Arg(static_cast<const void*>(static_cast<IPlayer*>(&host.player)));
+    const struct {
+        uint32_t command;
+        std::string flag;
+    } cases[] = {{2001, Arg(0)}, {2012, Arg(1)}};
+    for (const auto& c : cases) {
+        CKQEvent event(KQ_EVENT_NOTIFY, KQ_NOTIFY_MENUCOMMAND);
+        event.Word(4) = c.command;
+        panel->menuButtonSite->buttonControl.NotifyObservers(event);
+        const testhost::CallRecord* call = host.log.Last("IPresetStore::AddPlace");
+        ASSERT_NE(call, nullptr);
+        EXPECT_EQ(call->args, (Texts{call->args[0], player, c.flag})) << c.command;
+    }
+    size_t adds = host.log.Count("IPresetStore::AddPlace");
+    EXPECT_EQ(panel->OnCommand(2001), KQ_OK);
+    EXPECT_EQ(host.log.Last("IPresetStore::AddPlace")->args.back(), Arg(0));
+    EXPECT_EQ(panel->OnCommand(2012), KQ_OK);
+    EXPECT_EQ(host.log.Count("IPresetStore::AddPlace"), adds + 1) << "2012 from a context menu does nothing";
+}
+
+TEST_F(PanelCommandsTest, ScanNamesTheSavedFolderNotTheShownOne) {
+    host.preferences.values[70] = "Radio";
+    host.store.currentFolder = "Talk";
+    ASSERT_EQ(Folders().GetCurrentSelection(), 0) << "Jazz is shown";
+    CKQEvent event(KQ_EVENT_NOTIFY, KQ_NOTIFY_MENUCOMMAND);
+    event.Word(4) = 2004;
+    panel->menuButtonSite->buttonControl.NotifyObservers(event);
+    const testhost::CallRecord* scanned = host.log.Last("IPanelSite::ScanFolder");
+    ASSERT_NE(scanned, nullptr);
+    EXPECT_EQ(scanned->args, (Texts{Arg("Radio")}));
+}
+
+TEST_F(PanelCommandsTest, ControlCommandsReachOnCommandOnlyFromThePresetList) {
+    // Word 3 holds another command, so only word 4 can be the one carried out.
+    auto send = [](CKQRouter* subject, uint32_t type) {
+        CKQEvent event(KQ_EVENT_COMMAND, type);
+        event.Word(3) = 2002;
+        event.Word(4) = 2000;
+        subject->NotifyObservers(event);
+    };
+    send(panel->presetListSite, KQ_COMMAND_CONTROL);
+    EXPECT_EQ(host.log.Count("IPresetStore::Organize"), 1u);
+    EXPECT_EQ(host.log.Count("IPresetStore::NewFolder"), 0u);
+    send(panel->presetListSite, KQ_COMMAND_CONTROL + 1);
+    send(panel->folderListSite, KQ_COMMAND_CONTROL);
+    send(panel->menuButtonSite, KQ_COMMAND_CONTROL);
+    EXPECT_EQ(host.log.Count("IPresetStore::Organize"), 1u)
+        << "another type, or a subject subscribed without the command class";
 }

@@ -65,3 +65,22 @@ TEST_F(PanelTest, ChildrenFollowThePanelsSize) {
     EXPECT_EQ(Folders().GetSize().cx, folderWidth + 100) << "the folder list stretches across";
     EXPECT_EQ(Presets().GetSize().cy, presetHeight + 50) << "the preset list stretches both ways";
 }
+
+TEST_F(PanelTest, ARefusedInitKeepsTheBoundChildren) {
+    host.store.AddFolder("Jazz");
+    host.store.AddFolder("Radio");
+    Bind();
+    element->Show(1);
+    EXPECT_EQ(element->Init(nullptr, 7), KQ_E_FAIL);
+    EXPECT_EQ(element->GetChildCount(), 3);
+    ASSERT_NE(panel->folderListSite, nullptr);
+    ASSERT_NE(panel->presetListSite, nullptr);
+    ASSERT_NE(panel->menuButtonSite, nullptr);
+    host.store.AddFolder("Talk");
+    host.store.Notify(8483, nullptr);
+    EXPECT_EQ(Folders().GetCount(), 3) << "a folder notice still refills the list";
+    element->Relayout();
+    EXPECT_TRUE(Folders().IsShown());
+    EXPECT_TRUE(Presets().IsShown());
+    EXPECT_TRUE(panel->menuButtonSite->buttonControl.IsShown()) << "the layout still has its children";
+}

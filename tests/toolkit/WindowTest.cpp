@@ -1,8 +1,10 @@
 #include <QBuffer>
+#include <QEventLoop>
 #include <QImage>
 #include <QListWidget>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -91,6 +93,39 @@ TEST_F(ToolkitTest, AWindowDestroyedByItsOwnEventIsTornDownSafely) {
     delete list;
     kqtest::FlushDeletes();
     EXPECT_TRUE(widget.isNull());
+}
+
+// On Enter runs a loop of its own, as a host's menu does, and is destroyed from inside it.
+class ListDestroyedInANestedLoop : public CKQListBox {
+public:
+    int OnEvent(CKQEvent& event) override {
+        if (event.classWord == KQ_EVENT_NOTIFY && event.typeWord == KQ_NOTIFY_ENTER) {
+            QPointer<QWidget> widget = KqWidgetOf(this);
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, [this, &loop] {
+                Destroy();
+                // A few more turns of the inner loop, so that it would run a deletion it
+                // had been handed.
+                QTimer::singleShot(10, &loop, &QEventLoop::quit);
+            });
+            loop.exec();
+            widgetOutlivedTheLoop = !widget.isNull();
+            return 1;
+        }
+        return CKQListBox::OnEvent(event);
+    }
+    bool widgetOutlivedTheLoop = false;
+};
+
+TEST_F(ToolkitTest, AWindowDestroyedInsideANestedLoopOfItsHandlerWaitsForTheHandler) {
+    ListDestroyedInANestedLoop list;
+    ASSERT_EQ(1, list.Create(1, &host, 0, 0, 100, 100, KQ_WS_VISIBLE));
+    QPointer<QWidget> widget = KqWidgetOf(&list);
+    QTest::keyClick(widget.data(), Qt::Key_Return);
+    EXPECT_TRUE(list.widgetOutlivedTheLoop) << "deleted while its key event was being handled";
+    EXPECT_EQ(0, list.Exists());
+    kqtest::FlushDeletes();
+    EXPECT_TRUE(widget.isNull()) << "deleted once the outermost delivery is over";
 }
 
 TEST_F(ToolkitTest, SetParentMovesAChildKeepingPositionAndVisibility) {
