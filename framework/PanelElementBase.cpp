@@ -239,21 +239,12 @@ int32_t PanelElementBase::ModeTwoRequest(int32_t selector, int32_t value) {
 }
 
 namespace {
-// Copies the text cut to the buffer, never splitting a double-byte character.
+// Copies the text cut to the buffer, never splitting a character.
 HRESULT32 CopyText(const ByteString& text, char* buffer, uint32_t count) {
     if (!buffer || count == 0)
         return KQ_E_FAIL;
-    const char* end = text.c_str();
-    const char* limit = text.c_str() + (count - 1);
-    while (*end) {
-        const char* next = NextChar(end);
-        if (next > limit)
-            break;
-        end = next;
-    }
-    std::size_t n = static_cast<std::size_t>(end - text.c_str());
-    std::memcpy(buffer, text.c_str(), n);
-    buffer[n] = 0;
+    CopyWholeChars(buffer, count > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int32_t>(count),
+                   text.c_str());
     return KQ_OK;
 }
 } // namespace

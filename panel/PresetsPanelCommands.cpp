@@ -3,6 +3,7 @@
 // shown by the host, which reports a choice through OnCommand.
 #include "panel/PresetsPanel.h"
 
+#include "foundation/Multibyte.h"
 #include "framework/ListBoxSite.h"
 #include "framework/MenuButtonSite.h"
 #include "framework/PopupListSite.h"
@@ -268,7 +269,7 @@ void PresetsPanel::BuildFolderMenu(int32_t index) {
             char format[128];
             Load(kCurrentPlaceFormat, format);
             char label[128] = {0};
-            kq_snprintf(label, sizeof label, format, currentPlace->name.c_str());
+            FormatMenuLabel(label, sizeof label, format, currentPlace->name.c_str());
             menu->InsertItem(-1, kCurrentPlaceItem, label);
         }
     }

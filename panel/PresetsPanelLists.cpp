@@ -2,6 +2,7 @@
 // folder, the remembered folder in preference 70, and the store's and player's notices.
 #include "panel/PresetsPanel.h"
 
+#include "foundation/Multibyte.h"
 #include "foundation/PtrList.h"
 #include "framework/ListBoxSite.h"
 #include "framework/MenuButtonSite.h"
@@ -83,12 +84,13 @@ void PresetsPanel::SaveCurrentFolder() {
 }
 
 namespace {
-// A folder command's label from a localized format with the folder name as its one text;
-// a format that could not be loaded leaves the label empty rather than undefined.
+// A folder command's label from a localized format with the folder name as its one text,
+// shown as the name is (its '&' is no mnemonic) and cut between whole characters; a format
+// that could not be loaded leaves the label empty rather than undefined.
 void FormatFolderLabel(uint32_t formatId, const char* folder, char* label, int32_t size) {
     char format[128] = {0};
     LoadModuleString(formatId, format, sizeof format);
-    kq_snprintf(label, static_cast<size_t>(size), format, folder);
+    FormatMenuLabel(label, size, format, folder);
 }
 } // namespace
 
@@ -177,6 +179,8 @@ void PresetsPanel::ReadSavedFolder(ByteString& name) {
         buffer[0] = 0;
         preferences->ReadString(kSavedFolderPreference, buffer, 128, 0);
         buffer[127] = 0;
+        // A store that cut the name to the buffer may have cut a character in two.
+        TrimIncompleteChar(buffer);
         name.ReleaseBuffer(-1);
     }
 }

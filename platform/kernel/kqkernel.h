@@ -13,7 +13,8 @@ extern "C" {
 enum { SM_DBCSENABLED = 42 };
 
 // The process code page: set by KqSetCodePage, else KQ_CODEPAGE from the environment,
-// else derived from the locale's character set (932, 936, 949, 950 or 1252).
+// else derived from the locale's character set (932, 936, 949, 950, 65001 for UTF-8, else
+// 1252).
 KQKERNEL_API unsigned int GetACP(void);
 
 // Overrides the process code page; 0 returns to the environment's.
@@ -28,14 +29,19 @@ KQKERNEL_API int IsDBCSLeadByte(unsigned char byte);
 // page for any page it does not list, UTF-8 for 65001.
 KQKERNEL_API const char* KqConverterName(unsigned int codePage);
 
-// SM_DBCSENABLED answers whether the process code page is double-byte; others answer 0.
+// SM_DBCSENABLED answers whether the process code page is double-byte (UTF-8 is not);
+// others answer 0.
 KQKERNEL_API int GetSystemMetrics(int index);
 // How often GetSystemMetrics was asked (for tests that check a metric is asked once).
 KQKERNEL_API int KqSystemMetricsQueries(void);
 
 // The next character after p in the process code page. At the terminator it returns p; a
-// lead byte right before the terminator steps a single byte.
+// lead byte right before the terminator steps a single byte. Under 65001 a character is a
+// whole well-formed UTF-8 sequence; a byte that starts none (invalid, or cut short by the
+// terminator) is stepped on its own.
 KQKERNEL_API char* CharNextA(const char* p);
+// The same in a given code page; no flags are defined.
+KQKERNEL_API char* CharNextExA(unsigned short codePage, const char* p, unsigned long flags);
 
 KQKERNEL_API int32_t InterlockedIncrement(volatile int32_t* value);
 KQKERNEL_API int32_t InterlockedDecrement(volatile int32_t* value);
