@@ -131,9 +131,9 @@ int32_t CopyCut(const char* text, char* buffer, int32_t size, unsigned int codeP
         return 0;
     int32_t n = 0;
     while (text[n]) {
-        const bool lead =
-            IsDBCSLeadByteEx(codePage, static_cast<unsigned char>(text[n])) && text[n + 1] != 0;
-        const int32_t step = lead ? 2 : 1;
+        // The kernel's stepping knows every code page's characters, UTF-8 sequences included.
+        const int32_t step = static_cast<int32_t>(
+            CharNextExA(static_cast<unsigned short>(codePage), text + n, 0) - (text + n));
         if (n + step > size - 1)
             break;
         n += step;

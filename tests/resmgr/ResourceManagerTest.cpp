@@ -258,6 +258,29 @@ TEST(FormatConversions, ListsEveryConversionAndRefusesBrokenOnes) {
     EXPECT_FALSE(FormatConversions("%s%s", tiny, sizeof tiny));
 }
 
+TEST(TextConversion, CutsEndOnAWholeCharacterInEveryCodePage) {
+    struct Case {
+        unsigned int codePage;
+        const char* text;
+        int32_t size;
+        const char* expected;
+    } cases[] = {
+        {65001, "a\xd0\x96", 3, "a"},            // a two-byte sequence does not fit
+        {65001, "a\xd0\x96", 4, "a\xd0\x96"},
+        {65001, "\xe6\x97\xa5\xe6\x9c\xac", 6, "\xe6\x97\xa5"},
+        {65001, "\xf0\x9f\x8e\xb5!", 4, ""},     // the emoji needs four bytes and the NUL
+        {65001, "\xf0\x9f\x8e\xb5!", 6, "\xf0\x9f\x8e\xb5!"},
+        {932, "\x83\x5c\x83\x5c", 4, "\x83\x5c"},
+        {1252, "caf\xe9s", 5, "caf\xe9"},
+    };
+    for (const Case& c : cases) {
+        char buffer[16];
+        const int32_t written = CopyCut(c.text, buffer, c.size, c.codePage);
+        EXPECT_STREQ(buffer, c.expected) << c.codePage << " size " << c.size;
+        EXPECT_EQ(written, static_cast<int32_t>(std::strlen(c.expected)));
+    }
+}
+
 TEST(TextConversion, CodePagesAndUnpairedSurrogates) {
     char* text = ConvertUtf8ToCodePage("\xe7\xb7\xa8", 3, 932, true);
     ASSERT_NE(text, nullptr);
