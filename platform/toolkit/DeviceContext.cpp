@@ -5,8 +5,12 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <QHash>
+
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "host/toolkit/CKQColor.h"
 #include "host/toolkit/CKQWindow.h"
@@ -14,8 +18,80 @@
 #include "platform/toolkit/DeviceContextInternals.h"
 #include "platform/toolkit/ToolkitInternals.h"
 #include "platform/toolkit/WindowPeer.h"
+#include "platform/kernel/kqkernel.h"
+
+// The widths of texts in one font, kept from one device context to the next: a list
+// measures the same lines again each time it rebuilds its tooltips, and shaping a text costs
+// far more than finding its width again. A width is only good for its font and for the code
+// page its bytes were read in; another font has a table of its own, and a new code page
+// empties the table.
+struct KqTextWidths {
+    explicit KqTextWidths(const QFont& measured)
+        : font(measured), metrics(measured), height(metrics.height()) {}
+
+    int32_t Width(const char* text, int32_t length) {
+        unsigned int page = GetACP();
+        if (page != codePage) {
+            widths.clear();
+            codePage = page;
+        }
+        auto found = widths.constFind(QByteArray::fromRawData(text, length));
+        if (found != widths.constEnd())
+            return *found;
+        int32_t width = metrics.horizontalAdvance(kqtext::ToUnicode(text, length));
+        // A bound on memory; a list of more lines than this measures again, as without it.
+        if (widths.size() >= kWidthsKept)
+            widths.clear();
+        widths.insert(QByteArray(text, length), width);
+        return width;
+    }
+
+    static constexpr qsizetype kWidthsKept = qsizetype(1) << 17;
+    const QFont font;
+    const QFontMetrics metrics;
+    const int32_t height;
+    unsigned int codePage = 0;
+    QHash<QByteArray, int32_t> widths;
+};
 
 namespace {
+
+// The tables of the fonts measured last, the latest first.
+constexpr size_t kFontsKept = 4;
+
+std::vector<std::shared_ptr<KqTextWidths>>& WidthTables() {
+    // Never destroyed: fonts may not be let go after the application object at exit.
+    static auto* tables = new std::vector<std::shared_ptr<KqTextWidths>>;
+    return *tables;
+}
+
+std::shared_ptr<KqTextWidths> WidthsOf(const QFont& font) {
+    std::vector<std::shared_ptr<KqTextWidths>>& tables = WidthTables();
+    for (auto it = tables.begin(); it != tables.end(); ++it) {
+        if ((*it)->font == font) {
+            std::rotate(tables.begin(), it, it + 1);
+            return tables.front();
+        }
+    }
+    std::shared_ptr<KqTextWidths> made(new (std::nothrow) KqTextWidths(font));
+    if (!made)
+        return made;
+    if (tables.size() >= kFontsKept)
+        tables.pop_back();
+    tables.insert(tables.begin(), made);
+    return made;
+}
+
+// The table for the DC's font; null only when memory ran out.
+KqTextWidths* WidthsOf(KqNativeDC* dc, std::shared_ptr<KqTextWidths>& holder) {
+    if (!dc) {
+        holder = WidthsOf(QApplication::font());
+        return holder.get();
+    }
+    if (!dc->widths)
+        dc->widths = WidthsOf(dc->font);
+    return dc->widths.get();
+}
 
 int32_t g_charWidth = 0;
 int32_t g_charHeight = 0;
@@ -59,6 +135,7 @@ int CKQDC::SelectNewFont(const CKQFont& font) {
     if (!dc || !qfont)
         return 0;
     dc->font = *qfont;
+    dc->widths.reset();
     if (dc->painter)
         dc->painter->setFont(*qfont);
     return 1;
@@ -72,15 +149,20 @@ CKQxSize CKQDC::GetTextExtent(const char* text, int32_t length) const {
     if (g_charWidth > 0 || g_charHeight > 0)
         return CKQxSize{g_charWidth * length, g_charHeight};
     KqNativeDC* dc = NativeOf(handle);
+    std::shared_ptr<KqTextWidths> holder;
+    if (KqTextWidths* widths = WidthsOf(dc, holder))
+        return CKQxSize{widths->Width(text, length), widths->height};
     QFontMetrics metrics(dc ? dc->font : QApplication::font());
-    QString unicode = kqtext::ToUnicode(text, length);
-    return CKQxSize{metrics.horizontalAdvance(unicode), metrics.height()};
+    return CKQxSize{metrics.horizontalAdvance(kqtext::ToUnicode(text, length)), metrics.height()};
 }
 
 int32_t CKQDC::GetCharHeight() const {
     if (g_charWidth > 0 || g_charHeight > 0)
         return g_charHeight;
     KqNativeDC* dc = NativeOf(handle);
+    std::shared_ptr<KqTextWidths> holder;
+    if (KqTextWidths* widths = WidthsOf(dc, holder))
+        return widths->height;
     return QFontMetrics(dc ? dc->font : QApplication::font()).height();
 }
 
