@@ -102,7 +102,11 @@ protected:
     }
 
     void resizeEvent(QResizeEvent* event) override {
+        // A new scroll range from the new size is part of the resize, reported once.
+        resizing = true;
         QListWidget::resizeEvent(event);
+        resizing = false;
+        tipPlace = ViewPlace();
         kqgesture::Resized(peer);
     }
 
@@ -138,10 +142,12 @@ private:
 
     void LinesLaidOut() {
         tipPlace = ViewPlace();
-        kqgesture::Scrolled(peer);
+        if (!resizing)
+            kqgesture::Scrolled(peer);
     }
 
     QPoint tipPlace;
+    bool resizing = false;
 
     // A line reached by keyboard shows the tooltip a mouse over it would show.
     void ShowToolTipOfCurrent() {

@@ -229,9 +229,15 @@ TEST_F(ListBoxTest, ANewLayoutRaisesTheScrollEventAMovingViewCarriesItsTooltips)
     EXPECT_EQ(QString("thirty"), hover(moved.left + 2, moved.top + 1));
     EXPECT_EQ(QString("the whole list"), hover(moved.left + 2, moved.bottom + 1));
 
+    // A resize that changes the scroll range is told as a resize, once.
     int resized = list.Count(KQ_EVENT_WINDOW, KQ_WINDOW_RESIZED);
-    list.SetSize(CKQxSize{180, 100});
-    EXPECT_GT(list.Count(KQ_EVENT_WINDOW, KQ_WINDOW_RESIZED), resized);
+    scrolled = list.Count(KQ_EVENT_WINDOW, KQ_WINDOW_SCROLLED);
+    QScrollBar* bar = static_cast<QListWidget*>(KqWidgetOf(&list))->verticalScrollBar();
+    int range = bar->maximum();
+    list.SetSize(CKQxSize{180, 60});
+    ASSERT_NE(range, bar->maximum());
+    EXPECT_EQ(list.Count(KQ_EVENT_WINDOW, KQ_WINDOW_RESIZED), resized + 1);
+    EXPECT_EQ(list.Count(KQ_EVENT_WINDOW, KQ_WINDOW_SCROLLED), scrolled);
 }
 
 // Widths are kept per font and per code page: the same bytes are other characters in
