@@ -59,8 +59,8 @@ private:
 
     // Bounds on memory; past them the table starts again, so a list of more lines than
     // this measures again, as it would without the table.
-    static constexpr size_t kTextsKept = size_t(1) << 17;
-    static constexpr size_t kBytesKept = size_t(64) << 20;
+    static constexpr size_t kTextsKept = size_t(1) << 18;
+    static constexpr size_t kBytesKept = size_t(32) << 20;
 
     // Eight bytes a step; the last step mixes the high bits down, since the table takes
     // the low ones.
