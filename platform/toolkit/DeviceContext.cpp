@@ -13,11 +13,11 @@
 
 #include "host/toolkit/CKQColor.h"
 #include "host/toolkit/CKQWindow.h"
+#include "platform/kernel/kqkernel.h"
 #include "platform/toolkit/CodePageText.h"
 #include "platform/toolkit/DeviceContextInternals.h"
 #include "platform/toolkit/ToolkitInternals.h"
 #include "platform/toolkit/WindowPeer.h"
-#include "platform/kernel/kqkernel.h"
 
 // The widths of texts in one font, kept from one device context to the next: a list
 // measures the same lines again each time it rebuilds its tooltips, and shaping a text costs
