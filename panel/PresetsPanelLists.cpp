@@ -247,10 +247,12 @@ HRESULT32 PresetsPanel::OnStoreEvent(int32_t code, PresetRecord* record) {
         folderListSite->popupControl.SetCurrentSelection(index);
         SelectFolder(index);
     }
+    // One walk along the records, line by line: looking each line up from the head would
+    // visit half the list per line.
     int32_t count = presetListSite->GetCount();
-    for (int32_t i = 0; i < count; ++i) {
-        PtrListNode* node = presetListSite->presetRecords.FindIndex(i);
-        if (node && node->item == reinterpret_cast<uintptr_t>(record)) {
+    ListPosition pos = presetListSite->presetRecords.GetHeadPosition();
+    for (int32_t i = 0; i < count && pos; ++i) {
+        if (presetListSite->presetRecords.GetNext(pos) == reinterpret_cast<uintptr_t>(record)) {
             presetListSite->listControl.SetCurrentSelection(i);
             return KQ_OK;
         }

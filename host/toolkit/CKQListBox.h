@@ -3,8 +3,9 @@
 //
 // Events: double click (KQ_NOTIFY_DOUBLECLICK), Enter (KQ_NOTIFY_ENTER), context request by
 // mouse, Menu key or Shift+F10 (KQ_NOTIFY_CONTEXT, word 3 the line or -1), the mouse over the
-// list (KQ_WINDOW_SETCURSOR), scrolling (KQ_WINDOW_SCROLLED), resizing (KQ_WINDOW_RESIZED),
-// focus (KQ_EVENT_FOCUS).
+// list (KQ_WINDOW_SETCURSOR), a new layout of the lines that changes the scroll range
+// (KQ_WINDOW_SCROLLED), resizing (KQ_WINDOW_RESIZED), focus (KQ_EVENT_FOCUS). Moving the view
+// over the same lines raises nothing: rectangle tooltips move with their lines.
 #pragma once
 
 #include <cstdint>

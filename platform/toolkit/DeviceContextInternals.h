@@ -5,14 +5,19 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <memory>
 
 class QPainter;
 class QWidget;
+struct KqTextWidths;
 
 struct KqNativeDC {
     // Null outside a paint: drawing is dropped, measuring works.
     QPainter* painter = nullptr;
     QFont font;
+    // The widths already measured in the font, found at the first measure after the font
+    // was selected.
+    std::shared_ptr<KqTextWidths> widths;
 };
 
 // A host that paints with its own painter hands the module a handle made here; it stays

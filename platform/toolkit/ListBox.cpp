@@ -18,16 +18,22 @@ class ListPeer;
 
 // Lines are drawn in the viewport, so that is the client area: item rectangles, points and
 // tooltips are all in its coordinates.
+//
+// Moving the view over the same lines moves every line's rectangle by the same distance,
+// so the list moves its rectangle tooltips along itself and says nothing: a rebuild there
+// would give the same tooltips, moved, after measuring every line. A new layout of the
+// lines (their number or their room changed the scroll range) can change the rectangles
+// themselves, so that is reported as KQ_WINDOW_SCROLLED.
 class KqListWidget : public QListWidget {
 public:
     explicit KqListWidget(QWidget* parent) : QListWidget(parent) {
         setSelectionMode(QAbstractItemView::SingleSelection);
         setUniformItemSizes(true);
         viewport()->setMouseTracking(true);
-        connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
-                [this]() { kqgesture::Scrolled(peer); });
-        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
-                [this]() { kqgesture::Scrolled(peer); });
+        for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+            connect(bar, &QScrollBar::valueChanged, this, [this]() { ViewMoved(); });
+            connect(bar, &QScrollBar::rangeChanged, this, [this]() { LinesLaidOut(); });
+        }
     }
 
     ~KqListWidget() override {
@@ -38,6 +44,10 @@ public:
     }
 
     QPointer<KqWindowPeer> peer;
+
+    // Rectangles handed out from here are client rectangles at the view's present place;
+    // tooltips made from them are moved from that place.
+    void NoteTipPlace() { tipPlace = ViewPlace(); }
 
     int32_t ChildId() const {
         CKQWindow* w = peer ? peer->Window() : nullptr;
@@ -92,7 +102,11 @@ protected:
     }
 
     void resizeEvent(QResizeEvent* event) override {
+        // A new scroll range from the new size is part of the resize, reported once.
+        resizing = true;
         QListWidget::resizeEvent(event);
+        resizing = false;
+        tipPlace = ViewPlace();
         kqgesture::Resized(peer);
     }
 
@@ -107,6 +121,34 @@ protected:
     }
 
 private:
+    // How far the lines are scrolled: item rectangles are their layout places less this.
+    QPoint ViewPlace() const { return QPoint(horizontalOffset(), verticalOffset()); }
+
+    void ViewMoved() {
+        QPoint now = ViewPlace();
+        QPoint by = now - tipPlace;
+        tipPlace = now;
+        if (!peer || by.isNull())
+            return;
+        for (KqWindowPeer::Tip& tip : peer->tips) {
+            if (tip.wholeWindow)
+                continue;
+            tip.rect.left -= by.x();
+            tip.rect.right -= by.x();
+            tip.rect.top -= by.y();
+            tip.rect.bottom -= by.y();
+        }
+    }
+
+    void LinesLaidOut() {
+        tipPlace = ViewPlace();
+        if (!resizing)
+            kqgesture::Scrolled(peer);
+    }
+
+    QPoint tipPlace;
+    bool resizing = false;
+
     // A line reached by keyboard shows the tooltip a mouse over it would show.
     void ShowToolTipOfCurrent() {
         if (!peer || currentRow() < 0)
@@ -147,6 +189,7 @@ public:
         if (!list || !rect || index < 0 || index >= list->count())
             return false;
         QRect r = list->visualItemRect(list->item(index));
+        list->NoteTipPlace();
         *rect = CKQxRect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
         return true;
     }

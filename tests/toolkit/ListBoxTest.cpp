@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QImage>
 #include <QListWidget>
@@ -9,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <vector>
 
+#include "host/toolkit/CKQDC.h"
+#include "host/toolkit/CKQFont.h"
 #include "host/toolkit/CKQListBox.h"
 #include "platform/toolkit/QtBridge.h"
 #include "tests/toolkit/ToolkitFixture.h"
@@ -186,15 +191,93 @@ TEST_F(ListBoxTest, EnterAndDoubleClickNameTheListAndItsChildId) {
     EXPECT_EQ(2, list.GetCurrentSelection());
 }
 
-TEST_F(ListBoxTest, ScrollingAndResizingRaiseTheirWindowEvents) {
+// A new layout of the lines is reported as a scroll, since it may change their rectangles;
+// moving the view over the same lines is not, and the rectangle tooltips move with it.
+TEST_F(ListBoxTest, ANewLayoutRaisesTheScrollEventAMovingViewCarriesItsTooltips) {
     for (int i = 0; i < 40; ++i)
         list.AddString("More");
     int scrolled = list.Count(KQ_EVENT_WINDOW, KQ_WINDOW_SCROLLED);
+    CKQxRect thirtieth = ItemRect(30);
+    EXPECT_GT(list.Count(KQ_EVENT_WINDOW, KQ_WINDOW_SCROLLED), scrolled)
+        << "laying out 45 lines in a box for fewer changed the scroll range";
+    ASSERT_EQ(1, list.AddToolTip(thirtieth, "thirty"));
+    ASSERT_EQ(1, list.AddToolTip("the whole list"));
+
+    scrolled = list.Count(KQ_EVENT_WINDOW, KQ_WINDOW_SCROLLED);
+    ASSERT_EQ(1, list.SetCurrentSelection(44));
+    CKQxRect moved = ItemRect(30);
+    ASSERT_LT(moved.top, thirtieth.top) << "the view moved down the list";
+    EXPECT_EQ(list.Count(KQ_EVENT_WINDOW, KQ_WINDOW_SCROLLED), scrolled);
+    CKQxRect tip{0, 0, 0, 0};
+    char text[32] = {0};
+    ASSERT_EQ(1, list.GetToolTip(1, &tip, text, sizeof text));
+    EXPECT_STREQ("thirty", text);
+    EXPECT_EQ(moved.top, tip.top);
+    EXPECT_EQ(moved.bottom, tip.bottom);
+    EXPECT_EQ(moved.left, tip.left);
+    EXPECT_EQ(moved.right, tip.right);
+    ASSERT_EQ(1, list.GetToolTip(0, &tip, text, sizeof text));
+    EXPECT_EQ(0, tip.top) << "the whole-window tooltip has no rectangle to move";
+
+    // The mouse finds the tooltip where the line is now, and not where it was.
+    auto hover = [&](int x, int y) {
+        QPoint at(x, y);
+        QHelpEvent event(QEvent::ToolTip, at, client->mapToGlobal(at));
+        QCoreApplication::sendEvent(client, &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(QString("thirty"), hover(moved.left + 2, moved.top + 1));
+    EXPECT_EQ(QString("the whole list"), hover(moved.left + 2, moved.bottom + 1));
+
+    // A resize that changes the scroll range is told as a resize, once.
     int resized = list.Count(KQ_EVENT_WINDOW, KQ_WINDOW_RESIZED);
-    list.SetCurrentSelection(44);
-    list.SetSize(CKQxSize{180, 100});
-    EXPECT_GT(list.Count(KQ_EVENT_WINDOW, KQ_WINDOW_SCROLLED), scrolled);
-    EXPECT_GT(list.Count(KQ_EVENT_WINDOW, KQ_WINDOW_RESIZED), resized);
+    scrolled = list.Count(KQ_EVENT_WINDOW, KQ_WINDOW_SCROLLED);
+    QScrollBar* bar = static_cast<QListWidget*>(KqWidgetOf(&list))->verticalScrollBar();
+    int range = bar->maximum();
+    list.SetSize(CKQxSize{180, 60});
+    ASSERT_NE(range, bar->maximum());
+    EXPECT_EQ(list.Count(KQ_EVENT_WINDOW, KQ_WINDOW_RESIZED), resized + 1);
+    EXPECT_EQ(list.Count(KQ_EVENT_WINDOW, KQ_WINDOW_SCROLLED), scrolled);
+}
+
+// Widths are kept per font and per code page: the same bytes are other characters in
+// another code page, and the same text is wider in a larger font.
+TEST_F(ListBoxTest, MeasuredWidthsBelongToTheirFontAndCodePage) {
+    CKQFont small, large;
+    ASSERT_EQ(1, small.Create("", 10, 0, 0));
+    ASSERT_EQ(1, large.Create("", 24, 0, 0));
+    const char bytes[] = "\x83\x76\x83\x8a\x83\x5a\x83\x62\x83\x67 Radio";
+    auto plain = [&](int pixels, const QString& text) {
+        QFont font = QApplication::font();
+        font.setPixelSize(pixels);
+        return QFontMetrics(font).horizontalAdvance(text);
+    };
+    struct Case {
+        unsigned int codePage;
+        CKQFont* font;
+        int pixels;
+        QString text;
+    } cases[] = {
+        {1252, &small, 10, QString::fromUtf8("ƒvƒŠƒZƒbƒg Radio")},
+        {1252, &large, 24, QString::fromUtf8("ƒvƒŠƒZƒbƒg Radio")},
+        {932, &small, 10, QString::fromUtf8("プリセット Radio")},
+        {932, &large, 24, QString::fromUtf8("プリセット Radio")},
+        {1252, &small, 10, QString::fromUtf8("ƒvƒŠƒZƒbƒg Radio")},
+    };
+    std::set<int32_t> widths;
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            KqSetCodePage(c.codePage);
+            CKQScreenDC dc;
+            ASSERT_EQ(1, dc.SelectNewFont(*c.font));
+            int32_t width = dc.GetTextExtent(bytes).cx;
+            EXPECT_EQ(plain(c.pixels, c.text), width)
+                << "code page " << c.codePage << ", " << c.pixels << " pixels, round " << round;
+            widths.insert(width);
+        }
+    }
+    EXPECT_EQ(widths.size(), 4u) << "the fixture gives four different answers";
+    KqSetCodePage(1252);
 }
 
 TEST_F(ListBoxTest, TextsCrossThroughTheCodePageBothWays) {

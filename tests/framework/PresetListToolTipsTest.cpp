@@ -1,0 +1,173 @@
+// The preset list's tooltips against the plain rule, worked out from the widget itself: one
+// per line whose text is wider than the box less 20 pixels, over the line's rectangle less
+// its last row. The rule must hold after a rebuild, after the view moves (which rebuilds
+// nothing), and after the font changes (which must not answer with the old font's widths).
+#include "framework/ListBoxSite.h"
+#include "host/toolkit/CKQFont.h"
+#include "host/toolkit/CKQSystemInfo.h"
+#include "tests/support/TestHostFixture.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <tuple>
+
+namespace {
+
+using testhost::TestHostFixture;
+
+struct Tip {
+    int32_t left, top, right, bottom;
+    std::string text;
+    bool operator<(const Tip& o) const {
+        return std::tie(left, top, right, bottom, text) <
+               std::tie(o.left, o.top, o.right, o.bottom, o.text);
+    }
+    bool operator==(const Tip& o) const {
+        return std::tie(left, top, right, bottom, text) ==
+               std::tie(o.left, o.top, o.right, o.bottom, o.text);
+    }
+};
+
+void PrintTo(const Tip& t, std::ostream* os) {
+    *os << "(" << t.left << "," << t.top << "," << t.right << "," << t.bottom << ") " << t.text;
+}
+
+class PresetListToolTipsTest : public TestHostFixture {
+protected:
+    void SetUp() override {
+        TestHostFixture::SetUp();
+        CKQSystemInfo::ClearOverrides(); // real text widths, so that fonts differ
+        hostArea.Attach(HostWindowRecord());
+        site = new ListBoxSite(nullptr);
+        site->AddRef();
+        _KQxWindow parent = HostWindowRecord();
+        CKQxPoint at{0, 0};
+        CKQxSize extent{200, 120};
+        site->Create(&parent, 5201, "", &at, &extent, 0, 0);
+        ASSERT_TRUE(small.Create("", 10, 0, 0));
+        ASSERT_TRUE(large.Create("", 20, 0, 0));
+        List().SetFont(small, 0);
+        // Widths on both sides of the limit in either font, and repeated texts.
+        const char* words[] = {"Jazz", "Morning Radio Show", "Late Set at the Blue Note Club",
+                               "An evening session recorded live at the club on a Sunday",
+                               "Encore"};
+        for (int i = 0; i < 60; ++i)
+            List().AddString((std::string(words[i % 5]) + " " + std::to_string(i % 7)).c_str());
+    }
+    void TearDown() override {
+        site->DestroyWindow();
+        EXPECT_EQ(site->Release(), 0u);
+        hostArea.Detach();
+        TestHostFixture::TearDown();
+    }
+
+    PresetListBox& List() { return site->listControl; }
+    QListWidget* Widget() { return static_cast<QListWidget*>(List().GetNativeWindow().handle); }
+
+    std::set<Tip> Actual() {
+        std::set<Tip> tips;
+        for (int32_t i = 0; i < List().GetToolTipCount(); ++i) {
+            CKQxRect r{};
+            char text[600] = {0};
+            EXPECT_EQ(List().GetToolTip(i, &r, text, sizeof text), 1);
+            tips.insert(Tip{r.left, r.top, r.right, r.bottom, text});
+        }
+        EXPECT_EQ(static_cast<int32_t>(tips.size()), List().GetToolTipCount()) << "one per line";
+        return tips;
+    }
+
+    // The rule, from the widget and its font, with nothing the toolkit keeps.
+    std::set<Tip> Expected() {
+        QListWidget* widget = Widget();
+        QFontMetrics metrics(widget->font());
+        std::set<Tip> tips;
+        for (int i = 0; i < widget->count(); ++i) {
+            QString text = widget->item(i)->text();
+            if (metrics.horizontalAdvance(text) <= widget->width() - 20)
+                continue;
+            QRect r = widget->visualItemRect(widget->item(i));
+            tips.insert(Tip{r.x(), r.y(), r.x() + r.width(), r.y() + r.height() - 1,
+                            text.toStdString()});
+        }
+        return tips;
+    }
+
+    CKQWindow hostArea;
+    ListBoxSite* site = nullptr;
+    CKQFont small;
+    CKQFont large;
+};
+
+} // namespace
+
+TEST_F(PresetListToolTipsTest, TheViewMovesAndTheTooltipsStayThoseOfThePlainRule) {
+    List().UpdateToolTips();
+    const std::set<Tip> atTop = Expected();
+    ASSERT_FALSE(atTop.empty());
+    ASSERT_LT(atTop.size(), 60u) << "the fixture needs lines on both sides of the limit";
+    EXPECT_EQ(Actual(), atTop);
+
+    QListWidget* widget = Widget();
+    QScrollBar* vertical = widget->verticalScrollBar();
+    ASSERT_GT(vertical->maximum(), 0);
+    struct Move {
+        const char* what;
+        std::function<void()> move;
+    } moves[] = {
+        {"wheel notch down",
+         [&] {
+             QWidget* viewport = widget->viewport();
+             QPoint at(5, 5);
+             QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(viewport, &wheel);
+         }},
+        {"thumb dragged", [&] {
+             vertical->setSliderDown(true);
+             vertical->setSliderPosition(vertical->maximum() / 2);
+             vertical->setSliderDown(false);
+         }},
+        {"selection made visible", [&] { List().SetCurrentSelection(59); }},
+        {"back to the top", [&] { vertical->setValue(0); }},
+    };
+    for (const Move& m : moves) {
+        int before = vertical->value();
+        m.move();
+        ASSERT_NE(before, vertical->value()) << m.what;
+        EXPECT_EQ(Actual(), Expected()) << m.what;
+    }
+    EXPECT_EQ(Actual(), atTop) << "back where it started";
+
+    vertical->setValue(vertical->maximum());
+    List().UpdateToolTips();
+    EXPECT_EQ(Actual(), Expected()) << "a rebuild of the same lines after a scroll";
+    List().UpdateToolTips();
+    EXPECT_EQ(Actual(), Expected()) << "and again, from what was measured before";
+}
+
+TEST_F(PresetListToolTipsTest, ANewFontIsMeasuredAfreshNotAnsweredFromTheOldOne) {
+    List().UpdateToolTips();
+    const std::set<Tip> inSmall = Expected();
+    ASSERT_FALSE(inSmall.empty());
+    EXPECT_EQ(Actual(), inSmall);
+
+    List().SetFont(large, 0);
+    List().UpdateToolTips();
+    const std::set<Tip> inLarge = Expected();
+    ASSERT_GT(inLarge.size(), inSmall.size()) << "the larger font makes more lines too wide";
+    EXPECT_EQ(Actual(), inLarge);
+
+    List().SetFont(small, 0);
+    List().UpdateToolTips();
+    EXPECT_EQ(Actual(), Expected());
+    EXPECT_EQ(Actual().size(), inSmall.size());
+}
