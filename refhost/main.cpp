@@ -2,6 +2,11 @@
 //
 //   refhost [--data DIR] [--lang de] [--script ACTION]... [--quit] [--screenshot FILE]
 //
+// --lang names the language of the host's texts and of the bar's language pack; without it
+// the locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) chooses the host's, and the bar follows
+// unless KQ_LANGUAGE chooses its pack. Script actions name commands, dialogs and fields,
+// never translated texts, so a script runs the same in every language.
+//
 // Actions, each as a person would do it:
 //   folder NAME        pick the folder in the bar's folder list
 //   select N, activate pick line N of the preset list; press Enter on it
@@ -17,33 +22,54 @@
 //   play, pause, stop, wait MS
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
 #include <cstdio>
 
 #include "refhost/HostApplication.h"
+#include "refhost/HostLanguage.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("refhost"));
 
+    // The language is known before the parser is built, so the help speaks it too.
+    refhost::HostTranslation translation;
+    const QString requested = refhost::LanguageArgument(QCoreApplication::arguments());
+    const QString hostLanguage =
+        translation.Install(refhost::HostTranslation::LocaleFor(requested));
+
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("The reference host of the presets bar."));
+    parser.setApplicationDescription(
+        QCoreApplication::translate("CommandLine", "The reference host of the presets bar."));
     parser.addHelpOption();
-    QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Keep the library and preferences in DIR."),
-                            QStringLiteral("DIR"));
-    QCommandLineOption lang(QStringLiteral("lang"), QStringLiteral("Language pack of the modules' texts."),
-                            QStringLiteral("LANGUAGE"));
-    QCommandLineOption modules(QStringLiteral("modules"),
-                               QStringLiteral("Load the modules from DIR (default: beside the host)."),
-                               QStringLiteral("DIR"));
-    QCommandLineOption script(QStringLiteral("script"), QStringLiteral("Run ACTION after startup (repeatable)."),
-                              QStringLiteral("ACTION"));
-    QCommandLineOption quit(QStringLiteral("quit"), QStringLiteral("Quit after the script."));
-    QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                  QStringLiteral("After the script, save a PNG of the windows to FILE and quit."),
-                                  QStringLiteral("FILE"));
+    QCommandLineOption data(
+        QStringLiteral("data"),
+        QCoreApplication::translate("CommandLine", "Keep the library and preferences in DIR."),
+        QCoreApplication::translate("CommandLine", "DIR"));
+    QCommandLineOption lang(
+        QStringLiteral("lang"),
+        QCoreApplication::translate("CommandLine",
+                                    "Language of the host's and the bar's texts (for example de)."),
+        QCoreApplication::translate("CommandLine", "LANGUAGE"));
+    QCommandLineOption modules(
+        QStringLiteral("modules"),
+        QCoreApplication::translate("CommandLine",
+                                    "Load the modules from DIR (default: beside the host)."),
+        QCoreApplication::translate("CommandLine", "DIR"));
+    QCommandLineOption script(
+        QStringLiteral("script"),
+        QCoreApplication::translate("CommandLine", "Run ACTION after startup (repeatable)."),
+        QCoreApplication::translate("CommandLine", "ACTION"));
+    QCommandLineOption quit(QStringLiteral("quit"),
+                            QCoreApplication::translate("CommandLine", "Quit after the script."));
+    QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QCoreApplication::translate("CommandLine",
+                                    "After the script, save a PNG of the windows to FILE and quit."),
+        QCoreApplication::translate("CommandLine", "FILE"));
     parser.addOptions({data, lang, modules, script, quit, screenshot});
     parser.process(app);
 
@@ -53,6 +79,10 @@ int main(int argc, char** argv) {
                                 : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     options.moduleDirectory = parser.value(modules);
     options.language = parser.value(lang);
+    // Without --lang the bar speaks the language the locale gave the host, unless the
+    // environment chose the bar's pack itself.
+    if (options.language.isEmpty() && qEnvironmentVariableIsEmpty("KQ_LANGUAGE"))
+        options.language = hostLanguage;
     options.script = parser.values(script);
     options.quitAfterScript = parser.isSet(quit);
     options.screenshot = parser.value(screenshot);
