@@ -12,24 +12,9 @@ const char* const kTranslations = ":/refhost/translations";
 
 } // namespace
 
-QString LanguageArgument(const QStringList& arguments) {
-    const QString option = QStringLiteral("--lang");
-    QString value;
-    // The first argument is the program; "--" ends the options, as the parser reads them.
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == QLatin1String("--"))
-            break;
-        if (argument == option && i + 1 < arguments.size())
-            value = arguments[++i];
-        else if (argument.startsWith(option + QLatin1Char('=')))
-            value = argument.mid(option.size() + 1);
-    }
-    // The parser keeps every value given; the last one is the one that counts.
-    return value;
+HostTranslation::~HostTranslation() {
+    Remove();
 }
-
-HostTranslation::~HostTranslation() { Remove(); }
 
 void HostTranslation::Remove() {
     if (hostInstalled)

@@ -6,14 +6,9 @@
 
 #include <QLocale>
 #include <QString>
-#include <QStringList>
 #include <QTranslator>
 
 namespace refhost {
-
-// The value of --lang among the program's arguments ("--lang de" or "--lang=de"), or empty.
-// Read before the command line is parsed in full, so that its help already speaks it.
-QString LanguageArgument(const QStringList& arguments);
 
 // The translators of the host's texts and of Qt's, installed while this lives.
 class HostTranslation {

@@ -13,6 +13,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "refhost/PanelArea.h"
 
 namespace refhost {
@@ -36,11 +38,23 @@ MainWindow::MainWindow() {
     dockAction->setEnabled(false);
 
     playMenu = menuBar()->addMenu(tr("&Play", "menu"));
-    playAction = playMenu->addAction(style()->standardIcon(QStyle::SP_MediaPlay), tr("&Play", "command"));
+    playAction =
+        playMenu->addAction(style()->standardIcon(QStyle::SP_MediaPlay), tr("&Play", "command"));
     pauseAction = playMenu->addAction(style()->standardIcon(QStyle::SP_MediaPause), tr("P&ause"));
     stopAction = playMenu->addAction(style()->standardIcon(QStyle::SP_MediaStop), tr("&Stop"));
 
     toolsMenu = menuBar()->addMenu(tr("&Tools"));
+
+    // Scripts and tests find the menus and commands by these names, whatever the language.
+    const std::pair<QObject*, const char*> names[] = {
+        {fileMenu, "fileMenu"},         {openLocationAction, "openLocation"},
+        {quitAction, "quit"},           {viewMenu, "viewMenu"},
+        {showBarAction, "showBar"},     {floatAction, "floatBar"},
+        {dockAction, "dockBar"},        {playMenu, "playMenu"},
+        {playAction, "play"},           {pauseAction, "pause"},
+        {stopAction, "stop"},           {toolsMenu, "toolsMenu"}};
+    for (const auto& [object, name] : names)
+        object->setObjectName(QString::fromLatin1(name));
 
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
@@ -70,6 +84,9 @@ MainWindow::MainWindow() {
     playButton = new QPushButton(playAction->icon(), tr("Play", "button"));
     pauseButton = new QPushButton(pauseAction->icon(), tr("Pause", "button"));
     stopButton = new QPushButton(stopAction->icon(), tr("Stop", "button"));
+    playButton->setObjectName(QStringLiteral("playButton"));
+    pauseButton->setObjectName(QStringLiteral("pauseButton"));
+    stopButton->setObjectName(QStringLiteral("stopButton"));
     for (QPushButton* button : {playButton, pauseButton, stopButton})
         transport->addWidget(button);
     transport->addStretch(1);
