@@ -38,12 +38,6 @@ constexpr uint32_t kPresetsPanelKey = 7;
 
 const char* const kModuleFile = "yrse3260.so";
 
-QString StateName(int32_t state) {
-    static const char* const names[] = {"Stopped", "Connecting", "Buffering",
-                                        "Playing", "Paused",     "Closed"};
-    return state >= 0 && state <= 5 ? QString::fromLatin1(names[state]) : QStringLiteral("?");
-}
-
 QString Clock(int64_t milliseconds) {
     const int64_t seconds = milliseconds / 1000;
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
@@ -93,13 +87,13 @@ bool HostApplication::Start() {
     const QString libraryFile = data.filePath("presets.sqlite");
     if (!database.Open(QFile::encodeName(libraryFile).toStdString(), true)) {
         // The host stops rather than run on a library it cannot keep; the file is untouched.
-        const QString message = QStringLiteral("The preset library %1 cannot be opened.\n\n%2")
+        const QString message = tr("The preset library %1 cannot be opened.\n\n%2")
                                     .arg(QDir::toNativeSeparators(libraryFile),
                                          QString::fromStdString(database.LastError()));
         std::fprintf(stderr, "refhost: %s\n", qPrintable(message));
         if (!scripted && QGuiApplication::platformName() != QLatin1String("offscreen") &&
             QGuiApplication::platformName() != QLatin1String("minimal"))
-            QMessageBox::critical(nullptr, QStringLiteral("Reference Host"), message);
+            QMessageBox::critical(nullptr, tr("Reference Host"), message);
         return false;
     }
     const bool libraryReadOnly = database.IsReadOnly();
@@ -164,7 +158,7 @@ bool HostApplication::Start() {
     LoadPanel();
     UpdateDisplay();
     if (libraryReadOnly)
-        Status(QStringLiteral("The preset library is read-only: changes to presets cannot be saved."));
+        Status(tr("The preset library is read-only: changes to presets cannot be saved."));
     // Folders renamed while the library was opened are told once, over the window.
     const QString renamed = store->FolderRenamesMessage();
     if (!renamed.isEmpty())
@@ -180,7 +174,7 @@ void HostApplication::LoadPanel() {
         !(panel = loader.CreatePanel())) {
         std::fprintf(stderr, "refhost: the presets bar is not available: %s\n",
                      qPrintable(loader.Error()));
-        Status(QStringLiteral("The presets bar is not available: ") + loader.Error());
+        Status(tr("The presets bar is not available: %1").arg(loader.Error()));
         window->titleStrip->hide();
         window->panelArea->hide();
         window->viewMenu->setEnabled(false);
@@ -245,7 +239,7 @@ void HostApplication::Float() {
     CKQxPoint at{outer.left() + 40, outer.bottom() + 40};
     const HRESULT32 opened = panel->OpenFrame(&at);
     if (opened != KQ_OK) {
-        Status(QStringLiteral("The presets bar could not float."));
+        Status(tr("The presets bar could not float."));
         return;
     }
     floating = true;
@@ -253,7 +247,7 @@ void HostApplication::Float() {
     window->floatAction->setEnabled(false);
     window->dockAction->setEnabled(true);
     panel->Show(barShown ? 1 : 0);
-    Status(QStringLiteral("The presets bar floats."));
+    Status(tr("The presets bar floats."));
 }
 
 void HostApplication::Dock() {
@@ -266,7 +260,7 @@ void HostApplication::Dock() {
     window->dockAction->setEnabled(false);
     PlaceDocked();
     SetBarShown(barShown);
-    Status(QStringLiteral("The presets bar is docked."));
+    Status(tr("The presets bar is docked."));
 }
 
 void HostApplication::SetBarShown(bool show) {
@@ -322,7 +316,7 @@ void HostApplication::ScanFolder(const QString& folder) {
     QString name;
     const int added = store->ScanFolder(window.get(), shown.constData(), &name);
     if (added >= 0)
-        Status(QStringLiteral("%1 preset(s) added to \"%2\".").arg(added).arg(name));
+        Status(tr("%n preset(s) added to \"%1\".", nullptr, added).arg(name));
 }
 
 void HostApplication::UpdateDisplay() {
@@ -333,11 +327,11 @@ void HostApplication::UpdateDisplay() {
         clock.start();
     else if (state != kPlaying && clock.isActive())
         clock.stop();
-    QString stateText = StateName(state);
+    QString stateText = MainWindow::StateName(state);
     if (player.HasClip())
         stateText += QStringLiteral("   ") + Clock(player.PositionMilliseconds());
     if (player.PlayingPreset())
-        stateText += QStringLiteral("   (preset)");
+        stateText += QStringLiteral("   ") + tr("(preset)");
     window->ShowClip(player.HasClip() ? player.Title() : QString(),
                      player.HasClip() ? player.Source() : QString(), stateText);
     window->playButton->setEnabled(player.HasClip() && (state == kStopped || state == kPaused));

@@ -4,6 +4,7 @@
 // the script, and it can leave a picture of itself behind.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -40,6 +41,8 @@ struct HostOptions {
 };
 
 class HostApplication final : public PanelHost {
+    Q_DECLARE_TR_FUNCTIONS(HostApplication)
+
 public:
     explicit HostApplication(HostOptions options);
     ~HostApplication() override;
@@ -59,6 +62,7 @@ public:
     // PanelHost
     _KQxWindow PanelWindow() override;
     KQxFontHandle PanelFont() override { return font; }
+    // The bar keeps this to know its site, never shows it: it is the same in every language.
     QString SiteText() override { return QStringLiteral("Reference Host"); }
     void ShowPanel(uint32_t panelKey, bool show) override;
     void DockPanel(uint32_t panelKey) override;

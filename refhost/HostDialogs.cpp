@@ -74,17 +74,19 @@ QMap<QString, QString> FieldsOf(const QDialog& dialog) {
 // The organize dialog: the library as a tree, with renaming and deleting of what is picked.
 // A change the store refuses is told to the user, and the typed name stays.
 class OrganizeDialog : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(OrganizeDialog)
+
 public:
     using ErrorShower = std::function<void(QWidget*, const QString&)>;
     OrganizeDialog(QWidget* parent, PresetStore& presetStore, ErrorShower errors)
         : QDialog(parent), store(presetStore), showError(std::move(errors)) {
         setObjectName(QStringLiteral("organize"));
-        setWindowTitle(QStringLiteral("Organize Presets"));
+        setWindowTitle(tr("Organize Presets"));
         auto* layout = new QVBoxLayout(this);
         tree = new QTreeWidget;
         tree->setObjectName(QStringLiteral("tree"));
         tree->setColumnCount(2);
-        tree->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Location")});
+        tree->setHeaderLabels({tr("Name"), tr("Location")});
         tree->header()->setStretchLastSection(true);
         tree->setMinimumSize(520, 300);
         layout->addWidget(tree);
@@ -93,10 +95,10 @@ public:
         newName = new QLineEdit;
         newName->setObjectName(QStringLiteral("newName"));
         KeepWholeInput(newName);
-        newName->setPlaceholderText(QStringLiteral("New name"));
-        renameButton = new QPushButton(QStringLiteral("&Rename"));
+        newName->setPlaceholderText(tr("New name"));
+        renameButton = new QPushButton(tr("&Rename"));
         renameButton->setObjectName(QStringLiteral("rename"));
-        deleteButton = new QPushButton(QStringLiteral("&Delete"));
+        deleteButton = new QPushButton(tr("&Delete"));
         deleteButton->setObjectName(QStringLiteral("delete"));
         row->addWidget(newName, 1);
         row->addWidget(renameButton);
@@ -212,10 +214,10 @@ bool HostDialogs::Run(QDialog& dialog) {
 bool HostDialogs::AskNewFolder(QWidget* parent, QString& name) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("newFolder"));
-    dialog.setWindowTitle(QStringLiteral("New Folder"));
+    dialog.setWindowTitle(tr("New Folder"));
     auto* layout = new QVBoxLayout(&dialog);
     auto* form = new QFormLayout;
-    QLineEdit* edit = AddLine(form, QStringLiteral("Folder &name:"), QStringLiteral("name"), name);
+    QLineEdit* edit = AddLine(form, tr("Folder &name:"), QStringLiteral("name"), name);
     layout->addLayout(form);
     AddButtons(dialog, layout);
     if (!Run(dialog))
@@ -228,19 +230,19 @@ bool HostDialogs::AskPreset(QWidget* parent, bool adding, PresetFields& fields,
                             const QStringList& folders) {
     QDialog dialog(parent);
     dialog.setObjectName(adding ? QStringLiteral("addPreset") : QStringLiteral("editPreset"));
-    dialog.setWindowTitle(adding ? QStringLiteral("Add To Presets") : QStringLiteral("Edit Preset"));
+    dialog.setWindowTitle(adding ? tr("Add To Presets") : tr("Edit Preset"));
     auto* layout = new QVBoxLayout(&dialog);
     auto* form = new QFormLayout;
-    QLineEdit* name = AddLine(form, QStringLiteral("&Name:"), QStringLiteral("name"), fields.name);
+    QLineEdit* name = AddLine(form, tr("&Name:"), QStringLiteral("name"), fields.name);
     auto* folder = new QComboBox;
     folder->setObjectName(QStringLiteral("folder"));
     folder->setEditable(true);
     KeepWholeInput(folder->lineEdit());
     folder->addItems(folders);
     folder->setEditText(fields.folder);
-    form->addRow(QStringLiteral("&Folder:"), folder);
+    form->addRow(tr("&Folder:"), folder);
     QLineEdit* location =
-        AddLine(form, QStringLiteral("&Location:"), QStringLiteral("location"), fields.location);
+        AddLine(form, tr("&Location:"), QStringLiteral("location"), fields.location);
     layout->addLayout(form);
     AddButtons(dialog, layout);
     if (!Run(dialog))
@@ -252,7 +254,7 @@ bool HostDialogs::AskPreset(QWidget* parent, bool adding, PresetFields& fields,
 }
 
 bool HostDialogs::ConfirmDelete(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Delete"), question,
+    QMessageBox box(QMessageBox::Question, tr("Delete"), question,
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setObjectName(QStringLiteral("confirmDelete"));
     box.setDefaultButton(QMessageBox::No);
@@ -262,10 +264,10 @@ bool HostDialogs::ConfirmDelete(QWidget* parent, const QString& question) {
 }
 
 bool HostDialogs::AskExportFile(QWidget* parent, const QString& suggested, QString& path) {
-    QFileDialog dialog(parent, QStringLiteral("Export Playlist"));
+    QFileDialog dialog(parent, tr("Export Playlist"));
     dialog.setObjectName(QStringLiteral("exportFile"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("Playlists (*.m3u)"));
+    dialog.setNameFilter(tr("Playlists (*.m3u)"));
     dialog.setDefaultSuffix(QStringLiteral("m3u"));
     dialog.selectFile(suggested);
     if (!answerer) {
@@ -282,7 +284,7 @@ bool HostDialogs::AskExportFile(QWidget* parent, const QString& suggested, QStri
 }
 
 bool HostDialogs::AskScanDirectory(QWidget* parent, const QString& folder, QString& directory) {
-    QFileDialog dialog(parent, QStringLiteral("Scan a Directory into \"%1\"").arg(folder));
+    QFileDialog dialog(parent, tr("Scan a Directory into \"%1\"").arg(folder));
     dialog.setObjectName(QStringLiteral("scanFolder"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
@@ -326,7 +328,7 @@ void HostDialogs::Organize(QWidget* parent, PresetStore& store) {
 }
 
 void HostDialogs::ShowError(QWidget* parent, const QString& message) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Presets"), message, QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Warning, tr("Presets"), message, QMessageBox::Ok,
                     parent);
     box.setObjectName(QStringLiteral("error"));
     if (!answerer) {
@@ -339,7 +341,7 @@ void HostDialogs::ShowError(QWidget* parent, const QString& message) {
 }
 
 void HostDialogs::ShowNotice(QWidget* parent, const QString& message) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Presets"), message, QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Information, tr("Presets"), message, QMessageBox::Ok,
                     parent);
     box.setObjectName(QStringLiteral("notice"));
     if (!answerer) {
@@ -353,12 +355,12 @@ void HostDialogs::ShowNotice(QWidget* parent, const QString& message) {
 bool HostDialogs::AskOpenLocation(QWidget* parent, QString& title, QString& location) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("openLocation"));
-    dialog.setWindowTitle(QStringLiteral("Open Location"));
+    dialog.setWindowTitle(tr("Open Location"));
     auto* layout = new QVBoxLayout(&dialog);
     auto* form = new QFormLayout;
     QLineEdit* locationEdit =
-        AddLine(form, QStringLiteral("&Location:"), QStringLiteral("location"), location);
-    QLineEdit* titleEdit = AddLine(form, QStringLiteral("&Title:"), QStringLiteral("title"), title);
+        AddLine(form, tr("&Location:"), QStringLiteral("location"), location);
+    QLineEdit* titleEdit = AddLine(form, tr("&Title:"), QStringLiteral("title"), title);
     layout->addLayout(form);
     AddButtons(dialog, layout);
     if (!Run(dialog))

@@ -2,6 +2,8 @@
 // same, filled from the answer and accepted or cancelled without being shown.
 #pragma once
 
+#include <QCoreApplication>
+
 #include "refhost/StoreDialogs.h"
 
 class QDialog;
@@ -11,6 +13,8 @@ namespace refhost {
 class DialogAnswerer;
 
 class HostDialogs final : public StoreDialogs {
+    Q_DECLARE_TR_FUNCTIONS(HostDialogs)
+
 public:
     // Null: a person answers.
     explicit HostDialogs(DialogAnswerer* answers = nullptr) : answerer(answers) {}

@@ -13,34 +13,48 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "refhost/PanelArea.h"
 
 namespace refhost {
 
 MainWindow::MainWindow() {
     setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(QStringLiteral("Reference Host"));
+    setWindowTitle(tr("Reference Host"));
 
-    fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-    openLocationAction = fileMenu->addAction(QStringLiteral("Open &Location..."));
+    fileMenu = menuBar()->addMenu(tr("&File"));
+    openLocationAction = fileMenu->addAction(tr("Open &Location..."));
     fileMenu->addSeparator();
-    quitAction = fileMenu->addAction(QStringLiteral("&Quit"));
+    quitAction = fileMenu->addAction(tr("&Quit"));
     quitAction->setShortcut(QKeySequence::Quit);
 
-    viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
-    showBarAction = viewMenu->addAction(QStringLiteral("Presets &Bar"));
+    viewMenu = menuBar()->addMenu(tr("&View"));
+    showBarAction = viewMenu->addAction(tr("Presets &Bar"));
     showBarAction->setCheckable(true);
     showBarAction->setChecked(true);
-    floatAction = viewMenu->addAction(QStringLiteral("&Float Presets Bar"));
-    dockAction = viewMenu->addAction(QStringLiteral("&Dock Presets Bar"));
+    floatAction = viewMenu->addAction(tr("&Float Presets Bar"));
+    dockAction = viewMenu->addAction(tr("&Dock Presets Bar"));
     dockAction->setEnabled(false);
 
-    playMenu = menuBar()->addMenu(QStringLiteral("&Play"));
-    playAction = playMenu->addAction(style()->standardIcon(QStyle::SP_MediaPlay), QStringLiteral("&Play"));
-    pauseAction = playMenu->addAction(style()->standardIcon(QStyle::SP_MediaPause), QStringLiteral("P&ause"));
-    stopAction = playMenu->addAction(style()->standardIcon(QStyle::SP_MediaStop), QStringLiteral("&Stop"));
+    playMenu = menuBar()->addMenu(tr("&Play", "menu"));
+    playAction =
+        playMenu->addAction(style()->standardIcon(QStyle::SP_MediaPlay), tr("&Play", "command"));
+    pauseAction = playMenu->addAction(style()->standardIcon(QStyle::SP_MediaPause), tr("P&ause"));
+    stopAction = playMenu->addAction(style()->standardIcon(QStyle::SP_MediaStop), tr("&Stop"));
 
-    toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
+    toolsMenu = menuBar()->addMenu(tr("&Tools"));
+
+    // Scripts and tests find the menus and commands by these names, whatever the language.
+    const std::pair<QObject*, const char*> names[] = {
+        {fileMenu, "fileMenu"},         {openLocationAction, "openLocation"},
+        {quitAction, "quit"},           {viewMenu, "viewMenu"},
+        {showBarAction, "showBar"},     {floatAction, "floatBar"},
+        {dockAction, "dockBar"},        {playMenu, "playMenu"},
+        {playAction, "play"},           {pauseAction, "pause"},
+        {stopAction, "stop"},           {toolsMenu, "toolsMenu"}};
+    for (const auto& [object, name] : names)
+        object->setObjectName(QString::fromLatin1(name));
 
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
@@ -67,9 +81,12 @@ MainWindow::MainWindow() {
     layout->addWidget(display, 1);
 
     auto* transport = new QHBoxLayout;
-    playButton = new QPushButton(playAction->icon(), QStringLiteral("Play"));
-    pauseButton = new QPushButton(pauseAction->icon(), QStringLiteral("Pause"));
-    stopButton = new QPushButton(stopAction->icon(), QStringLiteral("Stop"));
+    playButton = new QPushButton(playAction->icon(), tr("Play", "button"));
+    pauseButton = new QPushButton(pauseAction->icon(), tr("Pause", "button"));
+    stopButton = new QPushButton(stopAction->icon(), tr("Stop", "button"));
+    playButton->setObjectName(QStringLiteral("playButton"));
+    pauseButton->setObjectName(QStringLiteral("pauseButton"));
+    stopButton->setObjectName(QStringLiteral("stopButton"));
     for (QPushButton* button : {playButton, pauseButton, stopButton})
         transport->addWidget(button);
     transport->addStretch(1);
@@ -82,12 +99,20 @@ MainWindow::MainWindow() {
     layout->addWidget(panelArea);
 
     setCentralWidget(central);
-    statusBar()->showMessage(QStringLiteral("Ready"));
-    ShowClip(QString(), QString(), QStringLiteral("Stopped"));
+    statusBar()->showMessage(tr("Ready"));
+    ShowClip(QString(), QString(), StateName(0));
+}
+
+QString MainWindow::StateName(int32_t state) {
+    // In the order of the player's states, from kStopped to kClosed.
+    static const char* const names[] = {
+        QT_TR_NOOP("Stopped"), QT_TR_NOOP("Connecting"), QT_TR_NOOP("Buffering"),
+        QT_TR_NOOP("Playing"), QT_TR_NOOP("Paused"),     QT_TR_NOOP("Closed")};
+    return state >= 0 && state <= 5 ? tr(names[state]) : QStringLiteral("?");
 }
 
 void MainWindow::ShowClip(const QString& title, const QString& source, const QString& state) {
-    titleLabel->setText(title.isEmpty() ? QStringLiteral("Nothing playing") : title);
+    titleLabel->setText(title.isEmpty() ? tr("Nothing playing") : title);
     sourceLabel->setText(source);
     stateLabel->setText(state);
 }

@@ -2,8 +2,10 @@
 // panels' items, the player's display and transport, and the panel area with its title.
 #pragma once
 
+#include <QCoreApplication>
 #include <QMainWindow>
 
+#include <cstdint>
 #include <vector>
 
 class QAction;
@@ -17,8 +19,12 @@ class PanelArea;
 class TitleStrip;
 
 class MainWindow final : public QMainWindow {
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+
 public:
     MainWindow();
+    // The name of a player state, as the display shows it.
+    static QString StateName(int32_t state);
 
     // By number, as IMenuSource::GetMainSubmenu counts them.
     std::vector<QMenu*> Submenus() const { return {fileMenu, viewMenu, playMenu, toolsMenu}; }

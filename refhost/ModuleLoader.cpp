@@ -20,7 +20,7 @@ const char* const kManagerFile = "kqrs3260.so";
 
 QString LoaderError() {
     const char* text = dlerror();
-    return text ? QString::fromLocal8Bit(text) : QStringLiteral("unknown error");
+    return text ? QString::fromLocal8Bit(text) : ModuleLoader::tr("unknown error");
 }
 
 } // namespace
@@ -43,7 +43,7 @@ ModuleLoader::~ModuleLoader() { Unload(); }
 bool ModuleLoader::Load(const QString& directory, const QString& moduleFile,
                         const QString& language) {
     if (module) {
-        error = QStringLiteral("a module is loaded already");
+        error = tr("a module is loaded already");
         return false;
     }
     const QDir dir(directory);
@@ -52,7 +52,7 @@ bool ModuleLoader::Load(const QString& directory, const QString& moduleFile,
     if (manager && !language.isEmpty()) {
         auto setLanguage = reinterpret_cast<SetLanguageProc>(dlsym(manager, "KQSetLanguage"));
         if (setLanguage && setLanguage(language.toLatin1().constData()) != KQ_OK)
-            error = QStringLiteral("no language pack named \"%1\"").arg(language);
+            error = tr("no language pack named \"%1\"").arg(language);
     }
     module = dlopen(QFile::encodeName(dir.filePath(moduleFile)).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
@@ -76,7 +76,9 @@ IPanelElement* ModuleLoader::CreatePanel() {
     IPanelElement* panel = nullptr;
     const HRESULT32 result = create(&panel);
     if (result != KQ_OK || !panel) {
-        error = QStringLiteral("YRCreateInstance failed with 0x%1").arg(static_cast<uint32_t>(result), 8, 16, QLatin1Char('0'));
+        error = tr("%1 failed with 0x%2")
+                    .arg(QStringLiteral("YRCreateInstance"))
+                    .arg(static_cast<uint32_t>(result), 8, 16, QLatin1Char('0'));
         return nullptr;
     }
     return panel;

@@ -3,6 +3,7 @@
 // that the host's choice of language is made before the module reads a text.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include "host/PanelInterfaces.h"
@@ -10,6 +11,8 @@
 namespace refhost {
 
 class ModuleLoader {
+    Q_DECLARE_TR_FUNCTIONS(ModuleLoader)
+
 public:
     ModuleLoader() = default;
     ~ModuleLoader();

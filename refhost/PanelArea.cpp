@@ -23,7 +23,7 @@ void PanelArea::paintEvent(QPaintEvent*) {
     if (floating) {
         painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
         painter.drawText(rect(), Qt::AlignCenter,
-                         QStringLiteral("The presets bar floats in its own window (View > Dock)."));
+                         tr("The presets bar floats in its own window (View > Dock)."));
     }
 }
 

@@ -3,6 +3,7 @@
 // it, and a right click there asks the panel for its menu.
 #pragma once
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <QString>
 #include <QWidget>
@@ -14,6 +15,8 @@ class QPainter;
 namespace refhost {
 
 class PanelArea final : public QWidget {
+    Q_DECLARE_TR_FUNCTIONS(PanelArea)
+
 public:
     explicit PanelArea(QWidget* parent = nullptr);
 

@@ -2,6 +2,11 @@
 //
 //   refhost [--data DIR] [--lang de] [--script ACTION]... [--quit] [--screenshot FILE]
 //
+// --lang names the language of the host's texts and of the bar's language pack; without it
+// the locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) chooses the host's, and the bar follows
+// unless KQ_LANGUAGE chooses its pack. Script actions name commands, dialogs and fields,
+// never translated texts, so a script runs the same in every language.
+//
 // Actions, each as a person would do it:
 //   folder NAME        pick the folder in the bar's folder list
 //   select N, activate pick line N of the preset list; press Enter on it
@@ -17,45 +22,85 @@
 //   play, pause, stop, wait MS
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
 #include <cstdio>
 
 #include "refhost/HostApplication.h"
+#include "refhost/HostLanguage.h"
+
+namespace {
+
+// The host's options, their help in the language installed now.
+void AddOptions(QCommandLineParser& parser) {
+    parser.setApplicationDescription(
+        QCoreApplication::translate("CommandLine", "The reference host of the presets bar."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("data"),
+         QCoreApplication::translate("CommandLine", "Keep the library and preferences in DIR."),
+         QCoreApplication::translate("CommandLine", "DIR")},
+        {QStringLiteral("lang"),
+         QCoreApplication::translate(
+             "CommandLine", "Language of the host's and the bar's texts (for example de)."),
+         QCoreApplication::translate("CommandLine", "LANGUAGE")},
+        {QStringLiteral("modules"),
+         QCoreApplication::translate("CommandLine",
+                                     "Load the modules from DIR (default: beside the host)."),
+         QCoreApplication::translate("CommandLine", "DIR")},
+        {QStringLiteral("script"),
+         QCoreApplication::translate("CommandLine", "Run ACTION after startup (repeatable)."),
+         QCoreApplication::translate("CommandLine", "ACTION")},
+        {QStringLiteral("quit"),
+         QCoreApplication::translate("CommandLine", "Quit after the script.")},
+        {QStringLiteral("screenshot"),
+         QCoreApplication::translate(
+             "CommandLine", "After the script, save a PNG of the windows to FILE and quit."),
+         QCoreApplication::translate("CommandLine", "FILE")},
+    });
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("refhost"));
 
+    // The language is read first, by a parser of the same options, so that the help and
+    // the errors of the real one speak it.
+    QString requested;
+    {
+        QCommandLineParser first;
+        AddOptions(first);
+        first.parse(QCoreApplication::arguments());
+        requested = first.value(QStringLiteral("lang"));
+    }
+    refhost::HostTranslation translation;
+    const QString hostLanguage =
+        translation.Install(refhost::HostTranslation::LocaleFor(requested));
+
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("The reference host of the presets bar."));
-    parser.addHelpOption();
-    QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Keep the library and preferences in DIR."),
-                            QStringLiteral("DIR"));
-    QCommandLineOption lang(QStringLiteral("lang"), QStringLiteral("Language pack of the modules' texts."),
-                            QStringLiteral("LANGUAGE"));
-    QCommandLineOption modules(QStringLiteral("modules"),
-                               QStringLiteral("Load the modules from DIR (default: beside the host)."),
-                               QStringLiteral("DIR"));
-    QCommandLineOption script(QStringLiteral("script"), QStringLiteral("Run ACTION after startup (repeatable)."),
-                              QStringLiteral("ACTION"));
-    QCommandLineOption quit(QStringLiteral("quit"), QStringLiteral("Quit after the script."));
-    QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                  QStringLiteral("After the script, save a PNG of the windows to FILE and quit."),
-                                  QStringLiteral("FILE"));
-    parser.addOptions({data, lang, modules, script, quit, screenshot});
+    AddOptions(parser);
     parser.process(app);
+    const auto value = [&parser](const char* name) {
+        return parser.value(QString::fromLatin1(name));
+    };
 
     refhost::HostOptions options;
-    options.dataDirectory = parser.isSet(data)
-                                ? parser.value(data)
+    options.dataDirectory = parser.isSet(QStringLiteral("data"))
+                                ? value("data")
                                 : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    options.moduleDirectory = parser.value(modules);
-    options.language = parser.value(lang);
-    options.script = parser.values(script);
-    options.quitAfterScript = parser.isSet(quit);
-    options.screenshot = parser.value(screenshot);
+    options.moduleDirectory = value("modules");
+    options.language = value("lang");
+    // Without --lang the bar speaks the language the locale gave the host, unless the
+    // environment chose the bar's pack itself.
+    if (options.language.isEmpty() && qEnvironmentVariableIsEmpty("KQ_LANGUAGE"))
+        options.language = hostLanguage;
+    options.script = parser.values(QStringLiteral("script"));
+    options.quitAfterScript = parser.isSet(QStringLiteral("quit"));
+    options.screenshot = value("screenshot");
 
     refhost::HostApplication host(options);
     if (!host.Start())

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -25,20 +26,35 @@ struct HostRun {
     std::string output;
 };
 
-// Runs the host over the data directory with the script, and waits for it to end.
-HostRun RunHost(const QString& data, const QStringList& script) {
-    QStringList arguments{"--data", data, "--quit"};
-    for (const QString& action : script)
-        arguments << "--script" << action;
+// Runs the host with the arguments, in the environment with the changes given
+// ("NAME=value", or "NAME" alone to take it out), and waits for it to end.
+HostRun RunHostWith(const QStringList& arguments, const QStringList& environment = {}) {
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const QString& change : environment) {
+        const qsizetype equals = change.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            variables.remove(change);
+        else
+            variables.insert(change.left(equals), change.mid(equals + 1));
+    }
     QProcess host;
     host.setProgram(QStringLiteral(REFHOST_PATH));
     host.setArguments(arguments);
+    host.setProcessEnvironment(variables);
     host.setProcessChannelMode(QProcess::MergedChannels);
     host.start();
     if (!host.waitForStarted(10000) || !host.waitForFinished(60000))
         return {-1, "the host did not run to its end"};
     return {host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1,
             host.readAll().toStdString()};
+}
+
+// Runs the host over the data directory with the script, and waits for it to end.
+HostRun RunHost(const QString& data, const QStringList& script, const QStringList& more = {}) {
+    QStringList arguments{"--data", data, "--quit"};
+    for (const QString& action : script)
+        arguments << "--script" << action;
+    return RunHostWith(arguments + more);
 }
 
 TEST(RefhostEndToEnd, AScriptedSessionEndsCleanlyAndLeavesAScreenshot) {
@@ -152,6 +168,63 @@ TEST(RefhostEndToEnd, AnAddTheLockedLibraryRefusesFailsTheScript) {
     ASSERT_TRUE(library.Open(path, false));
     for (const refhost::PresetRow& row : library.Presets())
         EXPECT_NE(row.name, "Locked Out");
+}
+
+// The command line's help speaks the language --lang names or, without it, the locale's;
+// English first among the locale's languages keeps the host's own texts.
+TEST(RefhostEndToEnd, TheHelpSpeaksTheLanguageOfLangOrOfTheLocale) {
+    const QStringList neutral{"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG=C.UTF-8"};
+    const struct {
+        QStringList arguments;
+        QStringList environment;
+        bool german;
+    } cases[] = {
+        {{"--help"}, {}, false},
+        {{"--lang", "de", "--help"}, {}, true},
+        {{"--lang=de", "--help"}, {}, true},
+        // the value of another option is no language, whatever it reads like
+        {{"--data", "--lang", "de", "--help"}, {}, false},
+        {{"--modules", "x", "--lang", "de", "--help"}, {}, true},
+        {{"--help"}, {"LANG=de_DE.UTF-8"}, true},
+        {{"--help"}, {"LC_MESSAGES=de_DE.UTF-8"}, true},
+        {{"--help"}, {"LC_ALL=de_AT.UTF-8"}, true},
+        {{"--lang", "en", "--help"}, {"LANG=de_DE.UTF-8"}, false},
+        {{"--help"}, {"LANG=de_DE.UTF-8", "LANGUAGE=en:de"}, false},
+        {{"--help"}, {"LANG=fr_FR.UTF-8"}, false},
+    };
+    for (const auto& c : cases) {
+        const HostRun run = RunHostWith(c.arguments, neutral + c.environment);
+        const std::string what = (c.arguments + c.environment).join(' ').toStdString();
+        EXPECT_EQ(run.exitCode, 0) << what << "\n" << run.output;
+        // Qt's own words and the host's
+        for (const char* german : {"Aufruf:", "Bibliothek und Einstellungen in VERZEICHNIS"})
+            EXPECT_EQ(run.output.find(german) != std::string::npos, c.german)
+                << what << "\n" << run.output;
+        for (const char* english : {"Usage:", "Keep the library and preferences in DIR"})
+            EXPECT_EQ(run.output.find(english) != std::string::npos, !c.german)
+                << what << "\n" << run.output;
+    }
+}
+
+// A script names commands, dialogs and fields, never texts: the same session runs in German
+// as in English, through the Tools menu, the bar's menu and the store's dialog.
+TEST(RefhostEndToEnd, AScriptRunsTheSameInGerman) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString data = work.filePath("data");
+    const HostRun run = RunHost(data,
+                                {"float", "moveframe area", "hide", "tools 0", "folder Radio",
+                                 "open Hafenlichter|http://example.org/hafen", "wait 700",
+                                 "choose 2001",
+                                 "answer addPreset name=Hafenlichter live|folder=Radio", "click"},
+                                {"--lang", "de"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    refhost::PresetDatabase library;
+    ASSERT_TRUE(library.Open(QDir(data).filePath("presets.sqlite").toStdString(), false));
+    bool added = false;
+    for (const refhost::PresetRow& row : library.Presets())
+        added |= row.name == "Hafenlichter live" && row.folderName == "Radio";
+    EXPECT_TRUE(added) << run.output;
 }
 
 } // namespace
