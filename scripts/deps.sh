@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the demo need, only when missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ g++-multilib googletest qt6-base-dev libgl-dev
-          libsqlite3-dev libbenchmark-dev xvfb xauth fonts-dejavu-core)
+          libsqlite3-dev libbenchmark-dev xvfb xauth fonts-dejavu-core
+          qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -54,7 +54,9 @@ HostRun RunHost(const QString& data, const QStringList& script, const QStringLis
     QStringList arguments{"--data", data, "--quit"};
     for (const QString& action : script)
         arguments << "--script" << action;
-    return RunHostWith(arguments + more);
+    // The sessions read the host's English messages, whatever the machine's language.
+    return RunHostWith(arguments + more,
+                       {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG=C.UTF-8", "KQ_LANGUAGE"});
 }
 
 TEST(RefhostEndToEnd, AScriptedSessionEndsCleanlyAndLeavesAScreenshot) {
