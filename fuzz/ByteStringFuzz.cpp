@@ -3,6 +3,7 @@
 // give, a stepping function written from the code pages' lead-byte ranges and a std::map.
 // The first byte picks the code page (932, 936 or 1252); every further operation is one
 // byte of opcode followed by its arguments. Any difference aborts.
+#include "fuzz/FuzzCheck.h"
 #include "foundation/ByteString.h"
 #include "foundation/HashMaps.h"
 #include "foundation/Multibyte.h"
@@ -18,14 +19,6 @@
 #include <vector>
 
 namespace {
-
-#define CHECK(cond)                                                                               \
-    do {                                                                                          \
-        if (!(cond)) {                                                                            \
-            std::fprintf(stderr, "model mismatch: %s (line %d)\n", #cond, __LINE__);              \
-            std::abort();                                                                         \
-        }                                                                                         \
-    } while (0)
 
 unsigned int codePage = 1252;
 
@@ -264,7 +257,7 @@ public:
                        IsSpaceByte(static_cast<unsigned char>(text[skip])))
                     ++skip;
                 m.s.TrimLeft();
-                if (skip && text.size() != m.bytes.size()) {
+                if (fuzzcheck::KnownFaultsTolerated() && skip && text.size() != m.bytes.size()) {
                     // What TrimLeft leaves of the bytes behind an embedded zero is not
                     // settled (fuzz/regressions/byte_string_fuzz): check the text and end.
                     CHECK(std::strcmp(m.s.c_str(), text.c_str() + skip) == 0);

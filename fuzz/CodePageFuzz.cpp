@@ -7,6 +7,7 @@
 // text read from bytes gives the same Unicode when written and read again; in the single-byte
 // and UTF-8 pages, where every character has one form, the very same bytes come back. The two
 // converters agree on what a valid UTF-8 text becomes.
+#include "fuzz/FuzzCheck.h"
 #include "TextConversion.h"
 #include "platform/crt/kqcrt.h"
 #include "platform/kernel/kqkernel.h"
@@ -23,14 +24,6 @@
 #include <vector>
 
 namespace {
-
-#define CHECK(cond)                                                                               \
-    do {                                                                                          \
-        if (!(cond)) {                                                                            \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__);                \
-            std::abort();                                                                         \
-        }                                                                                         \
-    } while (0)
 
 const unsigned int codePages[] = {932, 936, 949, 950, 1252, 65001};
 
@@ -109,11 +102,11 @@ void CheckToolkit(const std::string& input, unsigned int cp) {
     // U+FFFD and lose their bytes (fuzz/regressions/code_page_fuzz); those are not checked.
     // Nor does a U+FEFF survive at the start of a converted run: it is taken for a
     // byte-order mark.
-    const bool beyondUnicode = cp == 65001 && (HasFormsBeyondUnicode(input) ||
+    const bool beyondUnicode = fuzzcheck::KnownFaultsTolerated() && cp == 65001 && (HasFormsBeyondUnicode(input) ||
                                                input.find("\xEF\xBB\xBF") != std::string::npos);
     // Writing takes the low half of a pair in U+DC80..U+DCFF for an escaped byte
     // (fuzz/regressions/code_page_fuzz); texts with such a pair are not checked here.
-    if (HasPairInEscapeRange(unicode))
+    if (fuzzcheck::KnownFaultsTolerated() && HasPairInEscapeRange(unicode))
         return;
     bool escapes = false, onlyAsciiAndEscapes = true;
     for (QChar c : unicode) {
@@ -149,7 +142,7 @@ void CheckToolkit(const std::string& input, unsigned int cp) {
     bool wideEscapes = false;
     for (QChar c : wide)
         wideEscapes = wideEscapes || (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF);
-    if ((!wideEscapes || !KqIsDbcsCodePage(cp)) && !(cp == 65001 && wide.contains(QChar(0xFEFF))))
+    if ((!wideEscapes || !KqIsDbcsCodePage(cp)) && !(fuzzcheck::KnownFaultsTolerated() && cp == 65001 && wide.contains(QChar(0xFEFF))))
         CHECK(kqtext::FromUnicode(reread) == written);
 
     char out[48];
@@ -170,9 +163,9 @@ void CheckManager(const std::string& input, unsigned int cp) {
     if (strict) {
         CHECK(std::strcmp(strict, lenient) == 0);
         // Under 65001 the system's reader takes forms beyond U+10FFFF for characters.
-        CHECK(valid || cp == 65001);
+        CHECK(valid || (fuzzcheck::KnownFaultsTolerated() && cp == 65001));
     }
-    if (valid && input.find('\0') == std::string::npos && !HasPairInEscapeRange(decoded)) {
+    if (valid && input.find('\0') == std::string::npos && !(fuzzcheck::KnownFaultsTolerated() && HasPairInEscapeRange(decoded))) {
         // Both converters give the same bytes, and the same '?' for a missing character.
         const QByteArray toolkit = kqtext::FromUnicode(decoded);
         CHECK(std::strlen(lenient) == static_cast<std::size_t>(toolkit.size()));
@@ -216,13 +209,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const unsigned int cp = codePages[data[0] % 6];
     KqSetCodePage(cp);
-    // An exact-size copy, so that reading past the text shows.
     const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
-    std::vector<char> exact(input.begin(), input.end());
-    const QString fromExact =
-        kqtext::ToUnicode(exact.data(), static_cast<int32_t>(exact.size()));
-    (void)fromExact;
-    CheckToolkit(input, cp);
+    // The system's 949 converter takes A2 E8 whole and still reports it invalid, which the
+    // toolkit's reading does not expect (fuzz/regressions/code_page_fuzz).
+    const bool cp949Pair = fuzzcheck::KnownFaultsTolerated() && cp == 949 &&
+                           input.find("\xA2\xE8") != std::string::npos;
+    if (!cp949Pair) {
+        // An exact-size copy, so that reading past the text shows.
+        std::vector<char> exact(input.begin(), input.end());
+        const QString fromExact =
+            kqtext::ToUnicode(exact.data(), static_cast<int32_t>(exact.size()));
+        CHECK(fromExact == kqtext::ToUnicode(input.data(), static_cast<int32_t>(input.size())));
+        CheckToolkit(input, cp);
+    }
     CheckManager(input, cp);
     return 0;
 }

@@ -4,6 +4,7 @@
 // pack's line format, says which line the manager should have found for each id, so that
 // every text served is either the built-in one or that line's text, converted, with the same
 // format conversions as the built-in one, and cut on whole characters.
+#include "fuzz/FuzzCheck.h"
 #include "LanguagePack.h"
 #include "ResourceManager.h"
 #include "TextConversion.h"
@@ -20,14 +21,6 @@
 #include <string>
 
 namespace {
-
-#define CHECK(cond)                                                                               \
-    do {                                                                                          \
-        if (!(cond)) {                                                                            \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__);                \
-            std::abort();                                                                         \
-        }                                                                                         \
-    } while (0)
 
 const unsigned int codePages[] = {932, 936, 949, 950, 1252};
 constexpr uint32_t firstId = 100, lastId = 116;
@@ -211,9 +204,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Conversions(converted) == Conversions(builtIn))
             expected = converted;
         expected = Cut(expected, sizeof buffer, cp);
-        if (line != pack.end() && line->second.empty()) {
-            // An empty text may stand for the built-in one or for itself.
+        if (line != pack.end() && line->second.empty() && fuzzcheck::KnownFaultsTolerated()) {
+            // An empty text may stand for the built-in one or for itself until packs ignore
+            // it; strictly, the built-in text is served.
             CHECK(served.empty() || served == Cut(builtIn, sizeof buffer, cp));
+        } else if (line != pack.end() && line->second.empty()) {
+            CHECK(served == Cut(builtIn, sizeof buffer, cp));
         } else {
             CHECK(served == expected);
         }

@@ -4,6 +4,7 @@
 // line per entry with a location, no line a title or location could have broken or turned
 // into a comment, and the file on disk must be that text. The proposed file name must be one
 // a directory can hold.
+#include "fuzz/FuzzCheck.h"
 #include "refhost/PlaylistFile.h"
 
 #include <QByteArray>
@@ -20,14 +21,6 @@
 #include <vector>
 
 namespace {
-
-#define CHECK(cond)                                                                               \
-    do {                                                                                          \
-        if (!(cond)) {                                                                            \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__);                \
-            std::abort();                                                                         \
-        }                                                                                         \
-    } while (0)
 
 // Where a reader may see a line end, or a character no line should carry.
 bool BreaksLine(QChar c) {
@@ -81,7 +74,8 @@ void CheckFileName(const QString& base, const QDir& dir) {
     // A well-formed name stays well formed. The cut to 120 units does not yet keep a
     // surrogate pair whole (fuzz/regressions/playlist_fuzz): the last unit is not checked.
     if (base.isValidUtf16())
-        CHECK(QStringView(stem).left(stem.size() - 1).isValidUtf16());
+        CHECK(QStringView(stem).left(stem.size() - (fuzzcheck::KnownFaultsTolerated() ? 1 : 0))
+                  .isValidUtf16());
     const QByteArray encoded = QFile::encodeName(name);
     if (encoded.size() <= 255 && stem.isValidUtf16()) {
         const QString path = dir.filePath(name);
