@@ -194,7 +194,9 @@ public:
                 ModelAppend(m, bytes);
                 break;
             }
-            case 5: { // append the string to itself
+            case 5: { // append the string to itself, while that keeps it small
+                if (m.bytes.size() > 4096)
+                    break;
                 const std::string copy = m.bytes;
                 m.s.Append(m.s.length, m.s.data);
                 ModelAppend(m, copy);

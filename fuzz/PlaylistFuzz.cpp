@@ -76,7 +76,11 @@ void CheckFileName(const QString& base, const QDir& dir) {
     if (base.isValidUtf16())
         CHECK(QStringView(stem).left(stem.size() - (fuzzcheck::KnownFaultsTolerated() ? 1 : 0))
                   .isValidUtf16());
+    // A name of 120 units may still take more bytes on disk than a directory entry holds
+    // (fuzz/regressions/playlist_fuzz).
     const QByteArray encoded = QFile::encodeName(name);
+    if (base.isValidUtf16())
+        CHECK(encoded.size() <= 255 || fuzzcheck::KnownFaultsTolerated());
     if (encoded.size() <= 255 && stem.isValidUtf16()) {
         const QString path = dir.filePath(name);
         QString error;
