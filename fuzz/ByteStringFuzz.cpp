@@ -155,9 +155,10 @@ public:
             Modelled& m = strings[op >> 7];
             Modelled& other = strings[(op >> 7) ^ 1];
             switch (op & 0x7F) {
-            case 0: { // assign a terminated text
+            case 0: { // assign a terminated text, or null
                 const std::string text = Text(in.Bytes(40));
-                m.s.Assign(text.c_str());
+                const bool null = text.empty() && (in.Byte() & 1);
+                m.s.Assign(null ? nullptr : text.c_str());
                 ModelAssign(m, text);
                 break;
             }
@@ -298,6 +299,8 @@ public:
                     CheckExact(copy, m.bytes);
                     ByteString fromText(m.s.c_str());
                     CheckExact(fromText, Text(m.bytes));
+                    ByteString fromNull(static_cast<const char*>(nullptr));
+                    CheckExact(fromNull, std::string());
                 }
                 break;
             }

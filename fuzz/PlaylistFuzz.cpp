@@ -72,10 +72,12 @@ void CheckFileName(const QString& base, const QDir& dir) {
     for (QChar c : stem)
         CHECK(!QStringLiteral("/\\:*?\"<>|").contains(c) && c.category() != QChar::Other_Control);
     // A well-formed name stays well formed. The cut to 120 units does not yet keep a
-    // surrogate pair whole (fuzz/regressions/playlist_fuzz): the last unit is not checked.
+    // surrogate pair whole (fuzz/regressions/playlist_fuzz): a lone lead at the end is let be.
+    QStringView whole(stem);
+    if (fuzzcheck::KnownFaultsTolerated() && whole.size() == 120 && whole.back().isHighSurrogate())
+        whole.chop(1);
     if (base.isValidUtf16())
-        CHECK(QStringView(stem).left(stem.size() - (fuzzcheck::KnownFaultsTolerated() ? 1 : 0))
-                  .isValidUtf16());
+        CHECK(whole.isValidUtf16());
     // A name of 120 units may still take more bytes on disk than a directory entry holds
     // (fuzz/regressions/playlist_fuzz).
     const QByteArray encoded = QFile::encodeName(name);
