@@ -48,7 +48,7 @@ if ! { cmake --preset fuzz -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" 
 fi
 
 symbolizer=$(pick llvm-symbolizer llvm-symbolizer-14) && export ASAN_SYMBOLIZER_PATH=$(command -v "$symbolizer")
-# A smaller quarantine keeps five targets at once within a small machine's memory.
+# A smaller quarantine keeps all targets at once within a small machine's memory.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1:quarantine_size_mb=64}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
