@@ -260,18 +260,11 @@ public:
                        IsSpaceByte(static_cast<unsigned char>(text[skip])))
                     ++skip;
                 m.s.TrimLeft();
-                if (fuzzcheck::KnownFaultsTolerated() && skip && text.size() != m.bytes.size()) {
-                    // What TrimLeft leaves of the bytes behind an embedded zero is not
-                    // settled (fuzz/regressions/byte_string_fuzz): check the text and end.
-                    CHECK(std::strcmp(m.s.c_str(), text.c_str() + skip) == 0);
-                    return;
-                } else {
-                    m.bytes.erase(0, skip);
-                }
+                m.bytes.erase(0, skip);
                 break;
             }
-            case 12: { // TrimRight
-                const std::string text = Text(m.bytes);
+            case 12: { // TrimRight, over every byte of the length: a zero byte is no space
+                const std::string& text = m.bytes;
                 std::size_t run = std::string::npos;
                 for (std::size_t i = 0; i < text.size(); i += Step(text, i)) {
                     const bool space =

@@ -43,25 +43,6 @@ bool IsLead(unsigned int cp, unsigned char b) {
 // Qt's decoding drops a byte-order mark that opens the text; these texts keep it.
 QString Utf8(const QByteArray& bytes) { return QString::fromUtf8("a" + bytes).mid(1); }
 
-bool HasPairInEscapeRange(const QString& text) {
-    for (qsizetype i = 0; i + 1 < text.size(); ++i)
-        if (text[i].isHighSurrogate() && text[i + 1].unicode() >= 0xDC80 &&
-            text[i + 1].unicode() <= 0xDCFF)
-            return true;
-    return false;
-}
-
-// Lead bytes of UTF-8 forms above U+10FFFF, which the system's reader still accepts.
-bool HasFormsBeyondUnicode(const std::string& bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const unsigned char b = static_cast<unsigned char>(bytes[i]);
-        if (b >= 0xF5 || (b == 0xF4 && i + 1 < bytes.size() &&
-                          static_cast<unsigned char>(bytes[i + 1]) >= 0x90))
-            return true;
-    }
-    return false;
-}
-
 // Whether a cut after n bytes of a terminated text ends on a character boundary.
 bool EndsOnBoundary(const char* text, std::size_t n, unsigned int cp) {
     std::size_t i = 0;
@@ -98,16 +79,6 @@ void CheckToolkit(const std::string& input, unsigned int cp) {
     // From bytes: every byte is kept, as a character or as an escape.
     const QString unicode = kqtext::ToUnicode(input.data(), static_cast<int32_t>(input.size()));
     const QByteArray back = kqtext::FromUnicode(unicode);
-    // The system's UTF-8 reader passes forms beyond U+10FFFF through, which then read as
-    // U+FFFD and lose their bytes (fuzz/regressions/code_page_fuzz); those are not checked.
-    // Nor does a U+FEFF survive at the start of a converted run: it is taken for a
-    // byte-order mark.
-    const bool beyondUnicode = fuzzcheck::KnownFaultsTolerated() && cp == 65001 && (HasFormsBeyondUnicode(input) ||
-                                               input.find("\xEF\xBB\xBF") != std::string::npos);
-    // Writing takes the low half of a pair in U+DC80..U+DCFF for an escaped byte
-    // (fuzz/regressions/code_page_fuzz); texts with such a pair are not checked here.
-    if (fuzzcheck::KnownFaultsTolerated() && HasPairInEscapeRange(unicode))
-        return;
     bool escapes = false, onlyAsciiAndEscapes = true;
     for (QChar c : unicode) {
         const bool escape = c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF;
@@ -115,14 +86,14 @@ void CheckToolkit(const std::string& input, unsigned int cp) {
         onlyAsciiAndEscapes = onlyAsciiAndEscapes && (escape || c.unicode() < 0x80);
     }
     const QByteArray original(input.data(), static_cast<qsizetype>(input.size()));
-    if ((cp == 1252 || cp == 65001) && !beyondUnicode)
+    if (cp == 1252 || cp == 65001)
         CHECK(back == original);
-    if (onlyAsciiAndEscapes && !beyondUnicode)
+    if (onlyAsciiAndEscapes)
         CHECK(back == original);
     // In the double-byte pages a character may be written in another of its forms, whose
     // bytes can pair with an escaped byte beside them when read again; without escapes the
     // text reads back the same.
-    if ((!escapes || !KqIsDbcsCodePage(cp)) && !beyondUnicode)
+    if (!escapes || !KqIsDbcsCodePage(cp))
         CHECK(kqtext::ToUnicode(back.constData(), static_cast<int32_t>(back.size())) == unicode);
     CHECK(kqtext::FromUnicode(unicode) == back);
     // The terminated form reads to the first zero byte.
@@ -142,7 +113,7 @@ void CheckToolkit(const std::string& input, unsigned int cp) {
     bool wideEscapes = false;
     for (QChar c : wide)
         wideEscapes = wideEscapes || (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF);
-    if ((!wideEscapes || !KqIsDbcsCodePage(cp)) && !(fuzzcheck::KnownFaultsTolerated() && cp == 65001 && wide.contains(QChar(0xFEFF))))
+    if (!wideEscapes || !KqIsDbcsCodePage(cp))
         CHECK(kqtext::FromUnicode(reread) == written);
 
     char out[48];
@@ -162,10 +133,9 @@ void CheckManager(const std::string& input, unsigned int cp) {
     const bool valid = decoded.toUtf8() == utf8;
     if (strict) {
         CHECK(std::strcmp(strict, lenient) == 0);
-        // Under 65001 the system's reader takes forms beyond U+10FFFF for characters.
-        CHECK(valid || (fuzzcheck::KnownFaultsTolerated() && cp == 65001));
+        CHECK(valid);
     }
-    if (valid && input.find('\0') == std::string::npos && !(fuzzcheck::KnownFaultsTolerated() && HasPairInEscapeRange(decoded))) {
+    if (valid && input.find('\0') == std::string::npos) {
         // Both converters give the same bytes, and the same '?' for a missing character.
         const QByteArray toolkit = kqtext::FromUnicode(decoded);
         CHECK(std::strlen(lenient) == static_cast<std::size_t>(toolkit.size()));
@@ -210,18 +180,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const unsigned int cp = codePages[data[0] % 6];
     KqSetCodePage(cp);
     const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
-    // The system's 949 converter takes A2 E8 whole and still reports it invalid, which the
-    // toolkit's reading does not expect (fuzz/regressions/code_page_fuzz).
-    const bool cp949Pair = fuzzcheck::KnownFaultsTolerated() && cp == 949 &&
-                           input.find("\xA2\xE8") != std::string::npos;
-    if (!cp949Pair) {
-        // An exact-size copy, so that reading past the text shows.
-        std::vector<char> exact(input.begin(), input.end());
-        const QString fromExact =
-            kqtext::ToUnicode(exact.data(), static_cast<int32_t>(exact.size()));
-        CHECK(fromExact == kqtext::ToUnicode(input.data(), static_cast<int32_t>(input.size())));
-        CheckToolkit(input, cp);
-    }
+    // An exact-size copy, so that reading past the text shows.
+    std::vector<char> exact(input.begin(), input.end());
+    const QString fromExact = kqtext::ToUnicode(exact.data(), static_cast<int32_t>(exact.size()));
+    CHECK(fromExact == kqtext::ToUnicode(input.data(), static_cast<int32_t>(input.size())));
+    CheckToolkit(input, cp);
     CheckManager(input, cp);
     return 0;
 }

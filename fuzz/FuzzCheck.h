@@ -1,5 +1,4 @@
-// What the fuzz targets share: a check that aborts with the failed condition, and the switch
-// for faults that are known and not yet mended.
+// What the fuzz targets share: a check that aborts with the failed condition.
 #pragma once
 
 #include <cstdio>
@@ -12,17 +11,3 @@
             std::abort();                                                                         \
         }                                                                                         \
     } while (0)
-
-namespace fuzzcheck {
-
-// Known faults (each has an input under fuzz/regressions/) are stepped around so that the
-// short runs stay useful; PB_FUZZ_STRICT=1 in the environment checks them too.
-inline bool KnownFaultsTolerated() {
-    static const bool tolerated = [] {
-        const char* strict = std::getenv("PB_FUZZ_STRICT");
-        return !(strict && *strict && *strict != '0');
-    }();
-    return tolerated;
-}
-
-} // namespace fuzzcheck

@@ -51,7 +51,19 @@ std::string Cut(const std::string& text, std::size_t size, unsigned int cp) {
     return text.substr(0, n);
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// C0, DEL and the UTF-8 forms of U+0080..U+009F: a text holding one is no text for a menu.
+bool HoldsControl(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F)
+            return true;
+        if (c == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80)
+            return true;
+    }
+    return false;
+}
 
 bool Number(const std::string& line, std::size_t& i, uint32_t& value) {
     const std::size_t start = i;
@@ -64,16 +76,16 @@ bool Number(const std::string& line, std::size_t& i, uint32_t& value) {
     return i > start;
 }
 
-// Full id -> the text of the last line that names it.
+// Full id -> the text of the last usable line that names it. Lines end at LF, CRLF or CR.
 std::map<uint32_t, std::string> ModelPack(const std::string& file) {
     std::map<uint32_t, std::string> texts;
     std::size_t pos = file.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (pos < file.size()) {
-        std::size_t nl = file.find('\n', pos);
+        std::size_t nl = file.find_first_of("\r\n", pos);
         if (nl == std::string::npos)
             nl = file.size();
         const std::string line = file.substr(pos, nl - pos);
-        pos = nl + 1;
+        pos = nl + (file.compare(nl, 2, "\r\n") == 0 ? 2 : 1);
         if (line.size() > LanguagePack::maxLineBytes)
             continue;
         std::size_t i = 0;
@@ -93,7 +105,7 @@ std::map<uint32_t, std::string> ModelPack(const std::string& file) {
         while (e > i && IsBlank(line[e - 1]))
             --e;
         const std::string text = line.substr(i, e - i);
-        if (text.find('\0') != std::string::npos)
+        if (text.empty() || HoldsControl(text))
             continue;
         texts[module << 16 | id] = text;
     }
@@ -204,15 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Conversions(converted) == Conversions(builtIn))
             expected = converted;
         expected = Cut(expected, sizeof buffer, cp);
-        if (line != pack.end() && line->second.empty() && fuzzcheck::KnownFaultsTolerated()) {
-            // An empty text may stand for the built-in one or for itself until packs ignore
-            // it; strictly, the built-in text is served.
-            CHECK(served.empty() || served == Cut(builtIn, sizeof buffer, cp));
-        } else if (line != pack.end() && line->second.empty()) {
-            CHECK(served == Cut(builtIn, sizeof buffer, cp));
-        } else {
-            CHECK(served == expected);
-        }
+        CHECK(served == expected);
         CHECK(Conversions(served) == Conversions(builtIn) || served.size() == 255);
 
         char shortBuffer[64];

@@ -71,18 +71,12 @@ void CheckFileName(const QString& base, const QDir& dir) {
     CHECK(!stem.isEmpty() && !stem.startsWith(QLatin1Char('.')) && stem.size() <= 120);
     for (QChar c : stem)
         CHECK(!QStringLiteral("/\\:*?\"<>|").contains(c) && c.category() != QChar::Other_Control);
-    // A well-formed name stays well formed. The cut to 120 units does not yet keep a
-    // surrogate pair whole (fuzz/regressions/playlist_fuzz): a lone lead at the end is let be.
-    QStringView whole(stem);
-    if (fuzzcheck::KnownFaultsTolerated() && whole.size() == 120 && whole.back().isHighSurrogate())
-        whole.chop(1);
-    if (base.isValidUtf16())
-        CHECK(whole.isValidUtf16());
-    // A name of 120 units may still take more bytes on disk than a directory entry holds
-    // (fuzz/regressions/playlist_fuzz).
+    // A well-formed name stays well formed, and fits a directory entry.
     const QByteArray encoded = QFile::encodeName(name);
-    if (base.isValidUtf16())
-        CHECK(encoded.size() <= 255 || fuzzcheck::KnownFaultsTolerated());
+    if (base.isValidUtf16()) {
+        CHECK(stem.isValidUtf16());
+        CHECK(encoded.size() <= 255);
+    }
     if (encoded.size() <= 255 && stem.isValidUtf16()) {
         const QString path = dir.filePath(name);
         QString error;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iconv.h>
+#include <string>
 
 namespace {
 
@@ -43,12 +44,47 @@ std::size_t RejectedLength(const unsigned char* p, std::size_t left) {
     return n;
 }
 
+// The length of the well-formed UTF-8 character at p, or 0 when the bytes there start none.
+// The system's converter is not asked: to itself, UTF-8 also holds forms beyond U+10FFFF.
+std::size_t WellFormedLength(const unsigned char* p, std::size_t left) {
+    if (p[0] < 0x80)
+        return 1;
+    if (p[0] < 0xC2 || p[0] > 0xF4)
+        return 0;
+    const std::size_t wanted = p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : 2;
+    return RejectedLength(p, left) == wanted ? wanted : 0;
+}
+
 } // namespace
 
 const char* ConverterNameOfCodePage(unsigned int codePage) { return KqConverterName(codePage); }
 
 char* ConvertUtf8ToCodePage(const char* utf8, std::size_t length, unsigned int codePage,
                             bool strict) {
+    // Ill-formed pieces are refused, or become one '?' each, before the converter sees them.
+    std::string cleaned;
+    bool illFormed = false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8);
+    for (std::size_t i = 0; i < length;) {
+        const std::size_t n = WellFormedLength(bytes + i, length - i);
+        if (n) {
+            if (illFormed)
+                cleaned.append(utf8 + i, n);
+            i += n;
+            continue;
+        }
+        if (strict)
+            return nullptr;
+        if (!illFormed)
+            cleaned.assign(utf8, i);
+        illFormed = true;
+        cleaned += '?';
+        i += RejectedLength(bytes + i, length - i);
+    }
+    if (illFormed) {
+        utf8 = cleaned.data();
+        length = cleaned.size();
+    }
     iconv_t converter = iconv_open(ConverterNameOfCodePage(codePage), "UTF-8");
     if (converter == reinterpret_cast<iconv_t>(-1))
         return nullptr;

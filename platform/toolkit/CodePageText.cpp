@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iconv.h>
 
+#include <QStringDecoder>
+
 namespace kqtext {
 namespace {
 
@@ -96,7 +98,14 @@ Reading ReadWhole(Converters& conv, const char* bytes, size_t count, QByteArray&
         static_cast<size_t>(out - back.constData()) != count ||
         std::memcmp(back.constData(), bytes, count) != 0)
         return Reading::Unfaithful;
-    result += QString::fromUtf8(utf8.constData(), static_cast<qsizetype>(produced));
+    // Qt reads what the system's converter passed, except forms beyond U+10FFFF, which it
+    // refuses, and an opening U+FEFF, which it would drop unless told to keep it.
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                      QStringConverter::Flag::ConvertInitialBom);
+    QString characters = decode(QByteArrayView(utf8.constData(), static_cast<qsizetype>(produced)));
+    if (decode.hasError())
+        return Reading::Unfaithful;
+    result += characters;
     return Reading::Faithful;
 }
 
@@ -212,7 +221,13 @@ QByteArray FromUnicodeRun(Converters& conv, QStringView text) {
     return out;
 }
 
-bool IsEscape(QChar c) { return c.unicode() >= kEscapeBase + 0x80 && c.unicode() <= kEscapeBase + 0xFF; }
+// Only a lone low surrogate is an escape: right after a high one it is half of a character
+// beyond the basic plane (U+1F4A9 is D83D DCA9).
+bool IsEscape(QStringView text, qsizetype i) {
+    const char16_t c = text[i].unicode();
+    return c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF &&
+           !(i > 0 && text[i - 1].isHighSurrogate());
+}
 
 } // namespace
 
@@ -233,7 +248,7 @@ QByteArray FromUnicode(const QString& text) {
     QByteArray out;
     qsizetype runStart = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !IsEscape(text[i]))
+        if (i < text.size() && !IsEscape(text, i))
             continue;
         if (i > runStart)
             out += FromUnicodeRun(conv, QStringView(text).mid(runStart, i - runStart));

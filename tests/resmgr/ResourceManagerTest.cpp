@@ -258,6 +258,17 @@ TEST(FormatConversions, ListsEveryConversionAndRefusesBrokenOnes) {
     EXPECT_FALSE(FormatConversions("%s%s", tiny, sizeof tiny));
 }
 
+// The system's converter reads forms beyond U+10FFFF as characters; they are no UTF-8.
+TEST(TextConversion, FormsBeyondUnicodeAreNoCharacters) {
+    for (unsigned int codePage : {65001u, 1252u}) {
+        EXPECT_EQ(ConvertUtf8ToCodePage("a\xf4\x90\x80\x80z", 6, codePage, true), nullptr);
+        char* text = ConvertUtf8ToCodePage("a\xf4\x90\x80\x80z\xf8", 7, codePage, false);
+        ASSERT_NE(text, nullptr);
+        EXPECT_STREQ(text, "a????z?") << codePage;
+        kq_free(text);
+    }
+}
+
 TEST(TextConversion, CutsEndOnAWholeCharacterInEveryCodePage) {
     struct Case {
         unsigned int codePage;

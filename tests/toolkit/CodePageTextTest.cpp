@@ -124,6 +124,22 @@ TEST(CodePageText, CharactersTheCodePageLacksBecomeOneQuestionMarkEach) {
     }
 }
 
+// The second halves of these pairs (DC80, DCA9, DCFF) lie in the range that carries rejected
+// bytes; in a pair they are a character, never a byte.
+TEST(CodePageText, APairWhoseSecondHalfLooksLikeAnEscapeIsOneCharacter) {
+    for (const char* utf8 : {"\xf0\x9f\x92\x80", "\xf0\x9f\x92\xa9", "\xf0\x9f\x93\xbf"}) {
+        const QString text = QStringLiteral("a") + QString::fromUtf8(utf8) + QStringLiteral("z");
+        {
+            CodePage scope(1252);
+            EXPECT_EQ(KqFromUnicode(text), QByteArray("a?z")) << utf8;
+        }
+        CodePage scope(65001);
+        const QByteArray bytes = QByteArray("a") + utf8 + "z";
+        EXPECT_EQ(KqFromUnicode(text), bytes) << utf8;
+        EXPECT_EQ(KqToUnicode(bytes.constData()), text) << utf8;
+    }
+}
+
 } // namespace
 
 namespace {
