@@ -140,6 +140,20 @@ TEST(CodePageText, APairWhoseSecondHalfLooksLikeAnEscapeIsOneCharacter) {
     }
 }
 
+// What the system's UTF-8 reader lets through but is no character, and a character that a
+// reader may take for a byte-order mark, under the UTF-8 code page.
+TEST(CodePageText, UnderUtf8EveryByteOfAFormBeyondUnicodeComesBackAndAnOpeningFeffStays) {
+    CodePage scope(65001);
+    const QByteArray beyond("a\xf4\x90\x80\x80z");
+    const QString read = KqToUnicode(beyond.constData());
+    EXPECT_EQ(read.size(), 6);
+    EXPECT_FALSE(read.contains(QChar(0xFFFD)));
+    EXPECT_EQ(KqFromUnicode(read), beyond);
+    const QByteArray mark("\xef\xbb\xbf" "A");
+    EXPECT_EQ(KqToUnicode(mark.constData()), QString(QChar(0xFEFF)) + QLatin1Char('A'));
+    EXPECT_EQ(KqFromUnicode(KqToUnicode(mark.constData())), mark);
+}
+
 } // namespace
 
 namespace {
