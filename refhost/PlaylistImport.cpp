@@ -9,11 +9,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QTextBoundaryFinder>
 #include <QUrl>
 #include <QXmlStreamReader>
 
 #include <map>
+#include <memory>
 
 #include "refhost/PlaylistFile.h"
 #include "refhost/PlaylistPlace.h"
@@ -50,27 +52,6 @@ public:
         if (entry.location.isEmpty()) {
             ++withoutLocation;
             return;
-        }
-        if (firstOfLibrary) {
-            firstOfLibrary = false;
-            // The playlist library keeps a byte order mark as part of the first line, which
-            // then reads as a file beside the playlist.
-            const QString marked = folder + QLatin1Char('/') + QChar(0xFEFF);
-            if (entry.location.startsWith(marked)) {
-                const QString line = trimmed.startsWith(QLatin1String("file:"))
-                                         ? QUrl(trimmed).toLocalFile().mid(marked.size())
-                                         : entry.location.mid(marked.size());
-                if (line.startsWith(QLatin1String("#EXTINF:")))
-                    pendingTitle = line.section(QLatin1Char(','), 1);
-                if (!line.startsWith(QLatin1Char('#')))
-                    Add(title, line, false, positionMs);
-                return;
-            }
-        }
-        if (!pendingTitle.isEmpty()) {
-            if (entry.title.isEmpty())
-                entry.title = CutTitle(pendingTitle.trimmed());
-            pendingTitle.clear();
         }
         // A place fragment on an address is the address's own way of keeping one; in a path a
         // '#' is a character of the name.
@@ -174,13 +155,7 @@ private:
         return kinds.contains(suffix);
     }
 
-public:
-    // Set for the playlist library's first entry.
-    bool firstOfLibrary = false;
-
-private:
     QString folder;
-    QString pendingTitle;
     PlaylistImport result;
     int overLimit = 0;
     int tooLong = 0;
@@ -206,13 +181,54 @@ void OnLibraryEntry(TotemPlParser*, const char* uri, GHashTable* metadata, gpoin
     collector->Add(name, text, fileUri);
 }
 
-PlaylistImport ReadM3u(const QString& path, Collector& collector) {
+// The library is handed a copy of the playlist in a private folder: it keeps a byte order mark
+// as part of the first line (a header then reads as a file beside the playlist), and it leaks
+// the content type it guesses for a file without the "#EXTM3U" header. The copy has no mark,
+// has the header, and has its relative locations made absolute against the playlist's folder,
+// since the library resolves them against the copy's. It also holds just the bytes that were
+// checked, however the file changes meanwhile.
+std::unique_ptr<QTemporaryDir> LibraryCopy(const QByteArray& bytes, const QString& folder,
+                                           QString* copy) {
+    auto scratch = std::make_unique<QTemporaryDir>();
+    if (!scratch->isValid())
+        return nullptr;
+    const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    const QByteArray base = folder.toUtf8() + '/';
+    QByteArray text;
+    text.reserve(body.size() + 64);
+    if (!body.trimmed().startsWith("#EXTM3U"))
+        text += "#EXTM3U\n";
+    for (const QByteArray& line : body.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        // Only the ASCII start of a line is looked at, whatever the code page of the rest.
+        const QString start = QString::fromLatin1(trimmed.left(64));
+        if (!trimmed.isEmpty() && !trimmed.startsWith('#') && !trimmed.startsWith('/') &&
+            !Collector::IsAddress(start))
+            text += base + trimmed;
+        else
+            text += line;
+        text += '\n';
+    }
+    *copy = scratch->filePath(QStringLiteral("playlist.m3u8"));
+    QFile file(*copy);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return nullptr;
+    return scratch;
+}
+
+PlaylistImport ReadM3u(const QString& path, const QByteArray& bytes, Collector& collector) {
+    QString source;
+    const std::unique_ptr<QTemporaryDir> scratch =
+        LibraryCopy(bytes, QFileInfo(path).absolutePath(), &source);
+    if (!scratch) {
+        collector.Damaged(QStringLiteral("The playlist could not be copied for reading."));
+        return collector.Finish();
+    }
     TotemPlParser* parser = totem_pl_parser_new();
     // Nested playlists are not followed, and nothing is fetched from the network.
     g_object_set(parser, "recurse", FALSE, "disable-unsafe", TRUE, nullptr);
     g_signal_connect(parser, "entry-parsed", G_CALLBACK(OnLibraryEntry), &collector);
-    collector.firstOfLibrary = true;
-    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
+    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath()).toEncoded();
     const TotemPlParserResult result = totem_pl_parser_parse(parser, uri.constData(), FALSE);
     g_object_unref(parser);
     if (result != TOTEM_PL_PARSER_RESULT_SUCCESS)
@@ -473,7 +489,7 @@ PlaylistImport ReadPlaylist(const QString& path) {
             text.remove(0, 1);
         return ReadPls(text, collector);
     }
-    return ReadM3u(path, collector);
+    return ReadM3u(path, bytes, collector);
 }
 
 } // namespace refhost
