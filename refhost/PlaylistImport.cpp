@@ -216,10 +216,9 @@ std::unique_ptr<QTemporaryDir> LibraryCopy(const QByteArray& bytes, const QStrin
     return scratch;
 }
 
-PlaylistImport ReadM3u(const QString& path, const QByteArray& bytes, Collector& collector) {
+PlaylistImport ReadM3u(const QByteArray& bytes, const QString& folder, Collector& collector) {
     QString source;
-    const std::unique_ptr<QTemporaryDir> scratch =
-        LibraryCopy(bytes, QFileInfo(path).absolutePath(), &source);
+    const std::unique_ptr<QTemporaryDir> scratch = LibraryCopy(bytes, folder, &source);
     if (!scratch) {
         collector.Damaged(QStringLiteral("The playlist could not be copied for reading."));
         return collector.Finish();
@@ -453,9 +452,17 @@ PlaylistImport ReadPlaylist(const QString& path) {
                                       "playlist.")
                            .arg(kPlaylistByteLimit >> 20));
     file.close();
+    return ReadPlaylistData(bytes, QFileInfo(path).absolutePath());
+}
+
+PlaylistImport ReadPlaylistData(const QByteArray& bytes, const QString& folder) {
+    if (bytes.size() > kPlaylistByteLimit)
+        return Refused(QStringLiteral("The file is larger than %1 MB; it is not read as a "
+                                      "playlist.")
+                           .arg(kPlaylistByteLimit >> 20));
     if (bytes.trimmed().isEmpty())
         return Refused(QStringLiteral("The playlist is empty."));
-    Collector collector(QFileInfo(path).absolutePath());
+    Collector collector(folder);
 
     const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
     QByteArray head = bytes.left(512);
@@ -489,7 +496,7 @@ PlaylistImport ReadPlaylist(const QString& path) {
             text.remove(0, 1);
         return ReadPls(text, collector);
     }
-    return ReadM3u(path, bytes, collector);
+    return ReadM3u(bytes, folder, collector);
 }
 
 } // namespace refhost

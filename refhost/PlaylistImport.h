@@ -40,4 +40,7 @@ struct PlaylistImport {
 // followed.
 PlaylistImport ReadPlaylist(const QString& path);
 
+// The same for a playlist's bytes, read as if they were a file in `folder` (an absolute path).
+PlaylistImport ReadPlaylistData(const QByteArray& bytes, const QString& folder);
+
 } // namespace refhost
