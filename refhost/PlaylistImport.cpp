@@ -63,7 +63,10 @@ public:
                     positionMs = place.positionMs;
             }
         }
-        if (IsPlaylist(entry.location)) {
+        // A playlist file among the entries is not followed: a player would open it in turn,
+        // and it may name this one. An address of a playlist is a station's stream, as a
+        // preset has it.
+        if (!IsAddress(entry.location) && IsPlaylist(entry.location)) {
             ++nested;
             return;
         }
@@ -71,7 +74,16 @@ public:
         result.entries.push_back(std::move(entry));
     }
 
+    // Lines a reader left out for their length, and entries beyond the limit it did not hand on.
+    void LongLines(int count) { longLines += count; }
+    void OverLimit(int count) { overLimit += count; }
+    void LongLocations(int count) { tooLong += count; }
+
     PlaylistImport Finish() {
+        if (longLines)
+            result.notes << QStringLiteral("%1 lines longer than %2 characters were left out.")
+                                .arg(longLines)
+                                .arg(kPlaylistLineLimit);
         if (overLimit)
             result.notes << QStringLiteral("The playlist holds more than %1 entries; only the "
                                            "first %1 were read.")
@@ -144,10 +156,7 @@ private:
         return title.left(std::max<qsizetype>(characters.position(), 0));
     }
 
-    static bool IsPlaylist(const QString& location) {
-        QString path = location;
-        if (IsAddress(location))
-            path = QUrl(location).path();
+    static bool IsPlaylist(const QString& path) {
         const QString suffix = QFileInfo(path).suffix().toLower();
         static const QStringList kinds = {QStringLiteral("m3u"), QStringLiteral("m3u8"),
                                           QStringLiteral("pls"), QStringLiteral("xspf"),
@@ -158,6 +167,7 @@ private:
     QString folder;
     PlaylistImport result;
     int overLimit = 0;
+    int longLines = 0;
     int tooLong = 0;
     int nested = 0;
     int withoutLocation = 0;
@@ -302,18 +312,9 @@ PlaylistImport ReadPls(const QString& text, Collector& collector) {
     }
     for (const auto& [number, entry] : numbered)
         collector.Add(entry.title, entry.hasFile ? entry.file : QString(), false);
-    PlaylistImport result = collector.Finish();
-    if (result.Ok()) {
-        if (longLines)
-            result.notes << QStringLiteral("%1 lines longer than %2 characters were left out.")
-                                .arg(longLines)
-                                .arg(kPlaylistLineLimit);
-        if (overLimit)
-            result.notes << QStringLiteral("The playlist holds more than %1 entries; only the "
-                                           "first %1 were read.")
-                                .arg(kPlaylistEntryLimit);
-    }
-    return result;
+    collector.LongLines(longLines);
+    collector.OverLimit(overLimit);
+    return collector.Finish();
 }
 
 // ---- XSPF ------------------------------------------------------------------------------------
@@ -387,10 +388,13 @@ PlaylistImport ReadXspf(const QByteArray& bytes, Collector& collector) {
                 }
             } else if (inTrack && !inStartExtension && name == QLatin1String("title")) {
                 title = text().value_or(QString());
-            } else if (inTrack && name == QLatin1String("extension") &&
-                       xml.attributes().value(QLatin1String("application")) ==
-                           QLatin1String(kXspfStartApplication)) {
-                inStartExtension = true;
+            } else if (inTrack && name == QLatin1String("extension")) {
+                // Another application's extension may hold titles and locations of its own.
+                if (xml.attributes().value(QLatin1String("application")) ==
+                    QLatin1String(kXspfStartApplication))
+                    inStartExtension = true;
+                else
+                    xml.skipCurrentElement();
             } else if (inStartExtension && name == QLatin1String("starttime")) {
                 if (std::optional<QString> value = text())
                     start = ParseClock(value->trimmed());
@@ -418,13 +422,8 @@ PlaylistImport ReadXspf(const QByteArray& bytes, Collector& collector) {
                               .arg(xml.lineNumber())
                               .arg(xml.errorString()));
     }
-    PlaylistImport result = collector.Finish();
-    if (result.Ok() && tooLong)
-        result.notes << QStringLiteral("%1 entries with a location longer than %2 characters "
-                                       "were left out.")
-                            .arg(tooLong)
-                            .arg(kPlaylistLineLimit);
-    return result;
+    collector.LongLocations(tooLong);
+    return collector.Finish();
 }
 
 // ---- Telling the formats apart ---------------------------------------------------------------

@@ -319,8 +319,12 @@ TEST(PlaylistFileTest, HostilePlaylistsAreRefusedOrReadInPartWithAReason) {
         {"a playlist naming itself", "self.m3u8", "#EXTM3U\nself.m3u8\nhttp://example.org/x\n", 1,
          "playlists themselves"},
         {"nested playlists", "nested.pls",
-         "[playlist]\nFile1=other.xspf\nFile2=http://example.org/list.m3u?x=1\nFile3=/a.ogg\n", 1,
-         "playlists themselves"},
+         "[playlist]\nFile1=other.xspf\nFile2=http://example.org/station.pls\nFile3=/a.ogg\n"
+         "File4=file:///lists/other.M3U8\n",
+         2, "2 entries that are playlists themselves"},
+        {"a PLS whose only entry is over the line limit", "onlylong.pls", "[playlist]\nFile1=/" + longLine,
+         -1, "lines longer than 65536"},
+
         {"nested only", "nested.xspf",
          kXspfHead + QByteArray("<track><location>nested.xspf</location></track></trackList></playlist>"),
          -1, "playlists themselves"},
@@ -354,6 +358,7 @@ TEST(PlaylistFileTest, HostilePlaylistsAreRefusedOrReadInPartWithAReason) {
 // Other players' files: titles from each format's own field, the encodings they were kept in,
 // and locations relative to the playlist's folder.
 TEST(PlaylistFileTest, OtherPlayersPlaylistsAreRead) {
+    static const std::string kCutTitle(refhost::kPlaylistTitleLimit, 't');
     struct Case {
         const char* what;
         const char* fileName;
@@ -370,6 +375,14 @@ TEST(PlaylistFileTest, OtherPlayersPlaylistsAreRead) {
         {"M3U8 with a byte order mark, plain lines", "bom-plain.m3u8",
          "\xEF\xBB\xBF/abs/one.ogg\n../up.ogg\nhttp://example.org/s\n",
          {{"", "/abs/one.ogg"}, {"", "DIR/../up.ogg"}, {"", "http://example.org/s"}}},
+        {"M3U8 with a title over the limit and a place on an address", "long-title.m3u8",
+         "#EXTM3U\n#EXTINF:-1," + QByteArray(5000, 't') + "\nhttp://example.org/x?a=1#t=5\n",
+         {{kCutTitle.c_str(), "http://example.org/x?a=1"}}},
+        {"XSPF with another application's extension", "extensions.xspf",
+         kXspfHead + QByteArray("<track><title>This</title><extension application=\"x\">"
+                                "<title>Not this</title><location>/b.ogg</location></extension>"
+                                "<location>/a.ogg</location></track></trackList></playlist>"),
+         {{"This", "/a.ogg"}}},
         {"PLS in any case, numbers out of order", "mixed.pls",
          "[Playlist]\nnumberofentries=2\nfile2=http://example.org/2\ntitle2=Second\n"
          "File1=first dir/a.ogg\nTitle1=First\nversion=2\n",
@@ -399,6 +412,10 @@ TEST(PlaylistFileTest, OtherPlayersPlaylistsAreRead) {
             const QString expected = QString::fromUtf8(c.expected[i].second).replace("DIR", folder);
             EXPECT_EQ(read.entries[i].location,
                       expected.startsWith("http") ? expected : QDir::cleanPath(expected))
+                << c.what;
+            // A place on an address is read as a position; a '#' in a path is part of a name.
+            EXPECT_EQ(read.entries[i].positionMs,
+                      expected == "http://example.org/x?a=1" ? std::optional<int64_t>(5000) : std::nullopt)
                 << c.what;
         }
     }
