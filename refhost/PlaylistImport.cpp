@@ -24,6 +24,10 @@ namespace refhost {
 
 namespace {
 
+QString Entries(int count) {
+    return count == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(count);
+}
+
 // Gathers the entries of one playlist within the limits and counts what it leaves out.
 class Collector {
 public:
@@ -81,7 +85,10 @@ public:
 
     PlaylistImport Finish() {
         if (longLines)
-            result.notes << QStringLiteral("%1 lines longer than %2 characters were left out.")
+            result.notes << (longLines == 1 ? QStringLiteral("%1 line longer than %2 characters "
+                                                             "was left out.")
+                                            : QStringLiteral("%1 lines longer than %2 characters "
+                                                             "were left out."))
                                 .arg(longLines)
                                 .arg(kPlaylistLineLimit);
         if (overLimit)
@@ -89,17 +96,17 @@ public:
                                            "first %1 were read.")
                                 .arg(kPlaylistEntryLimit);
         if (tooLong)
-            result.notes << QStringLiteral("%1 entries with a location longer than %2 "
-                                           "characters were left out.")
-                                .arg(tooLong)
+            result.notes << QStringLiteral("%1 with a location longer than %2 characters left "
+                                           "out.")
+                                .arg(Entries(tooLong))
                                 .arg(kPlaylistLineLimit);
         if (nested)
-            result.notes << QStringLiteral("%1 entries that are playlists themselves were left "
-                                           "out.")
-                                .arg(nested);
+            result.notes << QStringLiteral("%1 naming a playlist file left out: playlists in a "
+                                           "playlist are not followed.")
+                                .arg(Entries(nested));
         if (withoutLocation)
-            result.notes << QStringLiteral("%1 entries without a location were left out.")
-                                .arg(withoutLocation);
+            result.notes << QStringLiteral("%1 without a location left out.")
+                                .arg(Entries(withoutLocation));
         if (result.entries.empty() && result.error.isEmpty())
             result.error = result.notes.isEmpty()
                                ? QStringLiteral("The playlist holds no entries.")
@@ -116,8 +123,8 @@ public:
             result.error = why;
         else
             result.notes << why +
-                                QStringLiteral(" The %1 entries before it were read.")
-                                    .arg(result.entries.size());
+                                QStringLiteral(" The %1 before it were read.")
+                                    .arg(Entries(int(result.entries.size())));
     }
 
     static bool IsAddress(const QString& text) {
@@ -452,6 +459,16 @@ PlaylistImport ReadPlaylist(const QString& path) {
                            .arg(kPlaylistByteLimit >> 20));
     file.close();
     return ReadPlaylistData(bytes, QFileInfo(path).absolutePath());
+}
+
+QString StoredLocation(const ImportedEntry& entry, const QString& libraryDirectory) {
+    QString location = entry.location;
+    if (!libraryDirectory.isEmpty() && !Collector::IsAddress(location)) {
+        const QString library = QDir::cleanPath(QDir(libraryDirectory).absolutePath());
+        if (location.startsWith(library + QLatin1Char('/')))
+            location = location.mid(library.size() + 1);
+    }
+    return JoinPlace(location, entry.positionMs);
 }
 
 PlaylistImport ReadPlaylistData(const QByteArray& bytes, const QString& folder) {

@@ -43,4 +43,8 @@ PlaylistImport ReadPlaylist(const QString& path);
 // The same for a playlist's bytes, read as if they were a file in `folder` (an absolute path).
 PlaylistImport ReadPlaylistData(const QByteArray& bytes, const QString& folder);
 
+// The location the store keeps for an imported entry: relative to the library's directory
+// when the file is in it, as the store's own are, and with "#t=SECONDS" for a saved place.
+QString StoredLocation(const ImportedEntry& entry, const QString& libraryDirectory);
+
 } // namespace refhost

@@ -317,17 +317,17 @@ TEST(PlaylistFileTest, HostilePlaylistsAreRefusedOrReadInPartWithAReason) {
         {"XML that is not XSPF", "other.xspf", "<?xml version=\"1.0\"?><html><body/></html>", -1,
          "not an XSPF playlist"},
         {"a playlist naming itself", "self.m3u8", "#EXTM3U\nself.m3u8\nhttp://example.org/x\n", 1,
-         "playlists themselves"},
+         "1 entry naming a playlist file"},
         {"nested playlists", "nested.pls",
          "[playlist]\nFile1=other.xspf\nFile2=http://example.org/station.pls\nFile3=/a.ogg\n"
          "File4=file:///lists/other.M3U8\n",
-         2, "2 entries that are playlists themselves"},
+         2, "2 entries naming a playlist file"},
         {"a PLS whose only entry is over the line limit", "onlylong.pls", "[playlist]\nFile1=/" + longLine,
-         -1, "lines longer than 65536"},
+         -1, "1 line longer than 65536"},
 
         {"nested only", "nested.xspf",
          kXspfHead + QByteArray("<track><location>nested.xspf</location></track></trackList></playlist>"),
-         -1, "playlists themselves"},
+         -1, "naming a playlist file"},
         {"an M3U in UTF-16", "wide.m3u", QByteArray("\xFF\xFE#\0E\0X\0\n\0", 10), -1, "UTF-16"},
     };
     QTemporaryDir scratch;
@@ -445,6 +445,12 @@ TEST(PlaylistFileTest, PlacesSplitAndJoin) {
         EXPECT_EQ(parts.positionMs, c.ms < 0 ? std::nullopt : std::optional<int64_t>(c.ms)) << c.location;
     }
     EXPECT_EQ(refhost::JoinPlace("a.flac", 75400).toStdString(), "a.flac#t=75");
+    // An import goes back into the store's form: relative inside the library, with its place.
+    EXPECT_EQ(refhost::StoredLocation({"", "/lib/media/a#b.flac", 10000}, "/lib/").toStdString(),
+              "media/a#b.flac#t=10");
+    EXPECT_EQ(refhost::StoredLocation({"", "/library2/a.ogg", std::nullopt}, "/lib").toStdString(),
+              "/library2/a.ogg");
+    EXPECT_EQ(refhost::StoredLocation({"", "http://x/y", 75000}, "/lib").toStdString(), "http://x/y#t=75");
     EXPECT_EQ(refhost::JoinPlace("a.flac", 999).toStdString(), "a.flac");
     EXPECT_EQ(refhost::JoinPlace("a.flac", std::nullopt).toStdString(), "a.flac");
 }
