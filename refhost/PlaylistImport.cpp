@@ -123,8 +123,10 @@ public:
             result.error = why;
         else
             result.notes << why +
-                                QStringLiteral(" The %1 before it were read.")
-                                    .arg(Entries(int(result.entries.size())));
+                                QStringLiteral(" The %1 before it %2 read.")
+                                    .arg(Entries(int(result.entries.size())),
+                                         result.entries.size() == 1 ? QStringLiteral("was")
+                                                                    : QStringLiteral("were"));
     }
 
     static bool IsAddress(const QString& text) {
@@ -422,10 +424,13 @@ PlaylistImport ReadXspf(const QByteArray& bytes, Collector& collector) {
     if (xml.hasError()) {
         if (root) {
             PlaylistImport refused;
-            refused.error = QStringLiteral("The file is not a playlist: %1.").arg(xml.errorString());
+            refused.error = QStringLiteral("The file could not be read as an XSPF playlist "
+                                           "(line %1): %2")
+                                .arg(xml.lineNumber())
+                                .arg(xml.errorString());
             return refused;
         }
-        collector.Damaged(QStringLiteral("The playlist is damaged at line %1: %2.")
+        collector.Damaged(QStringLiteral("The playlist is damaged at line %1: %2")
                               .arg(xml.lineNumber())
                               .arg(xml.errorString()));
     }

@@ -328,6 +328,9 @@ TEST(PlaylistFileTest, HostilePlaylistsAreRefusedOrReadInPartWithAReason) {
         {"nested only", "nested.xspf",
          kXspfHead + QByteArray("<track><location>nested.xspf</location></track></trackList></playlist>"),
          -1, "naming a playlist file"},
+        {"an XSPF in Latin-1 that says UTF-8", "latin.xspf",
+         kXspfHead + QByteArray("<track><location>/caf\xE9.ogg</location></track></trackList></playlist>"), -1,
+         "could not be read as an XSPF playlist"},
         {"an M3U in UTF-16", "wide.m3u", QByteArray("\xFF\xFE#\0E\0X\0\n\0", 10), -1, "UTF-16"},
     };
     QTemporaryDir scratch;
@@ -378,6 +381,8 @@ TEST(PlaylistFileTest, OtherPlayersPlaylistsAreRead) {
         {"M3U8 with a title over the limit and a place on an address", "long-title.m3u8",
          "#EXTM3U\n#EXTINF:-1," + QByteArray(5000, 't') + "\nhttp://example.org/x?a=1#t=5\n",
          {{kCutTitle.c_str(), "http://example.org/x?a=1"}}},
+        {"PLS in Latin-1", "latin.pls", "[playlist]\r\nFile1=caf\xE9.ogg\r\nTitle1=Caf\xE9\r\n",
+         {{"Caf\xC3\xA9", "DIR/caf\xC3\xA9.ogg"}}},
         {"XSPF with another application's extension", "extensions.xspf",
          kXspfHead + QByteArray("<track><title>This</title><extension application=\"x\">"
                                 "<title>Not this</title><location>/b.ogg</location></extension>"
