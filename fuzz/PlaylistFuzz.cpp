@@ -25,7 +25,7 @@ namespace {
 // Where a reader may see a line end, or a character no line should carry.
 bool BreaksLine(QChar c) {
     return c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
-           c == QChar::ParagraphSeparator;
+           c == QChar::ParagraphSeparator || c.isNonCharacter();
 }
 
 // The text of a field as it stands in its line.

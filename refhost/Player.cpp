@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "refhost/HostText.h"
+#include "refhost/PlaylistPlace.h"
 
 namespace refhost {
 
@@ -107,9 +108,12 @@ void Player::Open(const QString& title, const QString& source, bool preset) {
         Enter(kStopped);
     clip.title.text = hosttext::ToCodePage(title.trimmed());
     clip.source.text = hosttext::ToCodePage(source.trimmed());
+    const PlaceParts place = SplitPlace(source.trimmed());
+    mediaLocation = place.location;
+    startMs = place.positionMs.value_or(0);
     hasClip = true;
     fromPreset = preset;
-    positionBefore = 0;
+    positionBefore = startMs;
     Play();
 }
 
@@ -120,7 +124,7 @@ void Player::Play() {
         Enter(kPlaying);
         return;
     }
-    positionBefore = 0;
+    positionBefore = startMs;
     Enter(kConnecting);
     if (stepMs > 0)
         stepTimer.start(stepMs);
@@ -148,6 +152,8 @@ void Player::Close() {
     hasClip = false;
     fromPreset = false;
     positionBefore = 0;
+    startMs = 0;
+    mediaLocation.clear();
     Enter(kClosed);
 }
 

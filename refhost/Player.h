@@ -61,6 +61,9 @@ public:
     HRESULT32 RemoveStateSink(IUnknown* sink) override;
 
     // Makes the clip current and plays it. `fromPreset` marks a clip the preset store gave.
+    // A saved place ("...#t=75") plays from its position, and each later Play from stopped
+    // starts there again; the clip's source stays the place as given, so that the bar and the
+    // store see the preset they know.
     void Open(const QString& title, const QString& source, bool fromPreset);
     void Play();
     void Pause();
@@ -74,6 +77,9 @@ public:
     QString Source() const;
     bool PlayingPreset() const { return hasClip && fromPreset && state != kStopped; }
     int64_t PositionMilliseconds() const;
+    // What a transport opens: the source without its place fragment, and where it starts.
+    QString MediaLocation() const { return hasClip ? mediaLocation : QString(); }
+    int64_t StartMilliseconds() const { return hasClip ? startMs : 0; }
     // For the host's own display; called after the sinks at every change.
     void SetListener(std::function<void()> listener) { onChange = std::move(listener); }
 
@@ -88,6 +94,8 @@ private:
     bool fromPreset = false;
     int32_t state = kStopped;
     int64_t positionBefore = 0;  // played before the current run
+    QString mediaLocation;
+    int64_t startMs = 0;
     QElapsedTimer running;
     std::vector<IUnknown*> sinks;  // not counted: the module unregisters
     std::function<void()> onChange;

@@ -72,6 +72,49 @@ TEST(PlayerTest, TheCurrentClipHandsOutCountedTexts) {
     KqSetCodePage(0);
 }
 
+// A saved place starts at its position: the transport runs from there, a later Play from
+// stopped starts there again, and the clip's source stays the place the bar and the store know.
+TEST(PlayerTest, ASavedPlacePlaysFromItsPosition) {
+    refhosttest::EnsureApplication();
+    struct Case {
+        const char* source;
+        const char* media;
+        int64_t startMs;
+    } cases[] = {
+        {"/music/book.flac#t=10", "/music/book.flac", 10000},
+        {"http://example.org/show#t=1:15", "http://example.org/show", 75000},
+        {"http://example.org/show#t=0:01:02.5,90", "http://example.org/show", 62500},
+        {"/music/a#b.flac", "/music/a#b.flac", 0},
+        {"/music/odd.flac#t=soon", "/music/odd.flac#t=soon", 0},
+        {"/music/plain.flac", "/music/plain.flac", 0},
+    };
+    for (const Case& c : cases) {
+        refhost::Player player(0);
+        player.Open("Place", c.source, true);
+        ASSERT_EQ(player.State(), refhost::kPlaying) << c.source;
+        EXPECT_EQ(player.MediaLocation().toStdString(), c.media) << c.source;
+        EXPECT_EQ(player.StartMilliseconds(), c.startMs) << c.source;
+        EXPECT_GE(player.PositionMilliseconds(), c.startMs) << c.source;
+        EXPECT_LT(player.PositionMilliseconds(), c.startMs + 5000) << c.source;
+        EXPECT_EQ(player.Source().toStdString(), c.source);
+        player.Pause();
+        const int64_t paused = player.PositionMilliseconds();
+        EXPECT_GE(paused, c.startMs) << c.source;
+        player.Stop();
+        EXPECT_EQ(player.PositionMilliseconds(), 0) << c.source;
+        player.Play();
+        EXPECT_GE(player.PositionMilliseconds(), c.startMs) << "started over at the place: " << c.source;
+        EXPECT_LT(player.PositionMilliseconds(), c.startMs + 5000) << c.source;
+    }
+    refhost::Player player(0);
+    player.Open("Place", "/music/book.flac#t=600", true);
+    player.Open("Next", "/music/next.flac", true);
+    EXPECT_LT(player.PositionMilliseconds(), 5000) << "the next clip does not inherit the place";
+    player.Close();
+    EXPECT_EQ(player.StartMilliseconds(), 0);
+    EXPECT_TRUE(player.MediaLocation().isEmpty());
+}
+
 TEST(PreferencesTest, ValuesPersistAndAreCutToTheBuffer) {
     refhosttest::EnsureApplication();
     KqSetCodePage(1252);
