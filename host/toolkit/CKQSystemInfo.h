@@ -1,5 +1,8 @@
 // Facts about the screen and the window system. Each has a test override so that tests get
-// exact numbers; without one the real screen answers.
+// exact numbers; without one the real screen answers. Work areas, frame sizes, cursor and
+// window positions are all in the widgets' device-independent pixels; the widget library
+// applies the screen's pixel ratio itself, so the mapping factors carry only what the
+// logical resolution adds beyond it (100 when the ratio alone scales the screen).
 #pragma once
 
 #include <cstdint>
@@ -23,7 +26,8 @@ public:
     // The id of the cursor last set by SetCursor or restored by the toolkit.
     static uint32_t GetCurrentCursorId();
 
-    // Test overrides; a null pointer or a zero factor returns to the real value.
+    // Test overrides; a null pointer or a zero factor returns to the real value. The work
+    // area stands for the whole desktop while it is set: frames are kept on it when shown.
     static void OverrideScreenMappingFactors(int32_t fx, int32_t fy);
     static void OverrideWorkArea(const CKQxRect* rect);
     static void OverrideFrameSize(const CKQxSize* size);

@@ -10,7 +10,7 @@
 // | right click, Menu key, Shift+F10 on a list      | NOTIFY, CONTEXT        | 1, 3 item, 4 point |
 // | plain button clicked, frame menu item chosen    | COMMAND, CONTROL       | 1, 3 id, 4 command |
 // | mouse moves over a window                       | WINDOW, SETCURSOR      |                    |
-// | list scrolled / resized                         | WINDOW, SCROLLED / RESIZED                  |
+// | list scrolled / resized, frame's client resized | WINDOW, SCROLLED / RESIZED                  |
 // | frame moved / painted / close requested         | WINDOW, MOVED / PAINT / CLOSE               |
 // | keyboard focus comes / goes                     | FOCUS, GAINED / LOST   | 1 control          |
 // | frame asks for its tracking limits              | NATIVE, 36             | 4 record, 5 = 36   |

@@ -156,6 +156,75 @@ void CKQSystemInfo::ClearOverrides() {
     KqSetTextMetricsOverride(0, 0);
 }
 
+// ---- Work areas ----------------------------------------------------------------------------
+
+namespace {
+
+// The test override stands for the whole desktop; otherwise every screen's work area.
+QList<QRect> WorkAreas() {
+    const Overrides& o = Current();
+    if (o.hasWorkArea)
+        return {QRect(QPoint(o.workArea.left, o.workArea.top),
+                      QPoint(o.workArea.right - 1, o.workArea.bottom - 1))};
+    QList<QRect> areas;
+    for (QScreen* screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    return areas;
+}
+
+qint64 Overlap(const QRect& a, const QRect& b) {
+    QRect common = a.intersected(b);
+    return common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+}
+
+qint64 Distance(const QRect& area, const QPoint& p) {
+    qint64 dx = p.x() < area.left() ? area.left() - p.x() : (p.x() > area.right() ? p.x() - area.right() : 0);
+    qint64 dy = p.y() < area.top() ? area.top() - p.y() : (p.y() > area.bottom() ? p.y() - area.bottom() : 0);
+    return dx * dx + dy * dy;
+}
+
+// One axis: a window that fits goes inside; one that does not stays where it is when it
+// already spans the area from edge to edge (as a panel keeping its own frame on the work
+// area may have put it), and otherwise starts at the area's near edge.
+int KeepOnAxis(int position, int extent, int nearEdge, int farEdge) {
+    if (extent <= farEdge - nearEdge) {
+        if (position + extent > farEdge)
+            position = farEdge - extent;
+        return position < nearEdge ? nearEdge : position;
+    }
+    return position <= nearEdge && position + extent >= farEdge ? position : nearEdge;
+}
+
+} // namespace
+
+QPoint KqKeepOnWorkArea(const QRect& outer) {
+    QList<QRect> areas = WorkAreas();
+    const QRect* best = nullptr;
+    qint64 bestOverlap = 0;
+    for (const QRect& area : areas) {
+        qint64 overlap = Overlap(area, outer);
+        if (overlap > bestOverlap) {
+            bestOverlap = overlap;
+            best = &area;
+        }
+    }
+    if (!best) {
+        qint64 nearest = -1;
+        for (const QRect& area : areas) {
+            qint64 d = Distance(area, outer.center());
+            if (!area.isEmpty() && (nearest < 0 || d < nearest)) {
+                nearest = d;
+                best = &area;
+            }
+        }
+    }
+    if (!best)
+        return outer.topLeft();
+    const int x = KeepOnAxis(outer.left(), outer.width(), best->left(), best->left() + best->width());
+    const int y = KeepOnAxis(outer.top(), outer.height(), best->top(), best->top() + best->height());
+    return QPoint(x, y);
+}
+
 // ---- CKQDrawHelper --------------------------------------------------------------------------
 
 namespace {
