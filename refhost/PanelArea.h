@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -39,14 +40,19 @@ private:
 class TitleStrip final : public QWidget {
 public:
     explicit TitleStrip(QWidget* parent = nullptr);
+    // The picture's side in device-independent pixels, whatever its own size.
+    static constexpr int kIconSide = 18;
     void SetTitle(const QIcon& icon, const QString& caption);
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
+    const QPixmap& Picture() const { return picture; }
+
 private:
     QIcon icon;
+    QPixmap picture;
     QString caption;
 };
 

@@ -4,6 +4,8 @@
 
 extern const uint8_t noteListBitmap[];
 extern const uint32_t noteListBitmapSize;
+extern const uint8_t noteListLargeBitmap[];
+extern const uint32_t noteListLargeBitmapSize;
 
 namespace {
 
@@ -31,7 +33,9 @@ const KQStringResource strings[] = {
 
 const KQModuleResourceTable& PresetsModuleResources() {
     // Built on first use: the bitmap's size lives in another unit and is not a constant here.
-    static const KQBitmapResource bitmaps[] = {{107, noteListBitmapSize, noteListBitmap}};
+    // One id, two sizes: the manager picks the one for the screen.
+    static const KQBitmapResource bitmaps[] = {{107, noteListBitmapSize, noteListBitmap},
+                                               {107, noteListLargeBitmapSize, noteListLargeBitmap}};
     static const KQModuleResourceTable table = {sizeof strings / sizeof strings[0], strings,
                                                 sizeof bitmaps / sizeof bitmaps[0], bitmaps};
     return table;

@@ -15,6 +15,7 @@ namespace {
 
 struct Overrides {
     int32_t fx = 0, fy = 0;
+    int32_t pixelFactor = 0;
     bool hasWorkArea = false;
     CKQxRect workArea{0, 0, 0, 0};
     bool hasFrameSize = false;
@@ -67,6 +68,17 @@ void CKQSystemInfo::GetScreenMappingFactors(int32_t* fx, int32_t* fy) {
     if (fy)
         *fy = o.fy > 0 ? o.fy : realY;
 }
+
+int32_t CKQSystemInfo::GetScreenPixelFactor() {
+    if (Current().pixelFactor > 0)
+        return Current().pixelFactor;
+    int32_t fx = 100, fy = 100;
+    GetScreenMappingFactors(&fx, &fy);
+    const qreal ratio = Screen() ? Screen()->devicePixelRatio() : 1.0;
+    return static_cast<int32_t>(ratio * fx + 0.5);
+}
+
+extern "C" int32_t KqScreenPixelFactor() { return CKQSystemInfo::GetScreenPixelFactor(); }
 
 void CKQSystemInfo::GetWorkArea(CKQxRect* rect) {
     if (!rect)
@@ -128,6 +140,8 @@ void CKQSystemInfo::OverrideScreenMappingFactors(int32_t fx, int32_t fy) {
     Current().fx = fx;
     Current().fy = fy;
 }
+
+void CKQSystemInfo::OverrideScreenPixelFactor(int32_t factor) { Current().pixelFactor = factor; }
 
 void CKQSystemInfo::OverrideWorkArea(const CKQxRect* rect) {
     Current().hasWorkArea = rect != nullptr;

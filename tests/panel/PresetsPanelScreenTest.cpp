@@ -4,6 +4,7 @@
 
 #include "framework/PanelFrame.h"
 #include "framework/ScaleToScreen.h"
+#include "host/IResourceManager.h"
 #include "platform/toolkit/QtBridge.h"
 
 #include <QWidget>
@@ -145,4 +146,23 @@ TEST_F(PanelScreenTest, ResizingTheFrameLaysTheBarOutToItsClientArea) {
     CKQxSize docked{300, 171};
     element->SetSize(&docked);
     EXPECT_EQ(Presets().GetSize().cx, 300 - 166 + 154);
+}
+
+TEST_F(PanelScreenTest, TheBarsBitmapIsTheOneDrawnForTheScreensDensity) {
+    // The panel takes its bitmap when it is made; the toolkit tells the resource manager how
+    // many screen pixels a design pixel covers.
+    struct Case {
+        int32_t factor;
+        int32_t side;
+    } cases[] = {{100, 18}, {125, 18}, {150, 36}, {200, 36}};
+    for (const Case& c : cases) {
+        CKQSystemInfo::OverrideScreenPixelFactor(c.factor);
+        IPanelElement* made = nullptr;
+        ASSERT_EQ(YRCreateInstance(&made), KQ_OK);
+        auto* bitmap = static_cast<const KQxBitmap*>(made->GetBitmap());
+        ASSERT_NE(bitmap, nullptr) << c.factor;
+        EXPECT_EQ(bitmap->width, c.side) << c.factor;
+        EXPECT_EQ(bitmap->height, c.side) << c.factor;
+        EXPECT_EQ(made->Release(), 0u);
+    }
 }
