@@ -27,6 +27,7 @@ const KQStringResource strings[] = {
     {114, u"E&xport Folder..."},
     {115, u"&Save %s As..."},
     {116, u"Edit"},
+    {117, u"Presets"},
 };
 
 } // namespace

@@ -161,6 +161,7 @@ int CKQFrame::Create(CKQWindow* parent, CKQMenu* menu, int32_t x, int32_t y, int
     }
     SetPeer(framePeer);
     frame->setWindowTitle(kqtext::ToUnicode(title));
+    framePeer->UpdateAccessibleText();
     frame->move(x, y);
     framePeer->SetSize(CKQxSize{cx, cy});
     frame->AskTrackingLimits();

@@ -10,6 +10,7 @@
 
 #include "platform/toolkit/CodePageText.h"
 #include "platform/toolkit/Gestures.h"
+#include "platform/toolkit/ListLines.h"
 #include "platform/toolkit/WindowPeer.h"
 
 namespace {
@@ -24,6 +25,7 @@ public:
         setSelectionMode(QAbstractItemView::SingleSelection);
         setUniformItemSizes(true);
         viewport()->setMouseTracking(true);
+        KqFitLinesToWidth(this);
         connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
                 [this]() { kqgesture::Scrolled(peer); });
         connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,

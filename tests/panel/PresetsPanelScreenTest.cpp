@@ -5,8 +5,12 @@
 #include "framework/PanelFrame.h"
 #include "framework/ScaleToScreen.h"
 #include "host/IResourceManager.h"
+#include "host/toolkit/CKQMenu.h"
 #include "platform/toolkit/QtBridge.h"
 
+#include <QAccessible>
+#include <QMenu>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -24,7 +28,7 @@ protected:
         CKQxSize border{8, 27};
         CKQSystemInfo::OverrideFrameSize(&border);
         host.store.AddFolder("Jazz");
-        host.store.AddPreset("Jazz", "Blue Note");
+        first = host.store.AddPreset("Jazz", "Blue Note");
         host.preferences.values[70] = "Jazz";
     }
     void TearDown() override {
@@ -33,6 +37,7 @@ protected:
         PanelTest::TearDown();
     }
     QWidget* FrameWidget() { return KqWidgetOf(panel->frame); }
+    PresetRecord* first = nullptr;
     // The frame's outer rectangle on the screen.
     CKQxRect FrameRect() {
         CKQxRect r = panel->frame->GetWindowRect();
@@ -165,4 +170,100 @@ TEST_F(PanelScreenTest, TheBarsBitmapIsTheOneDrawnForTheScreensDensity) {
         EXPECT_EQ(bitmap->height, c.side) << c.factor;
         EXPECT_EQ(made->Release(), 0u);
     }
+}
+
+namespace {
+
+class PanelKeysTest : public PanelScreenTest {
+protected:
+    void SetUp() override {
+        PanelScreenTest::SetUp();
+        second = host.store.AddPreset("Jazz", "Late Set");
+        host.store.AddFolder("Radio");
+        Bind();
+        element->Show(1);
+    }
+    void Press(CKQWindow& control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(KqWidgetOf(&control), key, modifiers);
+    }
+    PresetRecord* second = nullptr;
+};
+
+} // namespace
+
+TEST_F(PanelKeysTest, DeleteAndF2OnAPresetRunThePresetMenusDeleteAndEdit) {
+    ASSERT_EQ(Presets().GetCount(), 2);
+    Presets().SetCurrentSelection(1);
+    Press(Presets(), Qt::Key_Delete);
+    ASSERT_EQ(host.log.Count("IPresetStore::DeletePreset"), 1u);
+    EXPECT_EQ(host.log.Last("IPresetStore::DeletePreset")->args,
+              (std::vector<std::string>{testhost::Arg(static_cast<const void*>(second))}));
+    EXPECT_EQ(panel->menuPresetIndex, 1);
+
+    Presets().SetCurrentSelection(0);
+    Press(Presets(), Qt::Key_F2);
+    ASSERT_EQ(host.log.Count("IPresetStore::EditPreset"), 1u);
+    EXPECT_EQ(host.log.Last("IPresetStore::EditPreset")->args.back(),
+              testhost::Arg(static_cast<const void*>(first)));
+    EXPECT_EQ(host.log.Count("IPresetStore::Commit"), 0u) << "the store declined the edit";
+
+    // Without a line, with a modifier, or another key: nothing reaches the store.
+    Presets().SetCurrentSelection(-1);
+    Press(Presets(), Qt::Key_Delete);
+    Press(Presets(), Qt::Key_F2);
+    Presets().SetCurrentSelection(0);
+    Press(Presets(), Qt::Key_Delete, Qt::ShiftModifier);
+    Press(Presets(), Qt::Key_F3);
+    EXPECT_EQ(host.log.Count("IPresetStore::DeletePreset"), 1u);
+    EXPECT_EQ(host.log.Count("IPresetStore::EditPreset"), 1u);
+}
+
+TEST_F(PanelKeysTest, DeleteOnTheFolderListRunsTheFolderMenusDelete) {
+    const int32_t radio = 1;
+    Folders().SetCurrentSelection(radio);
+    Press(Folders(), Qt::Key_F2);
+    EXPECT_EQ(host.log.Count("IPresetStore::DeleteFolder"), 0u) << "F2 is the preset list's";
+    Press(Folders(), Qt::Key_Delete);
+    ASSERT_EQ(host.log.Count("IPresetStore::DeleteFolder"), 1u);
+    EXPECT_EQ(host.log.Last("IPresetStore::DeleteFolder")->args.back(), testhost::Arg("Radio"));
+    EXPECT_EQ(panel->menuFolderIndex, radio);
+    EXPECT_EQ(host.log.Count("IPresetStore::DeletePreset"), 0u);
+}
+
+TEST_F(PanelKeysTest, TheContextKeysStillOpenTheMenus) {
+    Presets().SetCurrentSelection(0);
+    Press(Presets(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(host.log.Count("ICommandRegistry::ShowPopupMenu"), 1u);
+    Press(Presets(), Qt::Key_Menu);
+    EXPECT_EQ(host.log.Count("ICommandRegistry::ShowPopupMenu"), 2u);
+    EXPECT_EQ(panel->contextMenu->GetItemId(0), 2003u) << "the preset menu";
+}
+
+TEST_F(PanelKeysTest, AssistiveToolsReadWhatEachControlIs) {
+    struct Case {
+        QWidget* widget;
+        const char* name;
+    } cases[] = {
+        {KqWidgetOf(&Folders()), "Folders"},
+        {KqWidgetOf(&Presets()), "Presets"},
+        {KqWidgetOf(&panel->menuButtonSite->buttonControl), "Edit"},
+    };
+    for (const Case& c : cases) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c.widget);
+        ASSERT_NE(a, nullptr) << c.name;
+        EXPECT_EQ(a->text(QAccessible::Name).toStdString(), c.name);
+        EXPECT_EQ(a->text(QAccessible::Description).toStdString(), "Visual Presets") << c.name;
+    }
+    // The button menu's items read as their texts, mnemonic marks aside.
+    QMenu* menu = KqMenuOf(ButtonMenu());
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(menu);
+    ASSERT_NE(a, nullptr);
+    ASSERT_GE(a->childCount(), 2);
+    EXPECT_EQ(a->child(0)->text(QAccessible::Name).toStdString(), "Add To Presets...");
+
+    CKQxPoint at{100, 100};
+    ASSERT_EQ(element->OpenFrame(&at), KQ_OK);
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(FrameWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->text(QAccessible::Name).toStdString(), "Visual Presets");
 }

@@ -67,10 +67,11 @@ TEST_F(ResourceManagerTest, ServesTheStringTableOfModuleNine) {
                               "&New",
                               "E&xport Folder...",
                               "&Save %s As...",
-                              "Edit"};
-    for (uint32_t id = 100; id <= 116; ++id)
+                              "Edit",
+                              "Presets"};
+    for (uint32_t id = 100; id <= 117; ++id)
         EXPECT_EQ(Text(0x00090000u | id), expected[id - 100]) << id;
-    EXPECT_EQ(Text(0x00090075u), "");
+    EXPECT_EQ(Text(0x00090076u), "");
     EXPECT_EQ(Text(0x00000064u), "") << "module 0 has nothing registered";
 }
 
