@@ -44,11 +44,11 @@ public:
     static constexpr int kIconSide = 18;
     void SetTitle(const QIcon& icon, const QString& caption);
     QSize sizeHint() const override;
+    // The picture as painted: its own pixels over kIconSide device-independent pixels.
+    const QPixmap& Picture() const { return picture; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-    const QPixmap& Picture() const { return picture; }
 
 private:
     QIcon icon;
