@@ -61,7 +61,6 @@ QMap<QString, QString> Fields(const QString& text) {
     return fields;
 }
 
-// Screen placement, kept apart: the main window's first size and where the bar floats.
 // The main window's first size: the size it was drawn for, cut to the work area of its
 // screen (a small screen, or one shown at twice the size, has fewer device-independent
 // pixels than the window wants), never below what its layout needs.
