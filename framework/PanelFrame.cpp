@@ -1,6 +1,8 @@
 #include "framework/PanelFrame.h"
 
 #include "framework/PanelElementBase.h"
+#include "framework/PanelLayout.h"
+#include "host/toolkit/CKQConstraintLayoutMgr.h"
 #include "host/toolkit/CKQColor.h"
 
 PanelFrame::PanelFrame(PanelElementBase* ownerPanel)
@@ -32,6 +34,9 @@ int PanelFrame::OnEvent(CKQEvent& event) {
         Paint(dc);
         return 1;
     }
+    case KQ_WINDOW_RESIZED:
+        OnResized();
+        return 1;
     case KQ_WINDOW_CLOSE:
         if (owner && owner->site) {
             if (owner->floatOnly)
@@ -53,6 +58,18 @@ void PanelFrame::OnMoved() {
         owner->site->DockPanel(owner->panelKey, 1);
     lastScreenPosition = ScreenPosition();
     inMoveHandler = 0;
+}
+
+void PanelFrame::OnResized() {
+    // The user's resize of the frame: the panel takes the client area as its size and lays
+    // its children out to it, as when a docked panel's host gives it a new size. The frame's
+    // own SetSize arrives here too, with the size the panel already has.
+    if (!owner || !owner->frameOpen || owner->frame != this)
+        return;
+    CKQxRect client = GetClientRect();
+    owner->currentSize = CKQxSize{client.right - client.left, client.bottom - client.top};
+    if (!owner->noAutoConstrain && owner->layout && owner->layout->constraints)
+        owner->layout->constraints->ConstrainItems();
 }
 
 void PanelFrame::Paint(CKQPaintDC& dc) {

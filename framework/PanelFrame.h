@@ -1,6 +1,7 @@
 // The floating frame that holds a panel's children while the host lets the panel float. It
 // paints the panel's background, reports its moves and close requests to the panel site and
-// sets generous tracking limits.
+// sets generous tracking limits. When the user resizes it, the panel is laid out to the
+// frame's client area.
 #pragma once
 
 #include "host/Geometry.h"
@@ -18,6 +19,7 @@ public:
 
     int OnEvent(CKQEvent& event) override;
     void OnMoved();
+    void OnResized();
     void Paint(CKQPaintDC& dc);
 
     PanelElementBase* owner;

@@ -78,6 +78,11 @@ public:
     void BuildGeneralMenu();
     void BuildPresetMenu(int32_t index);
     void BuildFolderMenu(int32_t index);
+    // Delete and F2 on the preset list, Delete on the folder list: the menu's command for
+    // the current line. 1 when a command ran.
+    int OnListKey(const CKQEvent& event);
+    // The child's name and description for assistive tools, once its window exists.
+    void DescribeChild(ChildRecord* record);
 
     // Actions on presets and folders, each handed to the host.
     void OnOrganize(CKQWindow* parent);

@@ -187,6 +187,8 @@ int PresetsPanel::HandleEvent(CKQEvent& event) {
         ShowContextMenu(reinterpret_cast<CKQWindow*>(event.Word(1)), point, item);
         return 1;
     }
+    case KQ_NOTIFY_KEY:
+        return OnListKey(event);
     default:
         return 0;
     }
@@ -320,4 +322,5 @@ void PresetsPanel::OnChildCreated(ChildRecord* record) {
     } else if (presetListSite && created == presetListSite->AsControlSite()) {
         ApplyPanelFont(PresetListWindow());
     }
+    DescribeChild(record);
 }

@@ -24,6 +24,7 @@
 #include "host/toolkit/CKQFont.h"
 #include "host/toolkit/CKQIcon.h"
 #include "host/toolkit/CKQMenu.h"
+#include "host/toolkit/CKQSystemInfo.h"
 #include "platform/toolkit/QtBridge.h"
 #include "refhost/HostText.h"
 #include "refhost/MainWindow.h"
@@ -52,6 +53,48 @@ QMap<QString, QString> Fields(const QString& text) {
             fields.insert(pair.left(equals), pair.mid(equals + 1));
     }
     return fields;
+}
+
+// The main window's first size: the size it was drawn for, cut to the work area of its
+// screen (a small screen, or one shown at twice the size, has fewer device-independent
+// pixels than the window wants), never below what its layout needs.
+QSize FirstWindowSize(const QWidget& w) {
+    QSize size(720, 440);
+    if (const QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size();
+        size = size.boundedTo(room).expandedTo(w.minimumSizeHint().boundedTo(room));
+    }
+    return size;
+}
+
+// Where the bar floats: close to the panel area it leaves, on the work area of the main
+// window's screen, and with its corner outside the panel area, which would dock it again
+// at once. Below the area first, then above it, then beside the main window.
+CKQxPoint FloatingPlace(const QWidget& window, const QWidget& area, const QSize& outer) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+    const QRect dockZone(area.mapToGlobal(QPoint(0, 0)), area.size());
+    const QRect frame = window.frameGeometry();
+    const QPoint candidates[] = {
+        QPoint(dockZone.left() + 24, dockZone.bottom() + 8),
+        QPoint(dockZone.left() + 24, dockZone.top() - outer.height() - 8),
+        QPoint(frame.right() + 8, dockZone.top()),
+        QPoint(frame.left() - outer.width() - 8, dockZone.top()),
+    };
+    auto onWork = [&](QPoint p) {
+        p.setX(std::max(work.left(), std::min(p.x(), work.right() + 1 - outer.width())));
+        p.setY(std::max(work.top(), std::min(p.y(), work.bottom() + 1 - outer.height())));
+        return p;
+    };
+    QPoint chosen = onWork(candidates[0]);
+    for (const QPoint& candidate : candidates) {
+        const QPoint kept = onWork(candidate);
+        if (!dockZone.contains(kept)) {
+            chosen = kept;
+            break;
+        }
+    }
+    return CKQxPoint{chosen.x(), chosen.y()};
 }
 
 } // namespace
@@ -153,7 +196,7 @@ bool HostApplication::Start() {
         commands.ShowContextMenuAt(CKQxPoint{global.x(), global.y()});
     };
 
-    w->resize(720, 440);
+    w->resize(FirstWindowSize(*w));
     w->show();
     LoadPanel();
     UpdateDisplay();
@@ -234,9 +277,11 @@ void HostApplication::PlaceDocked() {
 void HostApplication::Float() {
     if (!panel || floating)
         return;
-    // Below the main window, clear of the panel area, so the frame does not dock at once.
-    const QRect outer = window->frameGeometry();
-    CKQxPoint at{outer.left() + 40, outer.bottom() + 40};
+    CKQxSize design{0, 0}, border{0, 0};
+    panel->GetDesignSize(&design);
+    CKQSystemInfo::GetFrameSize(&border, 0);
+    CKQxPoint at = FloatingPlace(*window, *window->panelArea,
+                                 QSize(design.cx + border.cx, design.cy + border.cy));
     const HRESULT32 opened = panel->OpenFrame(&at);
     if (opened != KQ_OK) {
         Status(tr("The presets bar could not float."));

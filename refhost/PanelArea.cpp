@@ -46,6 +46,16 @@ TitleStrip::TitleStrip(QWidget* parent) : QWidget(parent) {
 
 void TitleStrip::SetTitle(const QIcon& newIcon, const QString& newCaption) {
     icon = newIcon;
+    // The panel's bitmap as the resource manager chose it for the screen (18 or 36 pixels
+    // square), kept at its own pixels: it covers kIconSide device-independent pixels, so a
+    // large one lands pixel for pixel on a screen of twice the density.
+    picture = QPixmap();
+    const QList<QSize> sizes = icon.availableSizes();
+    if (!sizes.isEmpty()) {
+        picture = icon.pixmap(sizes.last(), 1.0);
+        if (!picture.isNull())
+            picture.setDevicePixelRatio(qreal(picture.width()) / kIconSide);
+    }
     caption = newCaption;
     update();
 }
@@ -57,10 +67,14 @@ void TitleStrip::paintEvent(QPaintEvent*) {
     const QPalette pal = palette();
     painter.fillRect(rect(), pal.color(QPalette::Mid));
     int x = 6;
-    if (!icon.isNull()) {
-        const int side = 18;
-        icon.paint(&painter, QRect(x, (height() - side) / 2, side, side));
-        x += side + 6;
+    if (!picture.isNull()) {
+        // Between the densities the pictures were drawn for, scaling stays smooth.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(QRect(x, (height() - kIconSide) / 2, kIconSide, kIconSide), picture);
+        x += kIconSide + 6;
+    } else if (!icon.isNull()) {
+        icon.paint(&painter, QRect(x, (height() - kIconSide) / 2, kIconSide, kIconSide));
+        x += kIconSide + 6;
     }
     QFont bold = font();
     bold.setBold(true);

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QIcon>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -42,14 +43,19 @@ private:
 class TitleStrip final : public QWidget {
 public:
     explicit TitleStrip(QWidget* parent = nullptr);
+    // The picture's side in device-independent pixels, whatever its own size.
+    static constexpr int kIconSide = 18;
     void SetTitle(const QIcon& icon, const QString& caption);
     QSize sizeHint() const override;
+    // The picture as painted: its own pixels over kIconSide device-independent pixels.
+    const QPixmap& Picture() const { return picture; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QIcon icon;
+    QPixmap picture;
     QString caption;
 };
 

@@ -4,6 +4,8 @@
 
 extern const uint8_t noteListBitmap[];
 extern const uint32_t noteListBitmapSize;
+extern const uint8_t noteListLargeBitmap[];
+extern const uint32_t noteListLargeBitmapSize;
 
 namespace {
 
@@ -25,13 +27,16 @@ const KQStringResource strings[] = {
     {114, u"E&xport Folder..."},
     {115, u"&Save %s As..."},
     {116, u"Edit"},
+    {117, u"Presets"},
 };
 
 } // namespace
 
 const KQModuleResourceTable& PresetsModuleResources() {
     // Built on first use: the bitmap's size lives in another unit and is not a constant here.
-    static const KQBitmapResource bitmaps[] = {{107, noteListBitmapSize, noteListBitmap}};
+    // One id, two sizes: the manager picks the one for the screen.
+    static const KQBitmapResource bitmaps[] = {{107, noteListBitmapSize, noteListBitmap},
+                                               {107, noteListLargeBitmapSize, noteListLargeBitmap}};
     static const KQModuleResourceTable table = {sizeof strings / sizeof strings[0], strings,
                                                 sizeof bitmaps / sizeof bitmaps[0], bitmaps};
     return table;

@@ -1,4 +1,5 @@
-// The resources of module 9, this module: strings 100 to 116 and bitmap 107.
+// The resources of module 9, this module: strings 100 to 117 and bitmap 107 (18 x 18, and 36 x 36
+// for screens of 150 % and more).
 #pragma once
 
 #include "host/IResourceManager.h"

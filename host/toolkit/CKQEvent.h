@@ -19,6 +19,11 @@ constexpr uint32_t KQ_NOTIFY_DOUBLECLICK = 2;  // double click on a list
 constexpr uint32_t KQ_NOTIFY_MENUCOMMAND = 8;  // a button's menu item; word 4 its command id
 constexpr uint32_t KQ_NOTIFY_CONTEXT = 16;     // word 3 item or -1, word 4 packed client point
 constexpr uint32_t KQ_NOTIFY_ENTER = 32;       // Enter on a list
+constexpr uint32_t KQ_NOTIFY_KEY = 64;         // a command key on a list; word 4 its key code
+
+// Key codes of KQ_NOTIFY_KEY: the keys a list offers to its owner as commands.
+constexpr uint32_t KQ_KEY_DELETE = 0x2E;
+constexpr uint32_t KQ_KEY_F2 = 0x71;
 
 // Type of KQ_EVENT_COMMAND; word 4 is the command id.
 constexpr uint32_t KQ_COMMAND_CONTROL = 200;

@@ -5,6 +5,7 @@
 // closes only when OnEvent returns 0). At Create and at each show the frame asks for its
 // tracking limits with a KQ_EVENT_NATIVE event whose word 4 points to a KQxMinMaxInfo and
 // whose word 5 is KQ_MSG_GETMINMAXINFO.
+// A change of the client area's size raises KQ_WINDOW_RESIZED.
 #pragma once
 
 #include <cstdint>

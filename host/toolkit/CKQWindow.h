@@ -118,4 +118,10 @@ public:
     // one, comes first with an empty rectangle.
     int32_t GetToolTipCount() const;
     int GetToolTip(int32_t index, CKQxRect* rect, char* text, int32_t size) const;
+
+    // What assistive tools read for the window. Without a name of its own a window is named
+    // by its text (a button's caption, a frame's title) or else its whole-window tooltip;
+    // without a description, its whole-window tooltip describes it when that is not its
+    // name. A null or empty text returns to that. Returns 1, or 0 without a native window.
+    int SetAccessibleText(const char* name, const char* description);
 };

@@ -16,6 +16,7 @@ namespace {
 ResourceManager* processManager = nullptr;
 char chosenLanguage[LanguagePack::maxTagBytes + 1] = {};
 bool languageChosen = false;
+int32_t pixelFactorOverride = 0;
 
 extern "C" typedef const KQModuleResourceTable* (*ModuleResourcesProc)();
 
@@ -138,14 +139,42 @@ const ResourceManager::Registration* ResourceManager::FindModule(uint32_t module
     return nullptr;
 }
 
+int32_t ResourceManager::ScreenPixelFactor() {
+    if (pixelFactorOverride > 0)
+        return pixelFactorOverride;
+    // The toolkit is the process's window system; a process without one has no screen to
+    // match, and gets the design size.
+    using FactorProc = int32_t (*)();
+    auto factor = reinterpret_cast<FactorProc>(dlsym(RTLD_DEFAULT, "KqScreenPixelFactor"));
+    return factor ? factor() : 100;
+}
+
+void ResourceManager::OverrideScreenPixelFactor(int32_t factor) { pixelFactorOverride = factor; }
+
 HKQBITMAP ResourceManager::LoadBitmap(uint32_t fullId) {
     const Registration* module = FindModule(fullId >> 16);
     if (!module)
         return nullptr;
-    for (uint32_t i = 0; i < module->table->bitmapCount; ++i)
-        if (module->table->bitmaps[i].id == (fullId & 0xFFFFu))
-            return module->bitmaps[i].fileBytes ? &module->bitmaps[i] : nullptr;
-    return nullptr;
+    // A module may give one id several sizes: the first entry is the design size, and a
+    // screen of 150 % or more gets the widest.
+    const KQxBitmap* chosen = nullptr;
+    bool first = true;
+    bool large = false;
+    for (uint32_t i = 0; i < module->table->bitmapCount; ++i) {
+        if (module->table->bitmaps[i].id != (fullId & 0xFFFFu))
+            continue;
+        const KQxBitmap* candidate = module->bitmaps[i].fileBytes ? &module->bitmaps[i] : nullptr;
+        if (first) {
+            first = false;
+            chosen = candidate;
+            large = ScreenPixelFactor() >= 150;
+            if (!large)
+                break;
+        } else if (large && candidate && (!chosen || candidate->width > chosen->width)) {
+            chosen = candidate;
+        }
+    }
+    return chosen;
 }
 
 void ResourceManager::RefreshPack() {

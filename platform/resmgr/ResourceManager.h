@@ -29,6 +29,12 @@ public:
     static bool SetLanguage(const char* tag);
     static const char* GetLanguage();
 
+    // How many screen pixels a design pixel covers, times 100, as the toolkit loaded in the
+    // process tells (100 without one); a bitmap with several sizes is served in the large one
+    // from 150 on. A nonzero override stands in for the screen.
+    static int32_t ScreenPixelFactor();
+    static void OverrideScreenPixelFactor(int32_t factor);
+
 private:
     struct Registration {
         HINSTANCE instance;

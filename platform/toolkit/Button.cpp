@@ -98,6 +98,14 @@ public:
             button->setText(text);
     }
     QString Text() const override { return button ? button->text() : QString(); }
+    // A custom button shows the caption it keeps, not the widget's text.
+    QString VisibleText() const override {
+        CKQButton* owner = button && Window() ? static_cast<CKQButton*>(Window()) : nullptr;
+        if (owner)
+            if (const ByteString* caption = owner->GetPaintedCaption())
+                return kqtext::ToUnicode(caption->c_str(), caption->GetLength());
+        return Text();
+    }
 
     QPointer<KqButtonWidget> button;
 };
@@ -130,6 +138,7 @@ int CKQButton::Create(int32_t id, CKQWindow* parent, int32_t x, int32_t y, int32
     controlId = id;
     SetPeer(buttonPeer);
     button->setText(kqtext::ToUnicode(text));
+    buttonPeer->UpdateAccessibleText();
     if (hasFaceColor) {
         button->faceSet = true;
         button->face = QColor((faceColor >> 16) & 0xFF, (faceColor >> 8) & 0xFF, faceColor & 0xFF);
@@ -195,8 +204,10 @@ int XKQCustomButton::Create(int32_t id, CKQWindow* parent, int32_t x, int32_t y,
 
 int XKQCustomButton::SetText(const char* text) {
     caption.Assign(text);
-    if (KqButtonWidget* button = WidgetOf(this))
+    if (KqButtonWidget* button = WidgetOf(this)) {
         button->update();
+        GetPeer()->UpdateAccessibleText();
+    }
     return 1;
 }
 

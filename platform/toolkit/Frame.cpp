@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <new>
@@ -12,6 +13,7 @@
 #include "platform/toolkit/CodePageText.h"
 #include "platform/toolkit/Gestures.h"
 #include "platform/toolkit/MenuPeer.h"
+#include "platform/toolkit/ToolkitInternals.h"
 #include "platform/toolkit/WindowPeer.h"
 
 namespace {
@@ -27,6 +29,14 @@ public:
     QPointer<KqWindowPeer> peer;
 
     void AskTrackingLimits();
+
+    // A frame is shown on a work area: one placed off every screen, or partly off, comes
+    // back onto the nearest, before it appears.
+    void setVisible(bool visible) override {
+        if (visible && topLevel && !isVisible())
+            KeepOnWorkArea();
+        QWidget::setVisible(visible);
+    }
 
 protected:
     void moveEvent(QMoveEvent* event) override {
@@ -48,6 +58,13 @@ protected:
             painter.fillRect(rect(), palette().window());
     }
 
+    // The client area's size, whichever surface it is.
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (peer && peer->ClientWidget() == this)
+            kqgesture::Resized(peer);
+    }
+
     void closeEvent(QCloseEvent* event) override {
         if (topLevel && kqgesture::FrameCloseRequested(peer))
             event->ignore();
@@ -62,6 +79,15 @@ protected:
     }
 
 private:
+    void KeepOnWorkArea() {
+        CKQxSize frame{0, 0};
+        CKQSystemInfo::GetFrameSize(&frame, 0);
+        QRect outer(pos(), QSize(width() + frame.cx, height() + frame.cy));
+        QPoint kept = KqKeepOnWorkArea(outer);
+        if (kept != outer.topLeft())
+            move(kept);
+    }
+
     bool topLevel;
 };
 
@@ -135,6 +161,7 @@ int CKQFrame::Create(CKQWindow* parent, CKQMenu* menu, int32_t x, int32_t y, int
     }
     SetPeer(framePeer);
     frame->setWindowTitle(kqtext::ToUnicode(title));
+    framePeer->UpdateAccessibleText();
     frame->move(x, y);
     framePeer->SetSize(CKQxSize{cx, cy});
     frame->AskTrackingLimits();

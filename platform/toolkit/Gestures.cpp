@@ -50,6 +50,10 @@ int ContextRequested(KqWindowPeer* peer, int32_t item, const QPoint& point) {
                   CKQEvent::PackPoint(point.x(), point.y()));
 }
 
+int CommandKeyPressed(KqWindowPeer* peer, int32_t childId, uint32_t key) {
+    return Notify(peer, KQ_EVENT_NOTIFY, KQ_NOTIFY_KEY, childId, key);
+}
+
 int ControlCommand(KqWindowPeer* peer, int32_t childId, uint32_t commandId) {
     return Notify(peer, KQ_EVENT_COMMAND, KQ_COMMAND_CONTROL, childId, commandId);
 }
@@ -88,6 +92,20 @@ bool IsContextKey(const QKeyEvent* event) {
     if (event->key() == Qt::Key_Menu)
         return true;
     return event->key() == Qt::Key_F10 && (event->modifiers() & Qt::ShiftModifier);
+}
+
+uint32_t CommandKeyOf(const QKeyEvent* event) {
+    if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
+                              Qt::MetaModifier))
+        return 0;
+    switch (event->key()) {
+    case Qt::Key_Delete:
+        return KQ_KEY_DELETE;
+    case Qt::Key_F2:
+        return KQ_KEY_F2;
+    default:
+        return 0;
+    }
 }
 
 bool IsEnterKey(const QKeyEvent* event) {

@@ -8,9 +8,10 @@
 // | Enter on a list                                 | NOTIFY, ENTER          | 1 control, 3 id    |
 // | command chosen in a button's menu               | NOTIFY, MENUCOMMAND    | 1, 3 id, 4 command |
 // | right click, Menu key, Shift+F10 on a list      | NOTIFY, CONTEXT        | 1, 3 item, 4 point |
+// | Delete or F2 on a list                          | NOTIFY, KEY            | 1, 3 id, 4 key     |
 // | plain button clicked, frame menu item chosen    | COMMAND, CONTROL       | 1, 3 id, 4 command |
 // | mouse moves over a window                       | WINDOW, SETCURSOR      |                    |
-// | list scrolled / resized                         | WINDOW, SCROLLED / RESIZED                  |
+// | list scrolled / resized, frame's client resized | WINDOW, SCROLLED / RESIZED                  |
 // | frame moved / painted / close requested         | WINDOW, MOVED / PAINT / CLOSE               |
 // | keyboard focus comes / goes                     | FOCUS, GAINED / LOST   | 1 control          |
 // | frame asks for its tracking limits              | NATIVE, 36             | 4 record, 5 = 36   |
@@ -35,6 +36,8 @@ int MenuCommandChosen(KqWindowPeer* peer, int32_t childId, uint32_t commandId);
 // The point is in client coordinates.
 int ContextRequested(KqWindowPeer* peer, int32_t item, const QPoint& point);
 int ControlCommand(KqWindowPeer* peer, int32_t childId, uint32_t commandId);
+// `key` is one of the KQ_KEY_ codes.
+int CommandKeyPressed(KqWindowPeer* peer, int32_t childId, uint32_t key);
 int CursorOver(KqWindowPeer* peer);
 int Scrolled(KqWindowPeer* peer);
 int Resized(KqWindowPeer* peer);
@@ -47,5 +50,7 @@ int TrackingLimits(KqWindowPeer* peer, KQxMinMaxInfo* limits);
 // The keys that ask for a context menu: the Menu key and Shift+F10.
 bool IsContextKey(const QKeyEvent* event);
 bool IsEnterKey(const QKeyEvent* event);
+// The KQ_KEY_ code of a command key pressed without modifiers; 0 for any other key.
+uint32_t CommandKeyOf(const QKeyEvent* event);
 
 } // namespace kqgesture

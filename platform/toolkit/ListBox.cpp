@@ -10,6 +10,7 @@
 
 #include "platform/toolkit/CodePageText.h"
 #include "platform/toolkit/Gestures.h"
+#include "platform/toolkit/ListLines.h"
 #include "platform/toolkit/WindowPeer.h"
 
 namespace {
@@ -30,6 +31,7 @@ public:
         setSelectionMode(QAbstractItemView::SingleSelection);
         setUniformItemSizes(true);
         viewport()->setMouseTracking(true);
+        KqFitLinesToWidth(this);
         for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
             connect(bar, &QScrollBar::valueChanged, this, [this]() { ViewMoved(); });
             connect(bar, &QScrollBar::rangeChanged, this, [this]() { LinesLaidOut(); });

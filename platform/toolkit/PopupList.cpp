@@ -1,10 +1,13 @@
 #include "host/toolkit/CKQPopupList.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 
+#include <cstdlib>
 #include <new>
 
 #include "platform/toolkit/CodePageText.h"
@@ -13,9 +16,13 @@
 
 namespace {
 
+void InstallAccessibleFactory();
+
 class KqComboBox : public QComboBox {
+    Q_OBJECT
 public:
     explicit KqComboBox(QWidget* parent) : QComboBox(parent) {
+        InstallAccessibleFactory();
         // Mouse and keyboard choices alike; programmatic changes stay silent.
         connect(this, QOverload<int>::of(&QComboBox::activated), this,
                 [this](int) { kqgesture::ItemPicked(peer, ChildId()); });
@@ -59,6 +66,73 @@ protected:
         kqgesture::FocusChanged(peer, false);
     }
 };
+
+// What assistive tools read for a popup list. The widget library names a closed drop-down
+// list by its current item on this system, leaving its label to a neighbouring text; a
+// popup list has none, so the name the toolkit gives it comes first and the current item is
+// its value.
+class KqPopupAccessible : public QAccessibleWidget {
+public:
+    explicit KqPopupAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+        case QAccessible::Name: {
+            QString name = Combo()->accessibleName();
+            return name.isEmpty() ? Combo()->currentText() : name;
+        }
+        case QAccessible::Value:
+            return Combo()->currentText();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+    int childCount() const override { return Combo()->view() ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 && Combo()->view() ? QAccessible::queryAccessibleInterface(Combo()->view())
+                                             : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() == Combo()->view() ? 0 : -1;
+    }
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name == showMenuAction())
+            Combo()->showPopup();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
+};
+
+QAccessibleInterface* PopupAccessibleFactory(const QString& key, QObject* object) {
+    if (key == QLatin1String("KqComboBox") && object && object->isWidgetType())
+        return new KqPopupAccessible(static_cast<QComboBox*>(object));
+    return nullptr;
+}
+
+bool factoryInstalled = false;
+
+void RemoveAccessibleFactory() {
+    if (factoryInstalled)
+        QAccessible::removeFactory(&PopupAccessibleFactory);
+    factoryInstalled = false;
+}
+
+// The factory is code of this library. Registered after the widget library's list of
+// factories exists, the removal runs before that list goes at the process's end, and with
+// this library when a host unloads it first.
+void InstallAccessibleFactory() {
+    if (factoryInstalled)
+        return;
+    QAccessible::installFactory(&PopupAccessibleFactory);
+    factoryInstalled = true;
+    std::atexit(RemoveAccessibleFactory);
+}
 
 class PopupPeer : public KqWindowPeer {
 public:
@@ -188,3 +262,5 @@ int32_t CKQPopupList::ItemFromPoint(const CKQxPoint& point) const {
     QModelIndex index = combo->view()->indexAt(QPoint(point.x, point.y));
     return index.isValid() ? index.row() : -1;
 }
+
+#include "PopupList.moc"

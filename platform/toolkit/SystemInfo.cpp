@@ -15,6 +15,7 @@ namespace {
 
 struct Overrides {
     int32_t fx = 0, fy = 0;
+    int32_t pixelFactor = 0;
     bool hasWorkArea = false;
     CKQxRect workArea{0, 0, 0, 0};
     bool hasFrameSize = false;
@@ -67,6 +68,17 @@ void CKQSystemInfo::GetScreenMappingFactors(int32_t* fx, int32_t* fy) {
     if (fy)
         *fy = o.fy > 0 ? o.fy : realY;
 }
+
+int32_t CKQSystemInfo::GetScreenPixelFactor() {
+    if (Current().pixelFactor > 0)
+        return Current().pixelFactor;
+    int32_t fx = 100, fy = 100;
+    GetScreenMappingFactors(&fx, &fy);
+    const qreal ratio = Screen() ? Screen()->devicePixelRatio() : 1.0;
+    return static_cast<int32_t>(ratio * fx + 0.5);
+}
+
+extern "C" int32_t KqScreenPixelFactor() { return CKQSystemInfo::GetScreenPixelFactor(); }
 
 void CKQSystemInfo::GetWorkArea(CKQxRect* rect) {
     if (!rect)
@@ -129,6 +141,8 @@ void CKQSystemInfo::OverrideScreenMappingFactors(int32_t fx, int32_t fy) {
     Current().fy = fy;
 }
 
+void CKQSystemInfo::OverrideScreenPixelFactor(int32_t factor) { Current().pixelFactor = factor; }
+
 void CKQSystemInfo::OverrideWorkArea(const CKQxRect* rect) {
     Current().hasWorkArea = rect != nullptr;
     if (rect)
@@ -154,6 +168,75 @@ void CKQSystemInfo::OverrideTextMetrics(int32_t charWidth, int32_t charHeight) {
 void CKQSystemInfo::ClearOverrides() {
     Current() = Overrides();
     KqSetTextMetricsOverride(0, 0);
+}
+
+// ---- Work areas ----------------------------------------------------------------------------
+
+namespace {
+
+// The test override stands for the whole desktop; otherwise every screen's work area.
+QList<QRect> WorkAreas() {
+    const Overrides& o = Current();
+    if (o.hasWorkArea)
+        return {QRect(QPoint(o.workArea.left, o.workArea.top),
+                      QPoint(o.workArea.right - 1, o.workArea.bottom - 1))};
+    QList<QRect> areas;
+    for (QScreen* screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    return areas;
+}
+
+qint64 Overlap(const QRect& a, const QRect& b) {
+    QRect common = a.intersected(b);
+    return common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+}
+
+qint64 Distance(const QRect& area, const QPoint& p) {
+    qint64 dx = p.x() < area.left() ? area.left() - p.x() : (p.x() > area.right() ? p.x() - area.right() : 0);
+    qint64 dy = p.y() < area.top() ? area.top() - p.y() : (p.y() > area.bottom() ? p.y() - area.bottom() : 0);
+    return dx * dx + dy * dy;
+}
+
+// One axis: a window that fits goes inside; one that does not stays where it is when it
+// already spans the area from edge to edge (as a panel keeping its own frame on the work
+// area may have put it), and otherwise starts at the area's near edge.
+int KeepOnAxis(int position, int extent, int nearEdge, int farEdge) {
+    if (extent <= farEdge - nearEdge) {
+        if (position + extent > farEdge)
+            position = farEdge - extent;
+        return position < nearEdge ? nearEdge : position;
+    }
+    return position <= nearEdge && position + extent >= farEdge ? position : nearEdge;
+}
+
+} // namespace
+
+QPoint KqKeepOnWorkArea(const QRect& outer) {
+    QList<QRect> areas = WorkAreas();
+    const QRect* best = nullptr;
+    qint64 bestOverlap = 0;
+    for (const QRect& area : areas) {
+        qint64 overlap = Overlap(area, outer);
+        if (overlap > bestOverlap) {
+            bestOverlap = overlap;
+            best = &area;
+        }
+    }
+    if (!best) {
+        qint64 nearest = -1;
+        for (const QRect& area : areas) {
+            qint64 d = Distance(area, outer.center());
+            if (!area.isEmpty() && (nearest < 0 || d < nearest)) {
+                nearest = d;
+                best = &area;
+            }
+        }
+    }
+    if (!best)
+        return outer.topLeft();
+    const int x = KeepOnAxis(outer.left(), outer.width(), best->left(), best->left() + best->width());
+    const int y = KeepOnAxis(outer.top(), outer.height(), best->top(), best->top() + best->height());
+    return QPoint(x, y);
 }
 
 // ---- CKQDrawHelper --------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 #include "host/toolkit/CKQColor.h"
 #include "host/toolkit/CKQFont.h"
 
+class QPoint;
+class QRect;
 class QWidget;
 
 // A native font handle points to one of these; the handle's owner deletes it.
@@ -37,3 +39,11 @@ Qt::CursorShape KqCursorShape(uint32_t cursorId);
 // The default handling of the cursor event: the arrow again.
 void KqRestoreArrowCursor(QWidget* target);
 void KqNoteCursor(uint32_t cursorId);
+
+// Where a top-level window whose outer rectangle is `outer` goes to lie on a work area: on
+// the one it overlaps most, or the nearest when it is off every screen. Along each axis it
+// ends up inside the area when it fits, and spanning it from edge to edge when it does not
+// (at the area's left or top edge unless it spanned the area already).
+// Coordinates are the widgets' own, device-independent pixels, like every geometry of
+// CKQSystemInfo.
+QPoint KqKeepOnWorkArea(const QRect& outer);

@@ -191,6 +191,7 @@ int CKQWindow::SetText(const char* text) {
     if (!WidgetOf(peer))
         return 0;
     peer->SetText(kqtext::ToUnicode(text));
+    peer->UpdateAccessibleText();
     return 1;
 }
 
@@ -313,14 +314,18 @@ int XKQWindow::AddToolTip(const char* text) {
     if (!Exists())
         return 0;
     KqWindowPeer* p = GetPeer();
+    bool replaced = false;
     for (KqWindowPeer::Tip& tip : p->tips) {
         if (tip.wholeWindow) {
             tip.text = kqtext::ToUnicode(text);
-            return 1;
+            replaced = true;
+            break;
         }
     }
-    p->tips.insert(p->tips.begin(),
-                   KqWindowPeer::Tip{true, CKQxRect{0, 0, 0, 0}, kqtext::ToUnicode(text)});
+    if (!replaced)
+        p->tips.insert(p->tips.begin(),
+                       KqWindowPeer::Tip{true, CKQxRect{0, 0, 0, 0}, kqtext::ToUnicode(text)});
+    p->UpdateAccessibleText();
     return 1;
 }
 
@@ -334,7 +339,22 @@ int XKQWindow::AddToolTip(const CKQxRect& rect, const char* text) {
 int XKQWindow::RemoveAllToolTips() {
     if (!Exists())
         return 0;
-    GetPeer()->tips.clear();
+    KqWindowPeer* p = GetPeer();
+    const bool hadWhole = !p->tips.empty() && p->tips.front().wholeWindow;
+    p->tips.clear();
+    // Lines' tips come and go with scrolling; only the window's own changes what it is called.
+    if (hadWhole)
+        p->UpdateAccessibleText();
+    return 1;
+}
+
+int XKQWindow::SetAccessibleText(const char* name, const char* description) {
+    if (!Exists())
+        return 0;
+    KqWindowPeer* p = GetPeer();
+    p->accessibleName = name ? kqtext::ToUnicode(name) : QString();
+    p->accessibleDescription = description ? kqtext::ToUnicode(description) : QString();
+    p->UpdateAccessibleText();
     return 1;
 }
 

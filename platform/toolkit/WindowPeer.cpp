@@ -2,12 +2,17 @@
 
 #include <QEvent>
 #include <QHash>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QToolTip>
 
 #include <new>
 
+#include "host/toolkit/CKQControl.h"
 #include "host/toolkit/CKQSystemInfo.h"
+#include "platform/toolkit/Gestures.h"
 
 int KqDeliveryScope::depth = 0;
 
@@ -28,6 +33,8 @@ KqWindowPeer::KqWindowPeer(CKQWindow* owner, QWidget* w, bool ownsWidget)
     : window(owner), widget(w), key(w), owned(ownsWidget) {
     Registry().insert(w, owner);
     connect(w, &QObject::destroyed, this, [this]() { WidgetGone(); });
+    // Keys reach the widget itself whatever its client area is.
+    w->installEventFilter(this);
 }
 
 KqWindowPeer::~KqWindowPeer() {
@@ -105,7 +112,60 @@ void KqWindowPeer::WatchToolTips(QWidget* target) {
 bool KqWindowPeer::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip && watched == ClientWidget() && !tips.empty())
         return ShowToolTip(ClientWidget(), static_cast<QHelpEvent*>(event));
+    if (event->type() == QEvent::KeyPress && watched == widget.data())
+        return OfferCommandKey(static_cast<QKeyEvent*>(event));
     return false;
+}
+
+bool KqWindowPeer::OfferCommandKey(QKeyEvent* event) {
+    // Lists offer their owner the keys that act on their current item; a key the owner
+    // leaves goes on to the list.
+    if (WidgetKind() != List && WidgetKind() != Popup)
+        return false;
+    const uint32_t code = kqgesture::CommandKeyOf(event);
+    if (!code || !window)
+        return false;
+    const int32_t childId = static_cast<CKQControl*>(window)->GetId();
+    if (!kqgesture::CommandKeyPressed(this, childId, code))
+        return false;
+    event->accept();
+    return true;
+}
+
+namespace {
+// "&Edit..." reads "Edit..."; "&&" stands for one ampersand.
+QString WithoutMnemonics(const QString& text) {
+    QString plain;
+    plain.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        plain.append(text.at(i));
+    }
+    return plain;
+}
+} // namespace
+
+void KqWindowPeer::UpdateAccessibleText() {
+    QWidget* w = widget.data();
+    if (!w)
+        return;
+    QString wholeTip;
+    for (const Tip& tip : tips)
+        if (tip.wholeWindow) {
+            wholeTip = tip.text;
+            break;
+        }
+    QString name = accessibleName;
+    if (name.isEmpty())
+        name = WithoutMnemonics(VisibleText());
+    if (name.isEmpty())
+        name = wholeTip;
+    QString description = accessibleDescription;
+    if (description.isEmpty() && wholeTip != name)
+        description = wholeTip;
+    w->setAccessibleName(name);
+    w->setAccessibleDescription(description);
 }
 
 bool KqWindowPeer::ShowToolTip(QWidget* target, QHelpEvent* event) {

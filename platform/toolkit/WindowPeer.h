@@ -14,6 +14,7 @@
 #include "host/toolkit/CKQWindow.h"
 
 class QHelpEvent;
+class QKeyEvent;
 class QPainter;
 
 class KqWindowPeer : public QObject {
@@ -51,6 +52,15 @@ public:
     std::vector<Tip> tips;
     void WatchToolTips(QWidget* target);
 
+    // The name and description given for assistive tools; empty ones are derived (see
+    // XKQWindow::SetAccessibleText). UpdateAccessibleText applies them to the widget after a
+    // change of any of their sources.
+    QString accessibleName;
+    QString accessibleDescription;
+    void UpdateAccessibleText();
+    // The text a person sees on the window, mnemonic marks included.
+    virtual QString VisibleText() const { return Text(); }
+
     // The font the window was given.
     CKQFont font;
     bool hasFont = false;
@@ -65,6 +75,7 @@ protected:
 
 private:
     bool ShowToolTip(QWidget* target, QHelpEvent* event);
+    bool OfferCommandKey(QKeyEvent* event);
     void WidgetGone();
 
     CKQWindow* window;

@@ -3,6 +3,7 @@
 #include "framework/PanelElementBase.h"
 #include "framework/PanelFrame.h"
 #include "framework/PanelLayout.h"
+#include "host/toolkit/CKQConstraintLayoutMgr.h"
 #include "host/toolkit/CKQSystemInfo.h"
 #include "tests/support/TestHostFixture.h"
 
@@ -253,4 +254,66 @@ TEST_F(PanelFrameTest, OpenReparentsInReverseRegistrationOrderAndCloseInTheMapsO
     EXPECT_EQ(three->Release(), 0u);
     for (const FakeSite& s : sites)
         EXPECT_EQ(s.refs, 0);
+}
+
+namespace {
+// One child that stretches both ways over a 100 x 50 design, 10 pixels in from each edge.
+class StretchingPanel final : public PanelElementBase {
+public:
+    explicit StretchingPanel(FakeSite* only) : child(only) { SetDesignSize(100, 50); }
+    int CreateChildren() override {
+        AddChild(1, nullptr, child->Unknown(), CKQxSize{80, 30}, 0, 0);
+        return 1;
+    }
+    int BuildLayout(PanelLayout* target) override {
+        target->constraints->SetReferenceRect(CKQxRect{0, 0, 100, 50});
+        target->AddItem(1, child->Unknown(), CKQxPoint{10, 10}, CKQxSize{80, 30}, 0x1111u);
+        return 1;
+    }
+    FakeSite* child;
+};
+} // namespace
+
+TEST_F(PanelFrameTest, AResizedFrameLaysThePanelOutToItsClientArea) {
+    FakeSite stretching;
+    auto* other = new StretchingPanel(&stretching);
+    other->AddRef();
+    ASSERT_EQ(other->Init(host.Object(), 5), KQ_OK);
+    CKQEvent resized(KQ_EVENT_WINDOW, KQ_WINDOW_RESIZED);
+    CKQxPoint at{40, 40};
+    ASSERT_EQ(other->OpenFrame(&at), KQ_OK);
+    struct Case {
+        int32_t w, h;
+        CKQxRect child;
+    } cases[] = {{300, 200, {10, 10, 290, 190}}, {100, 50, {10, 10, 90, 40}}, {0, 0, {10, 10, -10, -10}}};
+    for (const Case& c : cases) {
+        // As the user drags the frame's border: the outer size changes, the frame is told.
+        other->frame->SetSize(CKQxSize{c.w + 8, c.h + 27});
+        EXPECT_EQ(other->frame->OnEvent(resized), 1);
+        CKQxSize size{0, 0};
+        other->GetSize(&size);
+        EXPECT_EQ(size.cx, c.w);
+        EXPECT_EQ(size.cy, c.h);
+        EXPECT_EQ(stretching.position.x, c.child.left);
+        EXPECT_EQ(stretching.position.y, c.child.top);
+        EXPECT_EQ(stretching.size.cx, c.child.right - c.child.left) << c.w;
+        EXPECT_EQ(stretching.size.cy, c.child.bottom - c.child.top) << c.h;
+    }
+    // A panel that places its children itself only takes the size.
+    other->noAutoConstrain = 1;
+    other->frame->SetSize(CKQxSize{208, 127});
+    other->frame->OnEvent(resized);
+    CKQxSize size{0, 0};
+    other->GetSize(&size);
+    EXPECT_EQ(size.cx, 200);
+    EXPECT_EQ(stretching.size.cx, -20) << "left as the last layout made it";
+    // A closed frame's events change nothing.
+    other->noAutoConstrain = 0;
+    ASSERT_EQ(other->CloseFrame(), KQ_OK);
+    other->frame->OnEvent(resized);
+    other->GetSize(&size);
+    EXPECT_EQ(size.cx, 200);
+    other->Close();
+    EXPECT_EQ(other->Release(), 0u);
+    EXPECT_EQ(stretching.refs, 0);
 }

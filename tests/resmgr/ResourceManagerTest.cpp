@@ -67,10 +67,11 @@ TEST_F(ResourceManagerTest, ServesTheStringTableOfModuleNine) {
                               "&New",
                               "E&xport Folder...",
                               "&Save %s As...",
-                              "Edit"};
-    for (uint32_t id = 100; id <= 116; ++id)
+                              "Edit",
+                              "Presets"};
+    for (uint32_t id = 100; id <= 117; ++id)
         EXPECT_EQ(Text(0x00090000u | id), expected[id - 100]) << id;
-    EXPECT_EQ(Text(0x00090075u), "");
+    EXPECT_EQ(Text(0x00090076u), "");
     EXPECT_EQ(Text(0x00000064u), "") << "module 0 has nothing registered";
 }
 
@@ -110,6 +111,32 @@ TEST_F(ResourceManagerTest, BitmapIsTheEighteenSquareNoteListOnMagenta) {
             drawn += file[pixels + row * 20 + x] != corner;
     EXPECT_GT(drawn, 40);
     EXPECT_EQ(manager->LoadBitmap(0x00090064u), nullptr);
+}
+
+TEST_F(ResourceManagerTest, TheBitmapComesAtTheSizeOfTheScreen) {
+    // Design pixels per screen pixel, times 100; no toolkit in this process means 100.
+    struct Case {
+        int32_t factor;
+        int32_t side;
+    } cases[] = {{0, 18}, {100, 18}, {125, 18}, {149, 18}, {150, 36}, {200, 36}, {300, 36}};
+    for (const Case& c : cases) {
+        ResourceManager::OverrideScreenPixelFactor(c.factor);
+        HKQBITMAP bitmap = manager->LoadBitmap(0x0009006Bu);
+        ASSERT_NE(bitmap, nullptr) << c.factor;
+        EXPECT_EQ(bitmap->width, c.side) << c.factor;
+        EXPECT_EQ(bitmap->height, c.side) << c.factor;
+        EXPECT_EQ(bitmap->bitsPerPixel, 8);
+        // Both sizes are the same picture: the large one's top left quarter pixel by pixel
+        // is the small one's top left pixel (magenta background).
+        const uint8_t* file = bitmap->fileBytes;
+        const uint32_t pixels = file[10] | file[11] << 8;
+        const uint32_t stride = (static_cast<uint32_t>(c.side) + 3) & ~3u;
+        const uint8_t* palette = file + 54;
+        const uint8_t top = file[pixels + (c.side - 1) * stride];
+        EXPECT_EQ(palette[top * 4 + 1], 0) << "magenta";
+        EXPECT_EQ(palette[top * 4 + 2], 255) << "magenta";
+    }
+    ResourceManager::OverrideScreenPixelFactor(0);
 }
 
 TEST_F(ResourceManagerTest, TextsAreCutToTheBufferAtACharacterBoundary) {

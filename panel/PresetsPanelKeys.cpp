@@ -1,0 +1,65 @@
+// The keyboard's way to the commands of the lists' menus, and what assistive tools read for
+// the bar's children. A command key runs the same command as the menu item the user would
+// otherwise pick for the current line, through the same dispatch (and so the same
+// confirmation by the store).
+#include "panel/PresetsPanel.h"
+
+#include "framework/ListBoxSite.h"
+#include "framework/MenuButtonSite.h"
+#include "framework/ModuleStrings.h"
+#include "framework/PopupListSite.h"
+#include "host/toolkit/CKQEvent.h"
+
+namespace {
+constexpr int32_t kFolderListId = 5200;
+constexpr int32_t kPresetListId = 5201;
+constexpr uint32_t kDeletePreset = 2005;
+constexpr uint32_t kEditPreset = 2007;
+constexpr uint32_t kDeleteFolder = 2010;
+// "Presets": the preset list's name for assistive tools; the list has no text or tooltip
+// of its own to be named by.
+constexpr uint32_t kPresetListName = 0x00090075u;
+} // namespace
+
+int PresetsPanel::OnListKey(const CKQEvent& event) {
+    const uint32_t key = static_cast<uint32_t>(event.Word(4));
+    const int32_t child = event.WordInt(3);
+    if (child == kPresetListId && presetListSite) {
+        const uint32_t command = key == KQ_KEY_DELETE ? kDeletePreset
+                                 : key == KQ_KEY_F2   ? kEditPreset
+                                                      : 0;
+        const int32_t line = presetListSite->listControl.GetCurrentSelection();
+        if (!command || line == -1 || presetListSite->GetCount() == 0)
+            return 0;
+        // The line the preset menu would have been built for.
+        menuPresetIndex = line;
+        OnCommand(command);
+        return 1;
+    }
+    if (child == kFolderListId && folderListSite && key == KQ_KEY_DELETE) {
+        const int32_t folder = folderListSite->popupControl.GetCurrentSelection();
+        if (folder == -1)
+            return 0;
+        menuFolderIndex = folder;
+        OnCommand(kDeleteFolder);
+        return 1;
+    }
+    return 0;
+}
+
+void PresetsPanel::DescribeChild(ChildRecord* record) {
+    // Each child is described as a part of the bar, by the bar's caption. The folder list is
+    // named by its tooltip and the button by its caption, both through the toolkit.
+    if (!record || !record->childSite)
+        return;
+    IControlSite* created = record->childSite;
+    if (folderListSite && created == folderListSite->AsControlSite()) {
+        folderListSite->popupControl.SetAccessibleText(nullptr, caption.c_str());
+    } else if (menuButtonSite && created == menuButtonSite->AsControlSite()) {
+        menuButtonSite->buttonControl.SetAccessibleText(nullptr, caption.c_str());
+    } else if (presetListSite && created == presetListSite->AsControlSite()) {
+        char name[64] = {0};
+        LoadModuleString(kPresetListName, name, sizeof name);
+        presetListSite->listControl.SetAccessibleText(name, caption.c_str());
+    }
+}
