@@ -86,3 +86,11 @@ if(pb_pack_sources)
   install(FILES ${pb_pack_sources} DESTINATION ${PB_INSTALL_DATADIR}/translations
           COMPONENT Development)
 endif()
+
+# The minimal host's sources and the hosting guide, for host makers.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/minimal-host
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/presetsbar-dev/examples COMPONENT Development)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/hosting.md
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/presetsbar-dev COMPONENT Development)
+
+include(${PROJECT_SOURCE_DIR}/packaging/Packaging.cmake)
