@@ -118,6 +118,8 @@ if(PKG_CONFIG)
          ${SOURCE_DIR}/examples/minimal-host/main.cpp -o ${WORK_DIR}/minimal-host-pc
          ${flags} ${extra_ld} -ldl)
   pb_expect_caption(${WORK_DIR}/minimal-host-pc "Visual Presets")
+else()
+  message(WARNING "pkg-config (Debian package pkgconf) is missing: the pkg-config build is not checked")
 endif()
 
 # ---- The installed reference host ------------------------------------------------------------
