@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QResizeEvent>
@@ -458,10 +459,15 @@ int main(int argc, char** argv) {
         QMainWindow window;
         window.setWindowTitle(QStringLiteral("Minimal Host"));
         Menus menus;
-        for (const char* title : {"&File", "&Edit", "&View", "&Tools"})
-            menus.submenus.push_back(window.menuBar()->addMenu(QString::fromLatin1(title)));
+        for (const char* menuTitle : {"&File", "&Edit", "&View", "&Tools"})
+            menus.submenus.push_back(window.menuBar()->addMenu(QString::fromLatin1(menuTitle)));
         auto* central = new QWidget;
         auto* layout = new QVBoxLayout(central);
+        auto* title = new QLabel;  // the bar's caption, as a title over its area
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        layout->addWidget(title);
         auto* area = new PanelArea;
         layout->addWidget(area);
         layout->addStretch();
@@ -517,8 +523,7 @@ int main(int argc, char** argv) {
 
             char caption[256] = {0};
             panel->GetCaption(caption, sizeof caption);
-            window.setWindowTitle(QStringLiteral("Minimal Host - ") +
-                                  KqToUnicode(caption).remove(QLatin1Char('&')));
+            title->setText(KqToUnicode(caption).remove(QLatin1Char('&')));
             if (parser.isSet(captionOption)) {
                 std::printf("%s\n", KqToUnicode(caption).toLocal8Bit().constData());
                 std::fflush(stdout);
