@@ -67,6 +67,14 @@ install(FILES ${CMAKE_BINARY_DIR}/sdk/PresetsBarConfig.cmake
               ${CMAKE_BINARY_DIR}/sdk/PresetsBarConfigVersion.cmake
         DESTINATION ${PB_INSTALL_CMAKEDIR} COMPONENT Development)
 
+# Without the toolkit (a build without Qt) the package offers the host interfaces alone.
+if(TARGET kqgu3260)
+  set(pb_pc_requires "Requires: Qt6Widgets")
+  set(pb_pc_toolkit "-lkqgu3260 ")
+else()
+  set(pb_pc_requires "")
+  set(pb_pc_toolkit "")
+endif()
 # The pkg-config file names absolute paths, so it is written for the prefix the install goes
 # to, which `cmake --install --prefix` may change after configuring.
 install(CODE "
@@ -75,6 +83,8 @@ install(CODE "
   set(PB_PC_INCLUDEDIR \"${PB_INSTALL_INCLUDEDIR}\")
   set(PB_PC_MODULEDIR \"${PB_INSTALL_MODULEDIR}\")
   set(PB_SDK_VERSION \"${PB_SDK_VERSION}\")
+  set(PB_PC_REQUIRES \"${pb_pc_requires}\")
+  set(PB_PC_TOOLKIT \"${pb_pc_toolkit}\")
   configure_file(\"${CMAKE_CURRENT_LIST_DIR}/presetsbar.pc.in\" \"${CMAKE_BINARY_DIR}/sdk/presetsbar.pc\" @ONLY)
   file(INSTALL \"${CMAKE_BINARY_DIR}/sdk/presetsbar.pc\"
        DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\")

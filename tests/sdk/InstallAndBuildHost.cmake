@@ -4,7 +4,8 @@
 #   - every installed header compiles alone;
 #   - the minimal host builds with find_package(PresetsBar) and with pkg-config, runs on the
 #     offscreen platform and prints the bar's caption, in English and from the German pack;
-#   - the installed reference host starts, loads the bar and quits cleanly.
+#   - the installed reference host starts, loads the bar and quits cleanly, also once the
+#     whole prefix has moved.
 # cmake -DBUILD_DIR= -DSOURCE_DIR= -DWORK_DIR= -DGENERATOR= [-DMAKE_PROGRAM=] [-DCXX=]
 #       [-DCXX_FLAGS=] [-DLINKER_FLAGS=] [-DPKG_CONFIG=] -P InstallAndBuildHost.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -126,6 +127,14 @@ endif()
 pb_run("the installed reference host" ${prefix}/bin/refhost --data ${WORK_DIR}/refhost-data --quit)
 if(pb_err MATCHES "not available|did not bind|kept")
   message(FATAL_ERROR "the installed reference host did not run the bar:\n${pb_err}")
+endif()
+# The runtime finds itself through relative links and $ORIGIN only: moved as a whole, the
+# reference host still runs the bar.
+file(RENAME ${prefix} ${WORK_DIR}/moved)
+pb_run("the reference host in a moved prefix" ${WORK_DIR}/moved/bin/refhost
+       --data ${WORK_DIR}/refhost-data --quit)
+if(pb_err MATCHES "not available|did not bind|kept")
+  message(FATAL_ERROR "the moved reference host did not run the bar:\n${pb_err}")
 endif()
 file(REMOVE_RECURSE ${WORK_DIR})
 message(STATUS "installed SDK: layout, headers, minimal host (CMake and pkg-config), reference host")
