@@ -152,7 +152,7 @@ TEST(PresetDatabaseTest, FailedWritesNameTheirCause) {
 
     // Room for the tables and the samples, and little more: as on a nearly full disk.
     LibraryOpenSettings settings;
-    settings.maxPageCount = 8;
+    settings.maxPageCount = 9;
     PresetDatabase db;
     ASSERT_TRUE(db.Open(":memory:", true, settings)) << db.LastError();
     const int64_t jazz = *db.FindFolder("Jazz");
@@ -269,7 +269,7 @@ TEST_F(PresetLibraryFileTest, ALibraryThisHostCannotUseIsRefusedAndLeftAsItWas) 
     struct Case {
         const char* what;
         std::string sql;
-        const char* why;
+        std::string why;
     } cases[] = {
         {"a key-value table of other columns",
          folders + presets + "CREATE TABLE library (name TEXT, data BLOB);" + rows,
@@ -314,9 +314,12 @@ TEST_F(PresetLibraryFileTest, ALibraryThisHostCannotUseIsRefusedAndLeftAsItWas) 
         {"another program's database", "CREATE TABLE songs (title TEXT); INSERT INTO songs "
                                        "VALUES ('Mine');",
          "it has no table \"folders\"."},
-        {"a newer version", folders + presets + library + rows + "PRAGMA user_version = 2;",
-         "it was made by a newer version of this program (library version 2; this version "
-         "knows up to 1)."},
+        {"a newer version",
+         folders + presets + library + rows + "PRAGMA user_version = " +
+             std::to_string(refhost::kLibraryVersion + 1) + ";",
+         "it was made by a newer version of this program (library version " +
+             std::to_string(refhost::kLibraryVersion + 1) + "; this version knows up to " +
+             std::to_string(refhost::kLibraryVersion) + ")."},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -414,9 +417,9 @@ TEST_F(PresetLibraryFileTest, WritesUnderAnotherProgramsLockFailAndSayWhy) {
             EXPECT_EQ(db.LastError(), locked) << lock << ", write " << index;
             ++index;
         }
-        const bool exclusive = std::string(lock) == "BEGIN EXCLUSIVE";
-        EXPECT_EQ(db.Folders().empty(), exclusive) << lock;
-        EXPECT_EQ(db.LastError(), exclusive ? locked : "") << lock;
+        // The library keeps a write-ahead log, so reads go on under either lock.
+        EXPECT_FALSE(db.Folders().empty()) << lock;
+        EXPECT_EQ(db.LastError(), "") << lock;
         other.Exec("ROLLBACK");
     }
     // Nothing was written, and once the other program is done every write works again.
