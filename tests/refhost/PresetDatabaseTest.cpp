@@ -256,6 +256,31 @@ TEST_F(PresetLibraryFileTest, ALibraryOfAnEarlierVersionIsStampedWithoutSeeding)
     }
 }
 
+TEST_F(PresetLibraryFileTest, EveryLibraryGetsThePresetIndexAndTheWriteAheadLog) {
+    const std::string indexed =
+        "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'presets' "
+        "AND sql LIKE '%(folder_id, position)%'";
+    // Libraries of every earlier version, and a new one.
+    for (int version = 0; version <= refhost::kLibraryVersion; ++version) {
+        const std::string path = Path(("v" + std::to_string(version) + ".sqlite").c_str());
+        if (version < refhost::kLibraryVersion) {
+            OtherProgram maker(path);
+            maker.Exec(std::string(kEarlierSchema) + kUserRows);
+            maker.Exec("PRAGMA user_version = " + std::to_string(version));
+        }
+        {
+            PresetDatabase db;
+            ASSERT_TRUE(db.Open(path, true)) << db.LastError();
+            EXPECT_EQ(db.Presets().size(), version < refhost::kLibraryVersion ? 1u : SampleCount());
+        }
+        OtherProgram look(path);
+        EXPECT_EQ(look.Number(indexed), 1) << "version " << version;
+        EXPECT_EQ(look.Number("PRAGMA user_version"), refhost::kLibraryVersion);
+        EXPECT_EQ(look.Number("SELECT journal_mode = 'wal' FROM pragma_journal_mode"), 1)
+            << "version " << version;
+    }
+}
+
 TEST_F(PresetLibraryFileTest, ALibraryThisHostCannotUseIsRefusedAndLeftAsItWas) {
     const std::string folders =
         "CREATE TABLE folders (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE "
