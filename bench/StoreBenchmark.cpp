@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -154,6 +155,7 @@ void StorePickFolder(benchmark::State& state) {
     QTemporaryDir dir;
     refhost::Preferences preferences(dir.filePath("preferences.ini"));
     bool big = false;
+    int64_t picks = 0;
     for (auto _ : state) {
         const char* folder = (big = !big) ? kSmall : kBig;
         preferences.WriteString(refhost::kPreferenceLastFolder, folder, 0);
@@ -161,7 +163,7 @@ void StorePickFolder(benchmark::State& state) {
         if (folder == kSmall)
             benchmark::DoNotOptimize(List(*open.store, folder));
         // The writes of a pick wait for the idle moment; letting them run here counts them.
-        if (state.iterations() % 64 == 0) {
+        if (++picks % 64 == 0) {
             open.store->FlushSettings();
             preferences.Flush();
         }
@@ -232,54 +234,45 @@ void SqliteReadBaseline(benchmark::State& state) {
     }
 }
 
-// ---- Peak memory ---------------------------------------------------------------------------------
+// ---- Memory ------------------------------------------------------------------------------------
 
-int64_t StatusKilobytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::atoll(line.c_str() + std::string(field).size());
-    return 0;
+// What the heap holds, in bytes: the resident size of what a case keeps, without the pages
+// the allocator keeps from earlier cases.
+int64_t HeapBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<int64_t>(info.uordblks + info.hblkhd);
 }
 
-// The peak resident size above what the process held before, for what `build` makes and
-// keeps until `build` returns.
-template <typename Build>
-void MeasurePeak(benchmark::State& state, Build build) {
+void Report(benchmark::State& state, int64_t held) {
+    state.counters["held_KiB"] = static_cast<double>(held) / 1024.0;
+    state.counters["held_per_preset"] = static_cast<double>(held) / static_cast<double>(state.range(0));
+}
+
+// The heap the store holds over the library, SQLite's page cache included.
+void StoreMemory(benchmark::State& state) {
+    const std::string path = Library(state.range(0));
     for (auto _ : state) {
-        state.PauseTiming();
-        std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
-        const int64_t before = StatusKilobytes("VmRSS:");
-        state.ResumeTiming();
-        build();
-        state.PauseTiming();
-        const int64_t peak = StatusKilobytes("VmHWM:") - before;
-        state.counters["peak_KiB"] = static_cast<double>(peak);
-        state.counters["bytes_per_preset"] = 1024.0 * static_cast<double>(peak) /
-                                             static_cast<double>(state.range(0));
-        state.ResumeTiming();
+        const int64_t before = HeapBytes();
+        OpenStore open(path);
+        const int64_t held = HeapBytes() - before;
+        Report(state, held);
+        benchmark::DoNotOptimize(open.store.get());
     }
 }
 
-void StorePeakMemory(benchmark::State& state) {
-    const std::string path = Library(state.range(0));
-    MeasurePeak(state, [&] {
-        OpenStore open(path);
-        benchmark::DoNotOptimize(open.store.get());
-    });
-}
-
 // Qt's bare list of the presets' texts: a name and a location for each.
-void QtListPeakBaseline(benchmark::State& state) {
-    MeasurePeak(state, [&] {
+void QtListMemoryBaseline(benchmark::State& state) {
+    for (auto _ : state) {
+        const int64_t before = HeapBytes();
         QStringList texts;
         for (int64_t i = 0; i < state.range(0); ++i) {
             texts << QStringLiteral("Station number %1").arg(i);
             texts << QStringLiteral("http://radio.example.org/stations/%1").arg(i);
         }
+        const int64_t held = HeapBytes() - before;
+        Report(state, held);
         benchmark::DoNotOptimize(texts);
-    });
+    }
 }
 
 #define STORE_CASE(name) \
@@ -295,8 +288,8 @@ STORE_CASE(StoreLeaveBigFolder);
 STORE_CASE(QListClearBaseline);
 STORE_CASE(StoreLoad)->Unit(benchmark::kMillisecond);
 STORE_CASE(SqliteReadBaseline)->Unit(benchmark::kMillisecond);
-STORE_CASE(StorePeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
-STORE_CASE(QtListPeakBaseline)->Iterations(1)->Unit(benchmark::kMillisecond);
+STORE_CASE(StoreMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+STORE_CASE(QtListMemoryBaseline)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
