@@ -32,27 +32,49 @@ namespace {
 const char* const kBig = "Big";
 const char* const kSmall = "Small";
 
-// A library of one folder of n presets and one of a single preset, made once per size.
+// A library of one folder of n presets and one of a single preset, made once per size. The
+// rows go in through SQLite itself with their positions, so making the library costs the
+// same whatever the host does for an add.
 std::string Library(int64_t n) {
     static QTemporaryDir dir;
     const std::string path = dir.filePath(QStringLiteral("library-%1.sqlite").arg(n)).toStdString();
     if (std::ifstream(path).good())
         return path;
-    refhost::PresetDatabase db;
-    const std::vector<refhost::SampleFolder> none;
-    refhost::LibraryOpenSettings settings;
-    settings.samples = &none;
-    if (!db.Open(path, true, settings) || !db.Begin())
-        std::abort();
-    const int64_t big = *db.EnsureFolder(kBig);
-    const int64_t small = *db.EnsureFolder(kSmall);
+    {
+        refhost::PresetDatabase db;
+        const std::vector<refhost::SampleFolder> none;
+        refhost::LibraryOpenSettings settings;
+        settings.samples = &none;
+        if (!db.Open(path, true, settings) || !db.EnsureFolder(kBig) || !db.EnsureFolder(kSmall) ||
+            !db.SetValue("current_folder", kBig))
+            std::abort();
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO presets (folder_id, name, location, position) "
+                       "SELECT id, ?1, ?2, ?3 FROM folders WHERE name = ?4",
+                       -1, &insert, nullptr);
+    const auto add = [insert](const char* folder, const std::string& name,
+                              const std::string& location, int64_t position) {
+        sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, location.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 3, position);
+        sqlite3_bind_text(insert, 4, folder, -1, SQLITE_STATIC);
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            std::abort();
+        sqlite3_reset(insert);
+    };
     for (int64_t i = 0; i < n; ++i)
-        db.AddPreset(big, "Station number " + std::to_string(i),
-                     "http://radio.example.org/stations/" + std::to_string(i));
-    db.AddPreset(small, "Only one", "media/one.ogg");
-    db.SetValue("current_folder", kBig);
-    if (!db.Commit())
+        add(kBig, "Station number " + std::to_string(i),
+            "http://radio.example.org/stations/" + std::to_string(i), i + 1);
+    add(kSmall, "Only one", "media/one.ogg", 1);
+    sqlite3_finalize(insert);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         std::abort();
+    sqlite3_close(db);
     return path;
 }
 
@@ -102,7 +124,8 @@ void StoreAddIntoShownFolder(benchmark::State& state) {
     }
 }
 
-// The least a kept add can cost: one bound insert of the row into the same library.
+// The least a kept add can cost: one bound insert of the row into the same library (its
+// folder 1 is the big one), as the host keeps it: indexed, write-ahead log, NORMAL sync.
 void SqliteInsertBaseline(benchmark::State& state) {
     const std::string path = Scratch(state.range(0));
     { refhost::PresetDatabase upgrade; upgrade.Open(path, true); }

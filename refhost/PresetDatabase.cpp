@@ -40,6 +40,8 @@ public:
         return sqlite3_step(stmt);
     }
     int64_t Int(int column) { return sqlite3_column_int64(stmt, column); }
+    // Ready to step again, with the values bound so far.
+    void Reset() { sqlite3_reset(stmt); }
     std::string Text(int column) {
         const unsigned char* text = sqlite3_column_text(stmt, column);
         return text ? std::string(reinterpret_cast<const char*>(text),
@@ -685,25 +687,39 @@ bool PresetDatabase::ReadPresets(std::vector<PresetRow>& rows) {
 }
 
 bool PresetDatabase::ReadPresets(const std::function<void(const PresetRow&)>& each) {
-    Statement s(db,
-                "SELECT p.id, p.folder_id, f.name, p.name, p.location FROM presets p "
-                "JOIN folders f ON f.id = p.folder_id "
-                "ORDER BY f.position, f.id, p.position, p.id");
-    PresetRow row;
-    int step = s.Step();
-    for (; step == SQLITE_ROW; step = s.Step()) {
-        row.id = s.Int(0);
-        row.folderId = s.Int(1);
-        row.folderName = s.Text(2);
-        row.name = s.Text(3);
-        row.location = s.Text(4);
-        each(row);
-    }
-    if (step != SQLITE_DONE) {
+    // Folder by folder, each through the index of its presets, which keeps them in order:
+    // one statement over all presets would sort the whole library first. The savepoint
+    // makes it one read, so a write of another program between two folders is not half seen.
+    if (sqlite3_exec(db, "SAVEPOINT read_presets", nullptr, nullptr, nullptr) != SQLITE_OK) {
         error = sqlite3_errmsg(db);
         return false;
     }
-    return true;
+    std::vector<FolderRow> folders;
+    bool read = ReadFolders(folders);
+    Statement s(db, "SELECT id, name, location FROM presets WHERE folder_id = ?1 "
+                    "ORDER BY position, id");
+    PresetRow row;
+    for (size_t i = 0; read && i < folders.size(); ++i) {
+        row.folderId = folders[i].id;
+        row.folderName = folders[i].name;
+        s.Bind(1, row.folderId);
+        int step = s.Step();
+        for (; step == SQLITE_ROW; step = s.Step()) {
+            row.id = s.Int(0);
+            row.name = s.Text(1);
+            row.location = s.Text(2);
+            each(row);
+        }
+        if (step != SQLITE_DONE) {
+            error = sqlite3_errmsg(db);
+            read = false;
+        }
+        s.Reset();
+    }
+    const std::string kept = error;
+    sqlite3_exec(db, "RELEASE read_presets", nullptr, nullptr, nullptr);
+    error = kept;
+    return read;
 }
 
 } // namespace refhost

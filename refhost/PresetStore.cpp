@@ -222,7 +222,7 @@ void PresetStore::Load() {
         if (!folder || folder->id != row.folderId)
             folder = FolderById(row.folderId);
         if (folder)
-            NewPreset(*folder, row.id, FromUtf8(row.name), FromUtf8(row.location));
+            NewPreset(*folder, row.id, row.name, row.location);
     });
     if (!read) {
         for (const std::unique_ptr<Folder>& each : folders) {
@@ -296,6 +296,36 @@ PresetStore::Preset* PresetStore::NewPreset(Folder& folder, int64_t id, const QS
     preset->id = id;
     preset->folder = &folder;
     SetTexts(*preset, name, location);
+    preset->SetFolderName(folder.shown.constData());
+    folder.presets.push_back(preset);
+    presets.insert(preset);
+    return preset;
+}
+
+namespace {
+// Every code page keeps the 7-bit range as it is, so such UTF-8 is its own code-page form.
+bool IsAscii(const char* text) {
+    for (; *text; ++text)
+        if (static_cast<unsigned char>(*text) >= 0x80)
+            return false;
+    return true;
+}
+} // namespace
+
+// The library's UTF-8 rows, most of them plain ASCII, which need no conversion either way.
+PresetStore::Preset* PresetStore::NewPreset(Folder& folder, int64_t id, const std::string& name,
+                                            const std::string& location) {
+    if (!IsAscii(name.c_str()) || !IsAscii(location.c_str()))
+        return NewPreset(folder, id, FromUtf8(name), FromUtf8(location));
+    auto* preset = new Preset;
+    preset->id = id;
+    preset->folder = &folder;
+    preset->SetName(name.c_str());
+    preset->SetLocation(location.c_str());
+    // A name the record shows trimmed is kept whole beside it.
+    if (std::strcmp(preset->name.c_str(), name.c_str()) != 0)
+        preset->exact = std::make_unique<Preset::Texts>(
+            Preset::Texts{QString::fromLatin1(name.c_str()), QString::fromLatin1(location.c_str())});
     preset->SetFolderName(folder.shown.constData());
     folder.presets.push_back(preset);
     presets.insert(preset);

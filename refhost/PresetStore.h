@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -181,6 +182,7 @@ private:
     // with a change just written).
     Folder* TakeFolder(int64_t id, const QString& name, bool* added);
     Preset* NewPreset(Folder& folder, int64_t id, const QString& name, const QString& location);
+    Preset* NewPreset(Folder& folder, int64_t id, const std::string& name, const std::string& location);
     static void SetTexts(Preset& preset, const QString& name, const QString& location);
     static QString NameOf(const Preset& preset);
     static QString LocationOf(const Preset& preset);

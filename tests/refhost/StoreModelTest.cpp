@@ -193,6 +193,37 @@ TEST_F(StoreModelTest, FolderNamesTheBarShowsApartFollowRenamesAndDeletions) {
     EXPECT_EQ(Look(*store), Fresh());
 }
 
+TEST_F(StoreModelTest, TextsTheRecordDoesNotHoldWholeAreKeptWholeBesideIt) {
+    // Written by another program: spaces the record trims, characters the code page lacks.
+    Prepare([](refhost::PresetDatabase& library) {
+        const int64_t id = *library.FindFolder("Workout");
+        ASSERT_TRUE(library.AddPreset(id, "  Padded  ", "media/padded.ogg"));
+        ASSERT_TRUE(library.AddPreset(id, u8"Z\u00fcrich \u65e5", u8"media/\u65e5.ogg"));
+        ASSERT_TRUE(library.AddPreset(id, "Plain", "media/plain.ogg"));
+    });
+    std::vector<std::string> played;
+    store->SetPlayHandler([&](const QString& title, const QString& location) {
+        played.push_back((title + " | " + location).toStdString());
+    });
+    std::vector<std::string> shown;
+    for (PresetRecord* record : store->RecordsOf("Workout")) {
+        shown.push_back(std::string(record->name.c_str()) + " | " + record->location.c_str());
+        store->PlayPreset(record, nullptr, 0);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Padded | media/padded.ogg",
+                                               "Z\xfcrich ? | media/?.ogg", "Plain | media/plain.ogg"}));
+    EXPECT_EQ(played, (std::vector<std::string>{"  Padded   | media/padded.ogg",
+                                                u8"Z\u00fcrich \u65e5 | media/\u65e5.ogg",
+                                                "Plain | media/plain.ogg"}));
+    // A rename writes the whole location back, not the record's.
+    ASSERT_TRUE(store->RenamePreset(store->RecordsOf("Workout")[1], "Zurich"));
+    std::string location = "<none>";
+    for (const refhost::PresetRow& row : db->Presets())
+        if (row.name == "Zurich")
+            location = row.location;
+    EXPECT_EQ(location, u8"media/\u65e5.ogg");
+}
+
 TEST_F(StoreModelTest, AFailedWriteLeavesWhatTheStoreHolds) {
     const Seen before = Look(*store);
     PresetRecord* first = store->RecordsOf("Jazz").front();
