@@ -145,6 +145,9 @@ bool HostApplication::Start() {
                      qPrintable(QDir::toNativeSeparators(libraryFile)));
     store = std::make_unique<PresetStore>(database, *dialogs);
     preferences = std::make_unique<Preferences>(data.filePath("preferences.ini"));
+    preferences->SetProblemHandler([this](const QString& message) {
+        dialogs->ShowError(window.get(), message);
+    });
     site = std::make_unique<PanelSite>(
         *this, HostServices{store.get(), &player, preferences.get(), &commands});
     entry = std::make_unique<HostEntry>(*site, commands);
@@ -426,6 +429,10 @@ int HostApplication::Shutdown() {
             ++kept;
         }
     }
+    // What the bar wrote last is still waiting for its idle moment: written now, while the
+    // window is there to tell of a failure.
+    store->FlushSettings();
+    preferences->Flush();
     siteWindow.Detach();
     loader.Unload();
     if (bitmap)

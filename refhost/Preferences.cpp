@@ -1,5 +1,9 @@
 #include "refhost/Preferences.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QTimer>
+
 #include <cstring>
 
 #include "platform/kernel/kqkernel.h"
@@ -32,12 +36,21 @@ void CopyCut(const QByteArray& text, char* buffer, int32_t size) {
 
 Preferences::Preferences(const QString& file) : settings(file, QSettings::IniFormat) {}
 
+Preferences::~Preferences() {
+    // Nobody is left to tell of a failure here; the host flushes before it ends.
+    if (!unsaved.isEmpty()) {
+        for (auto it = unsaved.constBegin(); it != unsaved.constEnd(); ++it)
+            settings.setValue(KeyOf(it.key()), it.value());
+        settings.sync();
+    }
+}
+
 HRESULT32 Preferences::QueryInterface(const KQIID& id, void** out) {
     return AnswerQuery(id, out, {{&IUnknown::iid, this}, {&IPreferences::iid, this}});
 }
 
 HRESULT32 Preferences::ReadString(int32_t id, char* buffer, int32_t size, int32_t) {
-    const bool present = settings.contains(KeyOf(id));
+    const bool present = unsaved.contains(id) || settings.contains(KeyOf(id));
     CopyCut(hosttext::ToCodePage(Value(id)), buffer, size);
     return present ? KQ_OK : KQ_E_FAIL;
 }
@@ -47,11 +60,50 @@ HRESULT32 Preferences::WriteString(int32_t id, const char* text, int32_t) {
     return KQ_OK;
 }
 
-QString Preferences::Value(int32_t id) const { return settings.value(KeyOf(id)).toString(); }
+QString Preferences::Value(int32_t id) const {
+    auto it = unsaved.constFind(id);
+    return it != unsaved.constEnd() ? it.value() : settings.value(KeyOf(id)).toString();
+}
 
 void Preferences::SetValue(int32_t id, const QString& value) {
-    settings.setValue(KeyOf(id), value);
+    // The bar writes the folder at every pick, mostly unchanged.
+    if (!unsaved.contains(id) && settings.contains(KeyOf(id)) && Value(id) == value)
+        return;
+    unsaved.insert(id, value);
+    if (!QCoreApplication::instance()) {
+        Flush();
+        return;
+    }
+    if (!timer) {
+        timer = std::make_unique<QTimer>();
+        timer->setSingleShot(true);
+        timer->setInterval(kPreferencesDelayMilliseconds);
+        QObject::connect(timer.get(), &QTimer::timeout, [this] { Flush(); });
+    }
+    if (!timer->isActive())
+        timer->start();
+}
+
+bool Preferences::Flush() {
+    if (timer)
+        timer->stop();
+    if (unsaved.isEmpty())
+        return true;
+    for (auto it = unsaved.constBegin(); it != unsaved.constEnd(); ++it)
+        settings.setValue(KeyOf(it.key()), it.value());
     settings.sync();
+    // The values stay in the settings' own cache, which the next write tries again.
+    unsaved.clear();
+    if (settings.status() == QSettings::NoError) {
+        problemShown = false;
+        return true;
+    }
+    if (!problemShown && problemHandler) {
+        problemShown = true;
+        problemHandler(QStringLiteral("The preferences could not be saved in %1.")
+                           .arg(QDir::toNativeSeparators(settings.fileName())));
+    }
+    return false;
 }
 
 } // namespace refhost

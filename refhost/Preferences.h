@@ -1,21 +1,36 @@
 // The host's numbered preferences, kept in an INI file of the data directory. Values are
 // stored as Unicode and handed out in the process code page.
+//
+// A write is taken at once and reaches the file after the gesture: changes close together
+// are written once, at the latest kPreferencesDelayMilliseconds after the first, at Flush,
+// or when the preferences go, so a crash loses at most the last second's changes.
 #pragma once
 
+#include <QHash>
 #include <QSettings>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 #include "host/HostServices.h"
 #include "refhost/HostObject.h"
+
+class QTimer;
 
 namespace refhost {
 
 // Preference 70: the folder the presets bar showed last.
 constexpr int32_t kPreferenceLastFolder = 70;
 
+constexpr int kPreferencesDelayMilliseconds = 500;
+
 class Preferences final : public IPreferences {
 public:
     explicit Preferences(const QString& file);
+    ~Preferences();
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
 
     REFHOST_COUNTED
     HRESULT32 QueryInterface(const KQIID& id, void** out) override;
@@ -26,8 +41,20 @@ public:
     QString Value(int32_t id) const;
     void SetValue(int32_t id, const QString& value);
 
+    // Writes what is not on disk yet. A file that cannot be written is told to the problem
+    // handler once, and again only after a write worked. False when it failed.
+    bool Flush();
+    bool HasUnsavedChanges() const { return !unsaved.isEmpty(); }
+    void SetProblemHandler(std::function<void(const QString& message)> handler) {
+        problemHandler = std::move(handler);
+    }
+
 private:
     mutable QSettings settings;
+    QHash<int32_t, QString> unsaved;  // taken, not yet handed to the file
+    std::unique_ptr<QTimer> timer;
+    std::function<void(const QString&)> problemHandler;
+    bool problemShown = false;
 };
 
 } // namespace refhost

@@ -4,6 +4,8 @@
 
 #include <strings.h>
 
+#include <functional>
+
 #include <utility>
 
 namespace refhost {
@@ -38,6 +40,8 @@ public:
         return sqlite3_step(stmt);
     }
     int64_t Int(int column) { return sqlite3_column_int64(stmt, column); }
+    // Ready to step again, with the values bound so far.
+    void Reset() { sqlite3_reset(stmt); }
     std::string Text(int column) {
         const unsigned char* text = sqlite3_column_text(stmt, column);
         return text ? std::string(reinterpret_cast<const char*>(text),
@@ -66,8 +70,15 @@ const char* const kSchema =
     "CREATE TABLE library (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
 
 // What every version since 0 adds, in order; entry N takes a library from version N to N+1.
-// Version 1 only stamps the version: the tables are those of version 0.
-const char* const kUpgrades[kLibraryVersion] = {""};
+// A new library is made with the tables of version 0 and then taken through every entry.
+// Version 1 only stamps the version: the tables are those of version 0. Version 2 indexes
+// the presets by folder and position, which a folder's listing, its last position (for an
+// added preset) and a folder's deletion look up; the row id in the index keeps the order of
+// presets of equal position.
+const char* const kUpgrades[kLibraryVersion] = {
+    "",
+    "CREATE INDEX IF NOT EXISTS presets_by_folder ON presets (folder_id, position);",
+};
 
 // What the host relies on in each table. Columns are compared by name, declared type, NOT
 // NULL and primary key; a table with a column more or less is not one the host can use.
@@ -248,8 +259,22 @@ bool PresetDatabase::Open(const std::string& path, bool seed,
     if (!ready) {
         sqlite3_close(db);
         db = nullptr;
+        return false;
     }
-    return ready;
+    UseWriteAheadLog();
+    return true;
+}
+
+void PresetDatabase::UseWriteAheadLog() {
+    if (IsReadOnly())
+        return;
+    // With a write-ahead log a change is one append and no wait for the disk; NORMAL syncs it
+    // at checkpoints, so a crash of the machine (not of the program) can lose the last
+    // changes but never damages the file. A library another program holds locked keeps its
+    // journal: the host then works as before, only slower.
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    error.clear();
 }
 
 bool PresetDatabase::Prepare(bool seed, const std::vector<SampleFolder>& samples, bool readOnly) {
@@ -276,11 +301,14 @@ bool PresetDatabase::Prepare(bool seed, const std::vector<SampleFolder>& samples
     int version = 0;
     shape = Inspect(&version);
     bool done = shape != Shape::Refused;
-    if (shape == Shape::New)
-        done = Exec(kSchema) && (!seed || Seed(samples));
-    else
-        for (int step = version; done && step < kLibraryVersion; ++step)
-            done = Exec(kUpgrades[step]);
+    if (shape == Shape::New) {
+        done = Exec(kSchema);
+        version = 0;
+    }
+    for (int step = version; done && step < kLibraryVersion; ++step)
+        done = Exec(kUpgrades[step]);
+    if (done && shape == Shape::New && seed)
+        done = Seed(samples);
     done = done && Exec(("PRAGMA user_version = " + std::to_string(kLibraryVersion)).c_str()) &&
            Commit();
     if (!done)
@@ -652,19 +680,46 @@ bool PresetDatabase::ReadFolders(std::vector<FolderRow>& rows) {
 
 bool PresetDatabase::ReadPresets(std::vector<PresetRow>& rows) {
     std::vector<PresetRow> read;
-    Statement s(db,
-                "SELECT p.id, p.folder_id, f.name, p.name, p.location FROM presets p "
-                "JOIN folders f ON f.id = p.folder_id "
-                "ORDER BY f.position, f.id, p.position, p.id");
-    int step = s.Step();
-    for (; step == SQLITE_ROW; step = s.Step())
-        read.push_back({s.Int(0), s.Int(1), s.Text(2), s.Text(3), s.Text(4)});
-    if (step != SQLITE_DONE) {
+    if (!ReadPresets([&read](const PresetRow& row) { read.push_back(row); }))
+        return false;
+    rows = std::move(read);
+    return true;
+}
+
+bool PresetDatabase::ReadPresets(const std::function<void(const PresetRow&)>& each) {
+    // Folder by folder, each through the index of its presets, which keeps them in order:
+    // one statement over all presets would sort the whole library first. The savepoint
+    // makes it one read, so a write of another program between two folders is not half seen.
+    if (sqlite3_exec(db, "SAVEPOINT read_presets", nullptr, nullptr, nullptr) != SQLITE_OK) {
         error = sqlite3_errmsg(db);
         return false;
     }
-    rows = std::move(read);
-    return true;
+    std::vector<FolderRow> folders;
+    bool read = ReadFolders(folders);
+    Statement s(db, "SELECT id, name, location FROM presets WHERE folder_id = ?1 "
+                    "ORDER BY position, id");
+    PresetRow row;
+    for (size_t i = 0; read && i < folders.size(); ++i) {
+        row.folderId = folders[i].id;
+        row.folderName = folders[i].name;
+        s.Bind(1, row.folderId);
+        int step = s.Step();
+        for (; step == SQLITE_ROW; step = s.Step()) {
+            row.id = s.Int(0);
+            row.name = s.Text(1);
+            row.location = s.Text(2);
+            each(row);
+        }
+        if (step != SQLITE_DONE) {
+            error = sqlite3_errmsg(db);
+            read = false;
+        }
+        s.Reset();
+    }
+    const std::string kept = error;
+    sqlite3_exec(db, "RELEASE read_presets", nullptr, nullptr, nullptr);
+    error = kept;
+    return read;
 }
 
 } // namespace refhost

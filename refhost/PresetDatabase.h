@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,7 +39,8 @@ const std::vector<SampleFolder>& SampleLibrary();
 
 // The library's shape as this host writes it; a file stamps it in its user version. Version
 // 0 is a library made before the stamp, with today's tables: it is upgraded in place.
-constexpr int kLibraryVersion = 1;
+// Version 2 adds an index of the presets by folder and position.
+constexpr int kLibraryVersion = 2;
 // How long a write waits for another program's lock on the file before it gives up.
 constexpr int kBusyTimeoutMilliseconds = 5000;
 
@@ -67,7 +69,8 @@ public:
     // no tables becomes a new library, seeded with the sample library when `seed` is set; a
     // library of an earlier version is upgraded. Both happen in one transaction. A file this
     // host cannot use (not a database, damaged, of a newer version, tables of another shape)
-    // is refused and left exactly as it was. False with LastError set.
+    // is refused and left exactly as it was. False with LastError set. A library that can be
+    // written is kept in write-ahead-log mode.
     bool Open(const std::string& path, bool seed);
     bool Open(const std::string& path, bool seed, const LibraryOpenSettings& settings);
     bool IsOpen() const { return db != nullptr; }
@@ -109,6 +112,9 @@ public:
     // locked) from an empty library: false with LastError set, and `rows` left as it was.
     bool ReadFolders(std::vector<FolderRow>& rows);
     bool ReadPresets(std::vector<PresetRow>& rows);
+    // The same rows handed over one at a time, in that order, so a caller need not hold them
+    // all; a read that fails part way has handed over some.
+    bool ReadPresets(const std::function<void(const PresetRow&)>& each);
 
 private:
     enum class Shape { New, Current, Earlier, Refused };
@@ -124,6 +130,7 @@ private:
     void Fail(int code, const char* taken = nullptr);
     bool Refuse(const std::string& why);
     bool Ready();
+    void UseWriteAheadLog();
 
     sqlite3* db = nullptr;
     std::string error;

@@ -1,8 +1,10 @@
 #include "refhost/PresetStore.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSet>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -40,18 +42,6 @@ QString ClipText(IClipText* text) {
     return value;
 }
 
-// The bar's own comparison of folder names: bytes, with ASCII letters in either case.
-bool SameShown(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        const unsigned char ca = static_cast<unsigned char>(*a >= 'A' && *a <= 'Z' ? *a - 'A' + 'a' : *a);
-        const unsigned char cb = static_cast<unsigned char>(*b >= 'A' && *b <= 'Z' ? *b - 'A' + 'a' : *b);
-        if (ca != cb)
-            return false;
-        if (ca == 0)
-            return true;
-    }
-}
-
 // A name as a message quotes it: whole when short, its start when it is very long.
 QString Quoted(const QString& name) {
     constexpr int kQuoted = 60;
@@ -66,6 +56,15 @@ QString NoFolderMessage(const QString& name) {
 
 QString CodePageNote() { return QStringLiteral("code page %1").arg(GetACP()); }
 
+// A cursor is one more than the place of the next record to look at: its folder's place in
+// the display order in the upper half, the record's place in that folder in the lower. The
+// folders' records follow each other in display order, so that order is the enumeration's.
+constexpr unsigned kCursorShift = 32;
+static_assert(sizeof(PresetCursor) * 8 >= 2 * kCursorShift, "a cursor holds a folder and a place");
+PresetCursor CursorAt(size_t folder, size_t place) {
+    return ((static_cast<PresetCursor>(folder) << kCursorShift) | static_cast<PresetCursor>(place)) + 1;
+}
+
 } // namespace
 
 PresetStore::PresetStore(PresetDatabase& database, StoreDialogs& storeDialogs)
@@ -73,7 +72,7 @@ PresetStore::PresetStore(PresetDatabase& database, StoreDialogs& storeDialogs)
     for (const char* name : {"Music", "Talk", "News"})
         categories.AddTail(new ByteString(name));
     ShortenLongFolderNames();
-    Reload();
+    Load();
     if (std::optional<std::string> saved = db.GetValue(kCurrentFolderKey))
         if (const Folder* folder = FolderNamed(FromUtf8(*saved)))
             currentFolderId = folder->id;
@@ -81,8 +80,12 @@ PresetStore::PresetStore(PresetDatabase& database, StoreDialogs& storeDialogs)
 }
 
 PresetStore::~PresetStore() {
-    for (const Entry& entry : entries)
-        delete entry.record;
+    // A pick not written yet goes in now; there is nobody left to tell when it cannot.
+    if (currentFolderUnsaved)
+        WriteCurrentFolder();
+    for (const std::unique_ptr<Folder>& folder : folders)
+        for (Preset* preset : folder->presets)
+            delete preset;
     FreeRetired();
     for (ListPosition pos = categories.GetHeadPosition(); pos;)
         delete reinterpret_cast<ByteString*>(categories.GetNext(pos));
@@ -100,24 +103,23 @@ HRESULT32 PresetStore::QueryInterface(const KQIID& id, void** out) {
 // apart. Any other folder is shown its code-page form, cut to the limit, or with a number
 // when that form is taken, so that a name from another language setting, whose characters
 // this code page lacks, is not mistaken for another folder.
-std::vector<PresetStore::Folder> PresetStore::ShownFolders(const std::vector<FolderRow>& rows) {
-    std::vector<Folder> built;
+std::vector<QByteArray> PresetStore::ShownNames(const std::vector<const QString*>& names) {
+    std::vector<QByteArray> shown(names.size());
     std::vector<QByteArray> forms;
+    forms.reserve(names.size());
     QSet<QByteArray> taken;
-    for (const FolderRow& row : rows) {
-        const QString name = FromUtf8(row.name);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const QString& name = *names[i];
         const QByteArray bytes = ToCodePage(name);
-        Folder folder{row.id, name, QByteArray()};
         if (!bytes.isEmpty() && bytes.size() <= kFolderNameLimit &&
             FromCodePage(bytes.constData()) == name && !taken.contains(FoldCase(bytes))) {
             taken.insert(FoldCase(bytes));
-            folder.shown = bytes;
+            shown[i] = bytes;
         }
-        built.push_back(std::move(folder));
         forms.push_back(bytes);
     }
-    for (size_t i = 0; i < built.size(); ++i) {
-        if (!built[i].shown.isEmpty())
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!shown[i].isEmpty())
             continue;
         QByteArray candidate = CutBytes(forms[i], kFolderNameLimit);
         for (int n = 2; candidate.isEmpty() || taken.contains(FoldCase(candidate)); ++n) {
@@ -125,9 +127,9 @@ std::vector<PresetStore::Folder> PresetStore::ShownFolders(const std::vector<Fol
             candidate = CutBytes(forms[i], kFolderNameLimit - static_cast<int>(suffix.size())) + suffix;
         }
         taken.insert(FoldCase(candidate));
-        built[i].shown = candidate;
+        shown[i] = candidate;
     }
-    return built;
+    return shown;
 }
 
 void PresetStore::ShortenLongFolderNames() {
@@ -207,43 +209,136 @@ QString PresetStore::FolderRenamesMessage() const {
     return message;
 }
 
-bool PresetStore::Reload() {
+void PresetStore::Load() {
     std::vector<FolderRow> folderRows;
-    std::vector<PresetRow> presetRows;
-    if (!db.ReadFolders(folderRows) || !db.ReadPresets(presetRows))
-        return false;
-    folders = ShownFolders(folderRows);
-    std::unordered_map<int64_t, const Folder*> folderOf;
-    for (const Folder& folder : folders)
-        folderOf.emplace(folder.id, &folder);
-    std::vector<Entry> next;
-    std::unordered_map<int64_t, PresetRecord*> nextById;
-    for (const PresetRow& row : presetRows) {
-        auto found = byId.find(row.id);
-        PresetRecord* record = found != byId.end() ? found->second : new PresetRecord;
-        if (found != byId.end())
-            byId.erase(found);
-        Entry entry{row.id, row.folderId, record, FromUtf8(row.folderName), FromUtf8(row.name),
-                    FromUtf8(row.location)};
-        record->SetName(ToCodePage(entry.name).constData());
-        auto shown = folderOf.find(row.folderId);
-        record->SetFolderName(shown != folderOf.end() ? shown->second->shown.constData() : "");
-        record->SetLocation(ToCodePage(entry.location).constData());
-        nextById.emplace(row.id, record);
-        next.push_back(std::move(entry));
+    if (!db.ReadFolders(folderRows))
+        return;
+    for (const FolderRow& row : folderRows)
+        folders.push_back(std::make_unique<Folder>(Folder{row.id, FromUtf8(row.name), QByteArray(), 0, {}}));
+    Refold();
+    // The rows are taken one at a time, so the library is never held twice.
+    Folder* folder = nullptr;
+    const bool read = db.ReadPresets([&](const PresetRow& row) {
+        if (!folder || folder->id != row.folderId)
+            folder = FolderById(row.folderId);
+        if (folder)
+            NewPreset(*folder, row.id, row.name, row.location);
+    });
+    if (!read) {
+        for (const std::unique_ptr<Folder>& each : folders) {
+            for (Preset* preset : each->presets)
+                delete preset;
+            each->presets.clear();
+        }
+        presets.clear();
+        folders.clear();
+        Refold();
     }
-    // What is left in the old map are presets that went away.
-    for (const auto& gone : byId) {
-        if (gone.second == pendingEdit)
-            pendingEdit = nullptr;
-        retired.push_back(gone.second);
+}
+
+void PresetStore::Refold() {
+    std::vector<const QString*> names;
+    names.reserve(folders.size());
+    for (const std::unique_ptr<Folder>& folder : folders)
+        names.push_back(&folder->name);
+    const std::vector<QByteArray> shown = ShownNames(names);
+    foldersById.clear();
+    foldersByName.clear();
+    foldersByShown.clear();
+    lastShownFolder = nullptr;
+    lastShownAsked.clear();
+    for (size_t i = 0; i < folders.size(); ++i) {
+        Folder& folder = *folders[i];
+        folder.ordinal = i;
+        if (folder.shown != shown[i]) {
+            folder.shown = shown[i];
+            for (Preset* preset : folder.presets)
+                preset->SetFolderName(folder.shown.constData());
+        }
+        foldersById.emplace(folder.id, &folder);
+        foldersByName.insert(FoldCase(folder.name), &folder);
+        foldersByShown.insert(FoldCase(folder.shown), &folder);
     }
-    byId = std::move(nextById);
-    entries = std::move(next);
     ShowCurrentFolder();
-    if (notifyDepth == 0 && sinks.empty())
-        FreeRetired();
+}
+
+PresetStore::Folder* PresetStore::TakeFolder(int64_t id, const QString& name, bool* added) {
+    *added = false;
+    if (Folder* known = FolderById(id))
+        return known;
+    folders.push_back(std::make_unique<Folder>(Folder{id, name, QByteArray(), 0, {}}));
+    *added = true;
+    Refold();
+    return folders.back().get();
+}
+
+void PresetStore::SetTexts(Preset& preset, const QString& name, const QString& location) {
+    preset.SetName(ToCodePage(name).constData());
+    preset.SetLocation(ToCodePage(location).constData());
+    // Most texts come back whole from the code page; only the others are kept a second time.
+    if (FromCodePage(preset.name.c_str()) == name && FromCodePage(preset.location.c_str()) == location)
+        preset.exact.reset();
+    else
+        preset.exact = std::make_unique<Preset::Texts>(Preset::Texts{name, location});
+}
+
+QString PresetStore::NameOf(const Preset& preset) {
+    return preset.exact ? preset.exact->name : FromCodePage(preset.name.c_str());
+}
+
+QString PresetStore::LocationOf(const Preset& preset) {
+    return preset.exact ? preset.exact->location : FromCodePage(preset.location.c_str());
+}
+
+PresetStore::Preset* PresetStore::NewPreset(Folder& folder, int64_t id, const QString& name,
+                                            const QString& location) {
+    auto* preset = new Preset;
+    preset->id = id;
+    preset->folder = &folder;
+    SetTexts(*preset, name, location);
+    preset->SetFolderName(folder.shown.constData());
+    folder.presets.push_back(preset);
+    presets.insert(preset);
+    return preset;
+}
+
+namespace {
+// Every code page keeps the 7-bit range as it is, so such UTF-8 is its own code-page form.
+bool IsAscii(const char* text) {
+    for (; *text; ++text)
+        if (static_cast<unsigned char>(*text) >= 0x80)
+            return false;
     return true;
+}
+} // namespace
+
+// The library's UTF-8 rows, most of them plain ASCII, which need no conversion either way.
+PresetStore::Preset* PresetStore::NewPreset(Folder& folder, int64_t id, const std::string& name,
+                                            const std::string& location) {
+    if (!IsAscii(name.c_str()) || !IsAscii(location.c_str()))
+        return NewPreset(folder, id, FromUtf8(name), FromUtf8(location));
+    auto* preset = new Preset;
+    preset->id = id;
+    preset->folder = &folder;
+    preset->SetName(name.c_str());
+    preset->SetLocation(location.c_str());
+    // A name the record shows trimmed is kept whole beside it.
+    if (std::strcmp(preset->name.c_str(), name.c_str()) != 0)
+        preset->exact = std::make_unique<Preset::Texts>(
+            Preset::Texts{QString::fromLatin1(name.c_str()), QString::fromLatin1(location.c_str())});
+    preset->SetFolderName(folder.shown.constData());
+    folder.presets.push_back(preset);
+    presets.insert(preset);
+    return preset;
+}
+
+// The record stays readable until the sinks have heard that its preset went.
+void PresetStore::Retire(Preset* preset) {
+    if (preset == pendingEdit)
+        pendingEdit = nullptr;
+    presets.erase(preset);
+    preset->folder = nullptr;
+    retired.push_back(preset);
 }
 
 void PresetStore::FreeRetired() {
@@ -262,35 +357,33 @@ void PresetStore::Notify(int32_t code, PresetRecord* record) {
         FreeRetired();
 }
 
-const PresetStore::Entry* PresetStore::EntryOf(const PresetRecord* record) const {
-    for (const Entry& entry : entries)
-        if (entry.record == record)
-            return &entry;
-    return nullptr;
+PresetStore::Preset* PresetStore::EntryOf(const PresetRecord* record) const {
+    if (!record || !presets.count(record))
+        return nullptr;
+    return static_cast<Preset*>(const_cast<PresetRecord*>(record));
 }
 
-const PresetStore::Folder* PresetStore::FolderById(int64_t id) const {
-    for (const Folder& folder : folders)
-        if (folder.id == id)
-            return &folder;
-    return nullptr;
+PresetStore::Folder* PresetStore::FolderById(int64_t id) const {
+    auto found = foldersById.find(id);
+    return found != foldersById.end() ? found->second : nullptr;
 }
 
-const PresetStore::Folder* PresetStore::FolderNamed(const QString& name) const {
-    const QString key = FoldCase(name);
-    for (const Folder& folder : folders)
-        if (FoldCase(folder.name) == key)
-            return &folder;
-    return nullptr;
+PresetStore::Folder* PresetStore::FolderNamed(const QString& name) const {
+    return foldersByName.value(FoldCase(name), nullptr);
 }
 
-const PresetStore::Folder* PresetStore::FolderOfShown(const char* shownName) const {
+PresetStore::Folder* PresetStore::FolderOfShown(const char* shownName) const {
     if (!shownName)
         return nullptr;
-    for (const Folder& folder : folders)
-        if (SameShown(folder.shown.constData(), shownName))
-            return &folder;
-    return nullptr;
+    if (lastShownFolder && std::strcmp(lastShownAsked.constData(), shownName) == 0)
+        return lastShownFolder;
+    const QByteArray asked(shownName);
+    Folder* folder = foldersByShown.value(FoldCase(asked), nullptr);
+    if (folder) {
+        lastShownAsked = asked;
+        lastShownFolder = folder;
+    }
+    return folder;
 }
 
 QWidget* PresetStore::ParentOf(CKQWindow* window) const {
@@ -301,34 +394,31 @@ QWidget* PresetStore::ParentOf(CKQWindow* window) const {
 
 QStringList PresetStore::FolderNames() const {
     QStringList names;
-    for (const Folder& folder : folders)
-        names << folder.name;
+    for (const std::unique_ptr<Folder>& folder : folders)
+        names << folder->name;
     return names;
 }
 
 std::vector<PresetRecord*> PresetStore::Records() const {
     std::vector<PresetRecord*> records;
-    for (const Entry& entry : entries)
-        records.push_back(entry.record);
+    records.reserve(presets.size());
+    for (const std::unique_ptr<Folder>& folder : folders)
+        records.insert(records.end(), folder->presets.begin(), folder->presets.end());
     return records;
 }
 
-std::vector<PresetRecord*> PresetStore::RecordsIn(int64_t folderId) const {
-    std::vector<PresetRecord*> records;
-    for (const Entry& entry : entries)
-        if (entry.folderId == folderId)
-            records.push_back(entry.record);
-    return records;
+std::vector<PresetRecord*> PresetStore::RecordsIn(const Folder& folder) const {
+    return std::vector<PresetRecord*>(folder.presets.begin(), folder.presets.end());
 }
 
 std::vector<PresetRecord*> PresetStore::RecordsOf(const QString& folder) const {
     const Folder* found = FolderNamed(folder);
-    return found ? RecordsIn(found->id) : std::vector<PresetRecord*>();
+    return found ? RecordsIn(*found) : std::vector<PresetRecord*>();
 }
 
 QString PresetStore::FolderOf(const PresetRecord* record) const {
-    const Entry* entry = EntryOf(record);
-    return entry ? entry->folder : QString();
+    const Preset* preset = EntryOf(record);
+    return preset && preset->folder ? preset->folder->name : QString();
 }
 
 QString PresetStore::CurrentFolderName() const {
@@ -345,19 +435,49 @@ void PresetStore::ShowCurrentFolder() {
         currentFolder.Assign(shown);
 }
 
-bool PresetStore::RememberCurrentFolder(std::optional<int64_t> folderId, QWidget* parent) {
+void PresetStore::RememberCurrentFolder(std::optional<int64_t> folderId) {
     currentFolderId = folderId;
     ShowCurrentFolder();
+    currentFolderUnsaved = true;
+    // Picks close together are written once, after the gesture, and a crash loses at most
+    // the last one.
+    if (!QCoreApplication::instance()) {
+        FlushSettings();
+        return;
+    }
+    if (!settingsTimer) {
+        settingsTimer = std::make_unique<QTimer>();
+        settingsTimer->setSingleShot(true);
+        settingsTimer->setInterval(kSettingsDelayMilliseconds);
+        QObject::connect(settingsTimer.get(), &QTimer::timeout, [this] { FlushSettings(); });
+    }
+    if (!settingsTimer->isActive())
+        settingsTimer->start();
+}
+
+bool PresetStore::WriteCurrentFolder() {
     const Folder* folder = currentFolderId ? FolderById(*currentFolderId) : nullptr;
-    if (db.SetValue(kCurrentFolderKey, folder ? Utf8(folder->name) : std::string())) {
+    if (!db.SetValue(kCurrentFolderKey, folder ? Utf8(folder->name) : std::string()))
+        return false;
+    currentFolderUnsaved = false;
+    return true;
+}
+
+bool PresetStore::FlushSettings() {
+    if (settingsTimer)
+        settingsTimer->stop();
+    if (!currentFolderUnsaved)
+        return true;
+    if (WriteCurrentFolder()) {
         currentFolderProblemShown = false;
         return true;
     }
     // The bar says the current folder at every pick; one message is enough until it works.
+    // The pick stays unwritten and goes in with the next one, or when the host ends.
     if (!currentFolderProblemShown) {
         currentFolderProblemShown = true;
         WriteFailed(QStringLiteral("The current folder could not be saved in the library"));
-        dialogs.ShowError(parent ? parent : defaultParent, problem);
+        dialogs.ShowError(defaultParent, problem);
     }
     return false;
 }
@@ -390,7 +510,8 @@ QString PresetStore::FolderNameProblem(const QString& name, std::optional<int64_
             .arg(bytes.size());
     const QString key = FoldCase(name);
     const QByteArray shownKey = FoldCase(bytes);
-    for (const Folder& folder : folders) {
+    for (const std::unique_ptr<Folder>& each : folders) {
+        const Folder& folder = *each;
         if (self && folder.id == *self)
             continue;
         if (FoldCase(folder.name) == key)
@@ -460,13 +581,14 @@ PresetRecord* PresetStore::AddPreset(const QString& folder, const QString& name,
         db.Rollback();
         return nullptr;
     }
-    Reload();
-    PresetRecord* record = byId.count(*presetId) ? byId[*presetId] : nullptr;
+    bool added = false;
+    Folder* into = TakeFolder(*folderId, folderName, &added);
+    PresetRecord* record = NewPreset(*into, *presetId, presetName, location);
     // The shown folder's list must be read again before the new preset can be picked in it.
     Notify(kStoreFoldersChanged, nullptr);
-    if (record)
+    if (EntryOf(record))
         Notify(kStoreShowPreset, record);
-    return record;
+    return EntryOf(record) ? record : nullptr;
 }
 
 bool PresetStore::CreateFolder(const QString& name) {
@@ -481,9 +603,10 @@ bool PresetStore::CreateFolder(const QString& name) {
         return WriteFailed(QStringLiteral("The folder could not be created"));
     if (!created)
         return Fail(QStringLiteral("There is a folder named \"%1\" already.").arg(folderName));
-    Reload();
+    bool added = false;
+    TakeFolder(*id, folderName, &added);
     // The new folder is the one the user wants to fill next.
-    RememberCurrentFolder(*id, nullptr);
+    RememberCurrentFolder(*id);
     Notify(kStoreFoldersChanged, nullptr);
     return true;
 }
@@ -500,9 +623,12 @@ bool PresetStore::RenameFolder(const QString& folder, const QString& newName) {
         return Fail(folderProblem);
     if (!db.RenameFolder(id, Utf8(cleaned)))
         return WriteFailed(QStringLiteral("The folder could not be renamed"));
-    Reload();
+    if (Folder* renamed = FolderById(id))
+        renamed->name = cleaned;
+    Refold();
+    // The library keeps the current folder by its name.
     if (currentFolderId == id)
-        RememberCurrentFolder(id, nullptr);
+        RememberCurrentFolder(id);
     Notify(kStoreFoldersChanged, nullptr);
     return true;
 }
@@ -519,38 +645,47 @@ bool PresetStore::RemoveFolderWithId(int64_t id) {
     const bool wasCurrent = currentFolderId == id;
     if (!db.DeleteFolder(id))
         return WriteFailed(QStringLiteral("The folder could not be deleted"));
-    Reload();
+    auto gone = std::find_if(folders.begin(), folders.end(),
+                             [id](const std::unique_ptr<Folder>& folder) { return folder->id == id; });
+    if (gone != folders.end()) {
+        for (Preset* preset : (*gone)->presets)
+            Retire(preset);
+        folders.erase(gone);
+    }
+    Refold();
     if (wasCurrent)
-        RememberCurrentFolder(folders.empty() ? std::nullopt : std::optional<int64_t>(folders.front().id),
-                              nullptr);
+        RememberCurrentFolder(folders.empty() ? std::nullopt : std::optional<int64_t>(folders.front()->id));
     Notify(kStoreFoldersChanged, nullptr);
     return true;
 }
 
 bool PresetStore::RenamePreset(PresetRecord* record, const QString& newName) {
     problem.clear();
-    const Entry* entry = EntryOf(record);
-    if (!entry)
+    Preset* preset = EntryOf(record);
+    if (!preset)
         return Fail(QStringLiteral("The preset is no longer in the library."));
     const QString cleaned = CleanName(newName);
-    const QString presetProblem = PresetProblem(cleaned, entry->location);
+    const QString location = LocationOf(*preset);
+    const QString presetProblem = PresetProblem(cleaned, location);
     if (!presetProblem.isEmpty())
         return Fail(presetProblem);
-    if (!db.UpdatePreset(entry->id, entry->folderId, Utf8(cleaned), Utf8(entry->location)))
+    if (!db.UpdatePreset(preset->id, preset->folder->id, Utf8(cleaned), Utf8(location)))
         return WriteFailed(QStringLiteral("The preset could not be renamed"));
-    Reload();
+    SetTexts(*preset, cleaned, location);
     Notify(kStoreFoldersChanged, nullptr);
     return true;
 }
 
 bool PresetStore::RemovePreset(PresetRecord* record) {
     problem.clear();
-    const Entry* entry = EntryOf(record);
-    if (!entry)
+    Preset* preset = EntryOf(record);
+    if (!preset)
         return Fail(QStringLiteral("The preset is no longer in the library."));
-    if (!db.DeletePreset(entry->id))
+    if (!db.DeletePreset(preset->id))
         return WriteFailed(QStringLiteral("The preset could not be deleted"));
-    Reload();
+    std::vector<Preset*>& list = preset->folder->presets;
+    list.erase(std::find(list.begin(), list.end(), preset));
+    Retire(preset);
     Notify(kStoreFoldersChanged, nullptr);
     return true;
 }
@@ -587,6 +722,11 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory) 
                                              : db.EnsureFolder(Utf8(folderName));
     bool written = folderId.has_value();
     int added = 0;
+    struct Added {
+        int64_t id;
+        QString name, location;
+    };
+    std::vector<Added> rows;
     for (int i = 0; written && i < files.size(); ++i) {
         const QFileInfo& file = files[i];
         // A file's name is not typed: one the list cannot show whole is cut, not refused.
@@ -594,7 +734,10 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory) 
         const QString location = file.absoluteFilePath();
         if (name.isEmpty() || ToCodePage(location).size() > kLocationLimit)
             continue;
-        written = db.AddPreset(*folderId, Utf8(name), Utf8(location)).has_value();
+        const std::optional<int64_t> id = db.AddPreset(*folderId, Utf8(name), Utf8(location));
+        written = id.has_value();
+        if (written)
+            rows.push_back({*id, name, location});
         added += written ? 1 : 0;
     }
     if (!written || !db.Commit()) {
@@ -602,7 +745,10 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory) 
         db.Rollback();
         return -1;
     }
-    Reload();
+    bool made = false;
+    Folder* scanned = TakeFolder(*folderId, folderName, &made);
+    for (const Added& row : rows)
+        NewPreset(*scanned, row.id, row.name, row.location);
     Notify(kStoreFoldersChanged, nullptr);
     return added;
 }
@@ -633,8 +779,8 @@ bool PresetStore::Export(QWidget* parent, const QString& baseName,
         return false;
     std::vector<PlaylistEntry> playlist;
     for (PresetRecord* record : records)
-        if (const Entry* entry = EntryOf(record))
-            playlist.push_back({entry->name, entry->location});
+        if (const Preset* preset = EntryOf(record))
+            playlist.push_back({NameOf(*preset), LocationOf(*preset)});
     QString error;
     if (!WritePlaylist(path, playlist, &error)) {
         dialogs.ShowError(parent, QStringLiteral("The playlist could not be written: ") + error);
@@ -648,8 +794,8 @@ bool PresetStore::Export(QWidget* parent, const QString& baseName,
 HRESULT32 PresetStore::GetFolderNames(ByteStringList* names) {
     if (!names)
         return KQ_E_FAIL;
-    for (const Folder& folder : folders) {
-        ByteString* text = new (std::nothrow) ByteString(folder.shown.constData());
+    for (const std::unique_ptr<Folder>& folder : folders) {
+        ByteString* text = new (std::nothrow) ByteString(folder->shown.constData());
         if (!text || !names->AddTail(text)) {
             delete text;
             return KQ_E_OUTOFMEMORY;
@@ -658,40 +804,55 @@ HRESULT32 PresetStore::GetFolderNames(ByteStringList* names) {
     return KQ_OK;
 }
 
-// A cursor is one past the index of the next record to look at.
-PresetCursor PresetStore::GetFirstPreset() { return entries.empty() ? 0 : 1; }
+PresetCursor PresetStore::GetFirstPreset() { return presets.empty() ? 0 : CursorAt(0, 0); }
 
 // Each step delivers the next record of the named folder at or after the cursor, so that one
 // step is enough to tell whether a folder holds a preset at all. Records carry their folder's
-// shown name, which names that folder alone.
+// shown name, which names that folder alone; a folder's records are together in the order,
+// so a step looks only at the named folder.
 int32_t PresetStore::GetNextPreset(PresetCursor* cursor, const char* folderName,
                                    ByteString* scratch, PresetRecord** record) {
     if (record)
         *record = nullptr;
     if (!cursor)
         return 0;
-    const char* folder = folderName ? folderName : "";
-    for (size_t i = *cursor == 0 ? entries.size() : *cursor - 1; i < entries.size(); ++i) {
-        PresetRecord* candidate = entries[i].record;
-        if (!SameShown(candidate->folderName.c_str(), folder))
-            continue;
-        *cursor = i + 1 < entries.size() ? i + 2 : 0;
-        if (scratch)
-            scratch->Assign(candidate->location.c_str());
-        if (record)
-            *record = candidate;
-        return 1;
+    const Folder* folder = *cursor == 0 ? nullptr : FolderOfShown(folderName ? folderName : "");
+    const PresetCursor at = *cursor - 1;
+    const size_t fromFolder = static_cast<size_t>(at >> kCursorShift);
+    const size_t fromPlace = static_cast<size_t>(at & ((PresetCursor(1) << kCursorShift) - 1));
+    if (!folder || folder->ordinal < fromFolder) {
+        *cursor = 0;
+        return 0;
     }
+    const size_t place = folder->ordinal == fromFolder ? fromPlace : 0;
+    if (place >= folder->presets.size()) {
+        *cursor = 0;
+        return 0;
+    }
+    PresetRecord* candidate = folder->presets[place];
+    // After a folder's last record comes the first of the next folder that has one.
     *cursor = 0;
-    return 0;
+    if (place + 1 < folder->presets.size())
+        *cursor = CursorAt(folder->ordinal, place + 1);
+    else
+        for (size_t next = folder->ordinal + 1; next < folders.size(); ++next)
+            if (!folders[next]->presets.empty()) {
+                *cursor = CursorAt(next, 0);
+                break;
+            }
+    if (scratch)
+        scratch->Assign(candidate->location.c_str());
+    if (record)
+        *record = candidate;
+    return 1;
 }
 
 HRESULT32 PresetStore::PlayPreset(PresetRecord* record, IPlayer*, int32_t) {
-    const Entry* entry = EntryOf(record);
-    if (!entry)
+    const Preset* preset = EntryOf(record);
+    if (!preset)
         return KQ_E_FAIL;
     if (playHandler)
-        playHandler(entry->name, entry->location);
+        playHandler(NameOf(*preset), LocationOf(*preset));
     return KQ_OK;
 }
 
@@ -712,7 +873,7 @@ HRESULT32 PresetStore::AddPlace(CKQWindow* parent, IPlayer* player, int32_t flag
     }
     fields.folder = CurrentFolderName();
     if (fields.folder.isEmpty())
-        fields.folder = folders.empty() ? QStringLiteral("Saved Places") : folders.front().name;
+        fields.folder = folders.empty() ? QStringLiteral("Saved Places") : folders.front()->name;
     QWidget* parentWidget = ParentOf(parent);
 
     if (flag == 1) {
@@ -785,7 +946,7 @@ HRESULT32 PresetStore::ExportFolder(CKQWindow* parent, const char* folderName) {
         return KQ_E_FAIL;
     }
     const QString name = folder->name;
-    return Export(parentWidget, name, RecordsIn(folder->id)) ? KQ_OK : KQ_E_FAIL;
+    return Export(parentWidget, name, RecordsIn(*folder)) ? KQ_OK : KQ_E_FAIL;
 }
 
 HRESULT32 PresetStore::DeleteFolder(CKQWindow* parent, const char* folderName) {
@@ -797,7 +958,7 @@ HRESULT32 PresetStore::DeleteFolder(CKQWindow* parent, const char* folderName) {
     }
     const int64_t id = folder->id;
     const QString name = folder->name;
-    const size_t count = RecordsIn(id).size();
+    const size_t count = folder->presets.size();
     QString question = count == 0
                            ? QStringLiteral("Delete the folder \"%1\"?").arg(name)
                            : QStringLiteral("Delete the folder \"%1\" and its %2 preset(s)?")
@@ -813,10 +974,10 @@ HRESULT32 PresetStore::DeleteFolder(CKQWindow* parent, const char* folderName) {
 }
 
 HRESULT32 PresetStore::ExportPreset(CKQWindow* parent, PresetRecord* record) {
-    const Entry* entry = EntryOf(record);
-    if (!entry)
+    const Preset* preset = EntryOf(record);
+    if (!preset)
         return KQ_E_FAIL;
-    return Export(ParentOf(parent), entry->name, {record}) ? KQ_OK : KQ_E_FAIL;
+    return Export(ParentOf(parent), NameOf(*preset), {record}) ? KQ_OK : KQ_E_FAIL;
 }
 
 QString PresetStore::EditProblem(const PresetFields& fields) const {
@@ -837,20 +998,22 @@ void CleanFields(PresetFields& fields) {
 } // namespace
 
 int32_t PresetStore::EditPreset(CKQWindow* parent, PresetRecord* record) {
-    const Entry* entry = EntryOf(record);
-    if (!entry)
+    Preset* preset = EntryOf(record);
+    if (!preset)
         return 0;
     QWidget* parentWidget = ParentOf(parent);
-    PresetFields fields{entry->name, entry->folder, entry->location};
+    const QString oldName = NameOf(*preset);
+    const QString oldLocation = LocationOf(*preset);
+    PresetFields fields{oldName, preset->folder->name, oldLocation};
     for (;;) {
         if (!dialogs.AskPreset(parentWidget, false, fields, FolderNames()))
             return 0;
         CleanFields(fields);
-        entry = EntryOf(record);
-        if (!entry)
+        preset = EntryOf(record);
+        if (!preset)
             return 0;
-        if (fields.name == entry->name && fields.folder == entry->folder &&
-            fields.location == entry->location)
+        if (fields.name == oldName && fields.folder == preset->folder->name &&
+            fields.location == oldLocation)
             return 0;
         const QString editProblem = EditProblem(fields);
         if (editProblem.isEmpty())
@@ -859,9 +1022,10 @@ int32_t PresetStore::EditPreset(CKQWindow* parent, PresetRecord* record) {
     }
     // The record shows the edit at once; the library takes it at Commit.
     const Folder* target = FolderNamed(fields.folder);
-    record->SetName(ToCodePage(fields.name).constData());
-    record->SetFolderName(target ? target->shown.constData() : ToCodePage(fields.folder).constData());
-    record->SetLocation(ToCodePage(fields.location).constData());
+    SetTexts(*preset, fields.name, fields.location);
+    preset->SetFolderName(target ? target->shown.constData() : ToCodePage(fields.folder).constData());
+    pendingOldName = oldName;
+    pendingOldLocation = oldLocation;
     pendingEdit = record;
     pendingName = fields.name;
     pendingFolder = target ? target->name : fields.folder;
@@ -870,7 +1034,7 @@ int32_t PresetStore::EditPreset(CKQWindow* parent, PresetRecord* record) {
     return 1;
 }
 
-bool PresetStore::WriteEdit(int64_t presetId, const PresetFields& fields) {
+bool PresetStore::WriteEdit(Preset& preset, const PresetFields& fields) {
     const QString what = QStringLiteral("The preset could not be changed");
     // A new folder comes with the preset moved into it, or not at all.
     if (!db.Begin())
@@ -879,31 +1043,40 @@ bool PresetStore::WriteEdit(int64_t presetId, const PresetFields& fields) {
     std::optional<int64_t> folderId = target ? std::optional<int64_t>(target->id)
                                              : db.EnsureFolder(Utf8(fields.folder));
     if (!folderId ||
-        !db.UpdatePreset(presetId, *folderId, Utf8(fields.name), Utf8(fields.location)) ||
+        !db.UpdatePreset(preset.id, *folderId, Utf8(fields.name), Utf8(fields.location)) ||
         !db.Commit()) {
         WriteFailed(what);
         db.Rollback();
         return false;
     }
+    bool made = false;
+    Folder* folder = TakeFolder(*folderId, fields.folder, &made);
+    // A preset that changes folder goes to the end of its new one, as in the library.
+    if (folder != preset.folder) {
+        std::vector<Preset*>& from = preset.folder->presets;
+        from.erase(std::find(from.begin(), from.end(), &preset));
+        folder->presets.push_back(&preset);
+        preset.folder = folder;
+    }
+    SetTexts(preset, fields.name, fields.location);
+    preset.SetFolderName(folder->shown.constData());
     return true;
 }
 
 void PresetStore::RestoreRecord(PresetRecord* record) {
-    const Entry* entry = EntryOf(record);
-    if (!entry)
+    Preset* preset = EntryOf(record);
+    if (!preset)
         return;
-    const Folder* folder = FolderById(entry->folderId);
-    record->SetName(ToCodePage(entry->name).constData());
-    record->SetFolderName(folder ? folder->shown.constData() : "");
-    record->SetLocation(ToCodePage(entry->location).constData());
+    SetTexts(*preset, pendingOldName, pendingOldLocation);
+    preset->SetFolderName(preset->folder->shown.constData());
 }
 
 HRESULT32 PresetStore::DeletePreset(PresetRecord* record) {
-    const Entry* entry = EntryOf(record);
-    if (!entry)
+    const Preset* preset = EntryOf(record);
+    if (!preset)
         return KQ_E_FAIL;
     if (!dialogs.ConfirmDelete(defaultParent,
-                               QStringLiteral("Delete the preset \"%1\"?").arg(entry->name)))
+                               QStringLiteral("Delete the preset \"%1\"?").arg(NameOf(*preset))))
         return KQ_OK;
     if (RemovePreset(record))
         return KQ_OK;
@@ -914,20 +1087,19 @@ HRESULT32 PresetStore::DeletePreset(PresetRecord* record) {
 HRESULT32 PresetStore::Commit() {
     PresetRecord* record = pendingEdit;
     pendingEdit = nullptr;
-    const Entry* entry = EntryOf(record);
-    if (!entry)
+    Preset* preset = EntryOf(record);
+    if (!preset)
         return KQ_OK;
     QWidget* parent = pendingParent ? pendingParent.data() : defaultParent;
     PresetFields fields{pendingName, pendingFolder, pendingLocation};
     problem.clear();
     // The dialog has closed, so a write the library refuses brings it back with the user's
     // texts, until the library takes them or the user gives up.
-    while (!WriteEdit(entry->id, fields)) {
+    while (!WriteEdit(*preset, fields)) {
         dialogs.ShowError(parent, problem);
         for (;;) {
             if (!dialogs.AskPreset(parent, false, fields, FolderNames())) {
                 RestoreRecord(record);
-                Reload();
                 return KQ_E_FAIL;
             }
             CleanFields(fields);
@@ -936,15 +1108,13 @@ HRESULT32 PresetStore::Commit() {
                 break;
             dialogs.ShowError(parent, editProblem);
         }
-        entry = EntryOf(record);
-        if (!entry)
+        preset = EntryOf(record);
+        if (!preset)
             return KQ_E_FAIL;
         const Folder* target = FolderNamed(fields.folder);
-        record->SetName(ToCodePage(fields.name).constData());
-        record->SetFolderName(target ? target->shown.constData() : ToCodePage(fields.folder).constData());
-        record->SetLocation(ToCodePage(fields.location).constData());
+        SetTexts(*preset, fields.name, fields.location);
+        preset->SetFolderName(target ? target->shown.constData() : ToCodePage(fields.folder).constData());
     }
-    Reload();
     return KQ_OK;
 }
 
@@ -954,7 +1124,8 @@ HRESULT32 PresetStore::SetCurrentFolder(const char* folderName) {
     // The panel says this at every selection; the library is written only on a change.
     if (id == currentFolderId)
         return KQ_OK;
-    return RememberCurrentFolder(id, nullptr) ? KQ_OK : KQ_E_FAIL;
+    RememberCurrentFolder(id);
+    return KQ_OK;
 }
 
 const char* PresetStore::GetCurrentFolder() { return currentFolder.c_str(); }

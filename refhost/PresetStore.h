@@ -8,6 +8,7 @@
 // and takes back nothing else. The library's own names stay whole in UTF-8.
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -16,7 +17,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/ByteString.h"
@@ -27,6 +30,7 @@
 #include "refhost/PresetDatabase.h"
 #include "refhost/StoreDialogs.h"
 
+class QTimer;
 class QWidget;
 
 namespace refhost {
@@ -42,6 +46,10 @@ constexpr int32_t kStoreShowPreset = 13107;
 constexpr int kFolderNameLimit = 127;
 constexpr int kPresetNameLimit = 255;
 constexpr int kLocationLimit = 4095;
+
+// The longest a picked folder waits before it is written to the library, so that a crash
+// loses at most the picks of the last second.
+constexpr int kSettingsDelayMilliseconds = 500;
 
 // A folder of the library whose name the bar could not have given back, renamed when the
 // library was opened. `written` is false when the library could not take the new name; the
@@ -104,6 +112,11 @@ public:
     int ScanFolder(QWidget* parent, const char* shownName, QString* folder = nullptr);
     const QString& LastProblem() const { return problem; }
 
+    // Writes the current folder now if a pick has not been written yet; a write that fails
+    // is told to the user once (and again only after one worked). False when it failed.
+    bool FlushSettings();
+    bool HasUnsavedSettings() const { return currentFolderUnsaved; }
+
     // Calls every registered sink, in registration order.
     void Notify(int32_t code, PresetRecord* record);
     size_t SinkCount() const { return sinks.size(); }
@@ -131,37 +144,54 @@ public:
     int32_t IsPresetActive() override;
 
 private:
-    // The record's texts are the code page's; the library's own UTF-8 texts are kept beside
-    // it, so that what the code page cannot show is not lost when a preset is written back.
-    struct Entry {
-        int64_t id;
-        int64_t folderId;
-        PresetRecord* record;
-        QString folder;
-        QString name;
-        QString location;
+    struct Folder;
+    // One preset, held once: the record the bar reads, in the code page, and only what the
+    // code page cannot hold. The library's own UTF-8 texts are kept (`exact`) only when the
+    // record's texts do not give them back whole, so that what the code page cannot show is
+    // not lost when a preset is written back.
+    struct Preset final : PresetRecord {
+        struct Texts {
+            QString name;
+            QString location;
+        };
+        int64_t id = 0;
+        Folder* folder = nullptr;  // null once the preset went
+        std::unique_ptr<Texts> exact;
     };
     struct Folder {
         int64_t id;
         QString name;     // the library's, whole
         QByteArray shown; // what the bar is given: unique under the bar's comparison
+        size_t ordinal = 0;  // its place in the display order
+        std::vector<Preset*> presets;  // in the folder's order
     };
 
-    // Reads the library again: records of presets that stay keep their addresses and get
-    // the current texts; records of presets that went are retired. A read that fails keeps
-    // what the store holds.
-    bool Reload();
-    static std::vector<Folder> ShownFolders(const std::vector<FolderRow>& rows);
+    // Reads the whole library; a read that fails leaves the store empty. Every change after
+    // that is applied to what the store holds once the library has taken it.
+    void Load();
+    // Gives every folder its shown name, its records the new one where it changed, and
+    // indexes the folders again; after a folder came, went or was renamed.
+    void Refold();
+    static std::vector<QByteArray> ShownNames(const std::vector<const QString*>& names);
     void ShortenLongFolderNames();
-    const Entry* EntryOf(const PresetRecord* record) const;
-    const Folder* FolderById(int64_t id) const;
-    const Folder* FolderNamed(const QString& name) const;
-    const Folder* FolderOfShown(const char* shownName) const;
-    std::vector<PresetRecord*> RecordsIn(int64_t folderId) const;
+    Preset* EntryOf(const PresetRecord* record) const;
+    Folder* FolderById(int64_t id) const;
+    Folder* FolderNamed(const QString& name) const;
+    Folder* FolderOfShown(const char* shownName) const;
+    // The folder of that id, added at the end of the order when the store has none (made
+    // with a change just written).
+    Folder* TakeFolder(int64_t id, const QString& name, bool* added);
+    Preset* NewPreset(Folder& folder, int64_t id, const QString& name, const QString& location);
+    Preset* NewPreset(Folder& folder, int64_t id, const std::string& name, const std::string& location);
+    static void SetTexts(Preset& preset, const QString& name, const QString& location);
+    static QString NameOf(const Preset& preset);
+    static QString LocationOf(const Preset& preset);
+    void Retire(Preset* preset);
+    std::vector<PresetRecord*> RecordsIn(const Folder& folder) const;
     QWidget* ParentOf(CKQWindow* window) const;
     bool Export(QWidget* parent, const QString& baseName, const std::vector<PresetRecord*>& records);
     bool RemoveFolderWithId(int64_t id);
-    bool WriteEdit(int64_t presetId, const PresetFields& fields);
+    bool WriteEdit(Preset& preset, const PresetFields& fields);
     QString EditProblem(const PresetFields& fields) const;
     // Why the name cannot be a new name of a folder (the one with `self`'s id, if any), or
     // empty when it can.
@@ -169,7 +199,10 @@ private:
     QString PresetProblem(const QString& name, const QString& location) const;
     bool Fail(const QString& message);
     bool WriteFailed(const QString& what);
-    bool RememberCurrentFolder(std::optional<int64_t> folderId, QWidget* parent);
+    // The current folder is written when the gesture is over: at the latest after
+    // kSettingsDelayMilliseconds, at FlushSettings, or when the store goes.
+    void RememberCurrentFolder(std::optional<int64_t> folderId);
+    bool WriteCurrentFolder();
     void ShowCurrentFolder();
     void RestoreRecord(PresetRecord* record);
     void FreeRetired();
@@ -181,10 +214,15 @@ private:
     std::function<bool()> presetActiveQuery;
     std::function<int64_t()> positionQuery;
 
-    std::vector<Folder> folders;  // display order
-    std::vector<Entry> entries;  // enumeration order
-    std::unordered_map<int64_t, PresetRecord*> byId;
-    std::vector<PresetRecord*> retired;
+    std::vector<std::unique_ptr<Folder>> folders;  // display order
+    std::unordered_map<int64_t, Folder*> foldersById;
+    QHash<QString, Folder*> foldersByName;    // by the library's name, folded
+    QHash<QByteArray, Folder*> foldersByShown; // by the shown name, folded
+    // The last folder a listing asked for, as the bar names it: one listing asks once per step.
+    mutable QByteArray lastShownAsked;
+    mutable Folder* lastShownFolder = nullptr;
+    std::unordered_set<const PresetRecord*> presets;  // every record of a preset that is there
+    std::vector<Preset*> retired;
     int notifyDepth = 0;
 
     std::vector<IPresetStoreSink*> sinks;  // not counted: the module unregisters
@@ -192,6 +230,8 @@ private:
     ByteString currentFolder;  // its shown name
     // A current folder that could not be saved is told once, not at every pick.
     bool currentFolderProblemShown = false;
+    bool currentFolderUnsaved = false;
+    std::unique_ptr<QTimer> settingsTimer;
     PtrList categories;  // ByteString items, the store's
     std::vector<FolderRename> renames;
     QString renameProblem;
@@ -199,6 +239,8 @@ private:
     // The preset of the last edit that the user changed, and its new texts, until Commit.
     PresetRecord* pendingEdit = nullptr;
     QString pendingFolder, pendingName, pendingLocation;
+    // Its texts before the edit, which the record shows again when the library refuses it.
+    QString pendingOldName, pendingOldLocation;
     QPointer<QWidget> pendingParent;
 };
 

@@ -152,7 +152,7 @@ TEST(PresetDatabaseTest, FailedWritesNameTheirCause) {
 
     // Room for the tables and the samples, and little more: as on a nearly full disk.
     LibraryOpenSettings settings;
-    settings.maxPageCount = 8;
+    settings.maxPageCount = 9;
     PresetDatabase db;
     ASSERT_TRUE(db.Open(":memory:", true, settings)) << db.LastError();
     const int64_t jazz = *db.FindFolder("Jazz");
@@ -256,6 +256,31 @@ TEST_F(PresetLibraryFileTest, ALibraryOfAnEarlierVersionIsStampedWithoutSeeding)
     }
 }
 
+TEST_F(PresetLibraryFileTest, EveryLibraryGetsThePresetIndexAndTheWriteAheadLog) {
+    const std::string indexed =
+        "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'presets' "
+        "AND sql LIKE '%(folder_id, position)%'";
+    // Libraries of every earlier version, and a new one.
+    for (int version = 0; version <= refhost::kLibraryVersion; ++version) {
+        const std::string path = Path(("v" + std::to_string(version) + ".sqlite").c_str());
+        if (version < refhost::kLibraryVersion) {
+            OtherProgram maker(path);
+            maker.Exec(std::string(kEarlierSchema) + kUserRows);
+            maker.Exec("PRAGMA user_version = " + std::to_string(version));
+        }
+        {
+            PresetDatabase db;
+            ASSERT_TRUE(db.Open(path, true)) << db.LastError();
+            EXPECT_EQ(db.Presets().size(), version < refhost::kLibraryVersion ? 1u : SampleCount());
+        }
+        OtherProgram look(path);
+        EXPECT_EQ(look.Number(indexed), 1) << "version " << version;
+        EXPECT_EQ(look.Number("PRAGMA user_version"), refhost::kLibraryVersion);
+        EXPECT_EQ(look.Number("SELECT journal_mode = 'wal' FROM pragma_journal_mode"), 1)
+            << "version " << version;
+    }
+}
+
 TEST_F(PresetLibraryFileTest, ALibraryThisHostCannotUseIsRefusedAndLeftAsItWas) {
     const std::string folders =
         "CREATE TABLE folders (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE "
@@ -269,7 +294,7 @@ TEST_F(PresetLibraryFileTest, ALibraryThisHostCannotUseIsRefusedAndLeftAsItWas) 
     struct Case {
         const char* what;
         std::string sql;
-        const char* why;
+        std::string why;
     } cases[] = {
         {"a key-value table of other columns",
          folders + presets + "CREATE TABLE library (name TEXT, data BLOB);" + rows,
@@ -314,9 +339,12 @@ TEST_F(PresetLibraryFileTest, ALibraryThisHostCannotUseIsRefusedAndLeftAsItWas) 
         {"another program's database", "CREATE TABLE songs (title TEXT); INSERT INTO songs "
                                        "VALUES ('Mine');",
          "it has no table \"folders\"."},
-        {"a newer version", folders + presets + library + rows + "PRAGMA user_version = 2;",
-         "it was made by a newer version of this program (library version 2; this version "
-         "knows up to 1)."},
+        {"a newer version",
+         folders + presets + library + rows + "PRAGMA user_version = " +
+             std::to_string(refhost::kLibraryVersion + 1) + ";",
+         "it was made by a newer version of this program (library version " +
+             std::to_string(refhost::kLibraryVersion + 1) + "; this version knows up to " +
+             std::to_string(refhost::kLibraryVersion) + ")."},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -414,9 +442,9 @@ TEST_F(PresetLibraryFileTest, WritesUnderAnotherProgramsLockFailAndSayWhy) {
             EXPECT_EQ(db.LastError(), locked) << lock << ", write " << index;
             ++index;
         }
-        const bool exclusive = std::string(lock) == "BEGIN EXCLUSIVE";
-        EXPECT_EQ(db.Folders().empty(), exclusive) << lock;
-        EXPECT_EQ(db.LastError(), exclusive ? locked : "") << lock;
+        // The library keeps a write-ahead log, so reads go on under either lock.
+        EXPECT_FALSE(db.Folders().empty()) << lock;
+        EXPECT_EQ(db.LastError(), "") << lock;
         other.Exec("ROLLBACK");
     }
     // Nothing was written, and once the other program is done every write works again.

@@ -396,6 +396,7 @@ TEST_F(PresetStoreTest, FoldersTheCodePageCannotShowAreToldApart) {
     ASSERT_EQ(store->ExportFolder(nullptr, "??"), KQ_OK);
     EXPECT_TRUE(Contains(ReadFile(Path("japan.m3u")).toStdString(), "Tokyo"));
     ASSERT_EQ(store->SetCurrentFolder("??"), KQ_OK);
+    ASSERT_TRUE(store->FlushSettings());
     EXPECT_EQ(db->GetValue("current_folder"), japan) << "the library keeps the whole name";
     refhost::Player player(0);
     player.Open("Osaka", "media/osaka.ogg", false);
@@ -475,8 +476,13 @@ TEST_F(PresetStoreTest, AWriteThatFailsSaysWhyChangesNothingAndKeepsTheInput) {
           {"organize", true, {{"folder", "Jazz"}, {"preset", "Cool Jazz Classics"}, {"action", "delete"}}},
           {"error", true, {}}},
          {"organize", "error", "organize", "error"}, "could not be", KQ_OK},
-        {"current folder", [&] { return store->SetCurrentFolder("Radio"); }, {{"error", true, {}}},
-         {"error"}, "could not be saved"},
+        {"current folder",
+         [&] {
+             // The pick itself goes through; its write, after the gesture, is what fails.
+             EXPECT_EQ(store->SetCurrentFolder("Radio"), KQ_OK);
+             return store->FlushSettings() ? KQ_OK : KQ_E_FAIL;
+         },
+         {{"error", true, {}}}, {"error"}, "could not be saved"},
     };
     {
         LibraryLock lock(LibraryPath());
@@ -502,7 +508,8 @@ TEST_F(PresetStoreTest, AWriteThatFailsSaysWhyChangesNothingAndKeepsTheInput) {
         EXPECT_TRUE(Contains(Errors().front(), "locked")) << "the library's own reason is given";
         // The current folder is told once, not at every pick.
         const qsizetype before = answerer.Asked().size();
-        EXPECT_EQ(store->SetCurrentFolder("Podcasts"), KQ_E_FAIL);
+        EXPECT_EQ(store->SetCurrentFolder("Podcasts"), KQ_OK);
+        EXPECT_FALSE(store->FlushSettings());
         EXPECT_EQ(answerer.Asked().size(), before);
         EXPECT_STREQ(first->name.c_str(), "Late Night Standards") << "the failed edit is undone";
     }
