@@ -194,3 +194,23 @@ public:
                     0x00, 0x00, 0x0d);
     virtual HRESULT32 ShowPanel(uint32_t panelKey, int32_t show) = 0;
 };
+
+// Changes to one folder that the store's own operations leave out: an optional service of
+// the panel site, which a host without it does not answer for. Folder names are the texts
+// the store's GetFolderNames gave; parent windows are toolkit windows, null when the caller
+// has none. The store tells its sinks about each change, as for its own operations.
+class IFolderEditor : public IUnknown {
+public:
+    KQ_INTERFACE_ID(0x6b, 0x71, 0x1d, 0x02, 0x5e, 0x7a, 0x4c, 0x01, 0x9b, 0x3e, 0x20, 0x11, 0x02,
+                    0x00, 0x00, 0x0e);
+    // Asks the user for a new name of the folder and renames it. KQ_OK when the folder was
+    // renamed: `newName` then holds the text the store now gives for it, cut to `size`. Any
+    // other result (1 when the user left the name as it was, KQ_E_FAIL when it could not be
+    // renamed) leaves the folder as it was and `newName` empty.
+    virtual HRESULT32 RenameFolder(CKQWindow* parent, const char* folderName, char* newName,
+                                   uint32_t size) = 0;
+    // Saves what the player plays now, where it stands, as a preset of the folder. KQ_OK when
+    // a preset was added.
+    virtual HRESULT32 SavePlaceInto(CKQWindow* parent, IPlayer* player,
+                                    const char* folderName) = 0;
+};

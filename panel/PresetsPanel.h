@@ -96,6 +96,9 @@ public:
     void OnDeleteFolder(int32_t index);
     void OnExportFolder(int32_t index);
     void OnScan();
+    // The folder menu's own: rename the folder, save the current place into it.
+    void OnEditFolder(int32_t index);
+    void OnSavePlaceInto(int32_t index);
     // 1 when what the player plays now was captured into currentPlace.
     int CaptureCurrentPlace();
 

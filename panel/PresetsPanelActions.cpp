@@ -111,6 +111,43 @@ void PresetsPanel::OnExportFolder(int32_t index) {
         store->ExportFolder(SiteWindow(), name);
 }
 
+// The host renames through a service of its own, which it may not have. The folder the
+// menu was opened on is shown afterwards under its new name, whichever was shown before,
+// so that the user sees what became of it; showing it writes preference 70 as well.
+void PresetsPanel::OnEditFolder(int32_t index) {
+    auto editor = Obtain<IFolderEditor>(site);
+    char name[128];
+    if (!editor || !FolderNameAt(index, name))
+        return;
+    char renamed[128] = {0};
+    HRESULT32 result = editor->RenameFolder(SiteWindow(), name, renamed, sizeof renamed);
+    editor = nullptr;
+    renamed[sizeof renamed - 1] = 0;
+    if (result != KQ_OK || !renamed[0])
+        return;
+    // The store's folder notice has reloaded the list already; a host that sent none still
+    // gets the new name into the list here.
+    RefillFolders();
+    int32_t shownIndex = FindFolderItem(renamed);
+    if (shownIndex != -1)
+        folderListSite->popupControl.SetCurrentSelection(shownIndex);
+    else
+        shownIndex = folderListSite ? folderListSite->popupControl.GetCurrentSelection() : -1;
+    SelectFolder(shownIndex);
+}
+
+// As "Save Current Place", into the folder the menu was opened on rather than the shown
+// one. The store's notices show the new preset; the lists are not refreshed here.
+void PresetsPanel::OnSavePlaceInto(int32_t index) {
+    auto editor = Obtain<IFolderEditor>(site);
+    char name[128];
+    if (!editor || !FolderNameAt(index, name))
+        return;
+    CKQWindow* parent = SiteWindow();
+    if (auto player = Obtain<IPlayer>(site))
+        editor->SavePlaceInto(parent, player.get(), name);
+}
+
 void PresetsPanel::OnScan() {
     ByteString saved;
     ReadSavedFolder(saved);

@@ -85,6 +85,12 @@ HRESULT32 PresetsPanel::OnCommand(uint32_t commandId) {
     case kEditPreset:
         OnEditPreset(menuPresetIndex);
         return KQ_OK;
+    case kCurrentPlaceItem:
+        OnSavePlaceInto(menuFolderIndex);
+        return KQ_OK;
+    case kEditFolder:
+        OnEditFolder(menuFolderIndex);
+        return KQ_OK;
     case kDeleteFolder:
         OnDeleteFolder(menuFolderIndex);
         return KQ_OK;
@@ -258,6 +264,9 @@ void PresetsPanel::BuildPresetMenu(int32_t index) {
 void PresetsPanel::BuildFolderMenu(int32_t index) {
     CKQMenu* menu = NewContextMenu();
     if (menu) {
+        // Renaming and saving into the folder are the host's folder editor's: without one
+        // the two items are shown, but cannot be chosen.
+        const int editable = ComPtr<IFolderEditor>::QueryFrom(site) ? 1 : 0;
         char text[128];
         Load(String(113), text);
         menu->InsertItem(-1, kNewFolder, text);
@@ -267,12 +276,16 @@ void PresetsPanel::BuildFolderMenu(int32_t index) {
         menu->InsertItem(-1, kDeleteFolder, text);
         Load(String(112), text);
         menu->InsertItem(-1, kEditFolder, text);
+        if (!editable)
+            menu->EnableItem(kEditFolder, 0);
         if (CaptureCurrentPlace() == 1 && currentPlace) {
             char format[128];
             Load(kCurrentPlaceFormat, format);
             char label[128] = {0};
             FormatMenuLabel(label, sizeof label, format, currentPlace->name.c_str());
             menu->InsertItem(-1, kCurrentPlaceItem, label);
+            if (!editable)
+                menu->EnableItem(kCurrentPlaceItem, 0);
         }
     }
     menuFolderIndex = index;

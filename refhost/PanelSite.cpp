@@ -21,7 +21,8 @@ HRESULT32 PanelSite::QueryInterface(const KQIID& id, void** out) {
          {&IPlayer::iid, static_cast<IPlayer*>(services.player)},
          {&IPlayerSinkRegistry::iid, static_cast<IPlayerSinkRegistry*>(services.player)},
          {&IPreferences::iid, static_cast<IPreferences*>(services.preferences)},
-         {&ICommandRegistry::iid, static_cast<ICommandRegistry*>(services.commands)}});
+         {&ICommandRegistry::iid, static_cast<ICommandRegistry*>(services.commands)},
+         {&IFolderEditor::iid, services.folderEditor}});
 }
 
 HRESULT32 PanelSite::GetText(char* buffer, uint32_t size) {

@@ -33,6 +33,8 @@ struct HostServices {
     Player* player;
     Preferences* preferences;
     HostCommands* commands;
+    // Optional: without it the site does not answer for folder editing.
+    IFolderEditor* folderEditor = nullptr;
 };
 
 class PanelSite final : public IPanelSite, public IPanelToggle {

@@ -52,7 +52,7 @@ TEST_F(PanelCommandsTest, CommandResults) {
     struct Case {
         uint32_t id;
         HRESULT32 result;
-    } cases[] = {{2012, KQ_OK}, {2004, KQ_E_FAIL}, {2008, KQ_E_FAIL}, {2009, KQ_E_FAIL},
+    } cases[] = {{2012, KQ_OK}, {2004, KQ_E_FAIL}, {2008, KQ_OK}, {2009, KQ_OK},
                  {1999, KQ_E_FAIL}, {2013, KQ_E_FAIL}, {2000, KQ_OK}, {2002, KQ_OK}};
     for (const Case& c : cases)
         EXPECT_EQ(panel->OnCommand(c.id), c.result) << c.id;

@@ -77,6 +77,7 @@ const char* InterfaceName(const KQIID& id) {
         {&IMenuSource::iid, "IMenuSource"},
         {&IMenuItems::iid, "IMenuItems"},
         {&IPanelToggle::iid, "IPanelToggle"},
+        {&IFolderEditor::iid, "IFolderEditor"},
     };
     for (const Known& k : known)
         if (IsEqualKQIID(*k.iid, id))

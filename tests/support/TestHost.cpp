@@ -461,6 +461,28 @@ HRESULT32 TestPanelToggle::ShowPanel(uint32_t panelKey, int32_t show) {
     return KQ_OK;
 }
 
+HRESULT32 TestFolderEditor::QueryInterface(const KQIID& id, void** out) {
+    return Answer(id, out, {{&IUnknown::iid, static_cast<IFolderEditor*>(this)},
+                            {&IFolderEditor::iid, static_cast<IFolderEditor*>(this)}});
+}
+
+HRESULT32 TestFolderEditor::RenameFolder(CKQWindow* parent, const char* folderName,
+                                         char* newName, uint32_t size) {
+    Log("RenameFolder", {Arg(parent), Arg(folderName), Arg(static_cast<const void*>(newName)),
+                         Arg(size)});
+    if (onRename)
+        onRename(folderName);
+    if (renamedTo)
+        CopyCut(*renamedTo, newName, size);
+    return renameResult;
+}
+
+HRESULT32 TestFolderEditor::SavePlaceInto(CKQWindow* parent, IPlayer* player,
+                                          const char* folderName) {
+    Log("SavePlaceInto", {Arg(parent), Arg(player), Arg(folderName)});
+    return saveResult;
+}
+
 HRESULT32 TestGeometryOverride::QueryInterface(const KQIID& id, void** out) {
     return Answer(id, out, {{&IUnknown::iid, static_cast<IGeometryOverride*>(this)},
                             {&IGeometryOverride::iid, static_cast<IGeometryOverride*>(this)}});
@@ -507,6 +529,7 @@ HRESULT32 TestPanelSite::QueryInterface(const KQIID& id, void** out) {
                    {&IPreferences::iid, static_cast<IPreferences*>(&host.preferences)},
                    {&ICommandRegistry::iid, static_cast<ICommandRegistry*>(&host.commands)},
                    {&IPanelToggle::iid, static_cast<IPanelToggle*>(&host.panelToggle)},
+                   {&IFolderEditor::iid, static_cast<IFolderEditor*>(&host.folderEditor)},
                    {&IGeometryOverride::iid, static_cast<IGeometryOverride*>(&host.geometry)},
                    {&IPanelSiteExtra::iid, static_cast<IPanelSiteExtra*>(&host.siteExtra)}});
 }

@@ -217,6 +217,24 @@ public:
     HRESULT32 ShowPanel(uint32_t panelKey, int32_t show) override;
 };
 
+// The host's folder editor. By default the user leaves the name as it is (result 1) and a
+// saved place is added (KQ_OK); a test sets what the user does.
+class TestFolderEditor final : public HostObject, public IFolderEditor {
+public:
+    explicit TestFolderEditor(TestHost& owner) : HostObject(owner, "IFolderEditor") {}
+    TESTHOST_COUNTING
+    HRESULT32 renameResult = 1;
+    // What RenameFolder hands back as the new name; nullopt leaves the caller's buffer alone.
+    std::optional<std::string> renamedTo;
+    // Runs inside RenameFolder before it answers, e.g. to rename in the store and notify.
+    std::function<void(const char* folderName)> onRename;
+    HRESULT32 saveResult = KQ_OK;
+
+    HRESULT32 RenameFolder(CKQWindow* parent, const char* folderName, char* newName,
+                           uint32_t size) override;
+    HRESULT32 SavePlaceInto(CKQWindow* parent, IPlayer* player, const char* folderName) override;
+};
+
 // By default it declines everything, so that geometry goes to the windows themselves.
 class TestGeometryOverride final : public HostObject, public IGeometryOverride {
 public:
@@ -309,6 +327,7 @@ public:
     TestCommandRegistry commands{*this};
     TestMainMenu mainMenu{*this};
     TestPanelToggle panelToggle{*this};
+    TestFolderEditor folderEditor{*this};
     TestGeometryOverride geometry{*this};
     TestPanelSiteExtra siteExtra{*this};
     TestPanelSite site{*this};

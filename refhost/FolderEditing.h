@@ -1,0 +1,53 @@
+// The host's folder editor: the bar's folder menu renames a folder and saves the current
+// place into a folder through it. It works through the store's own host-side operations,
+// which tell the bar about each change, and asks the user through the store's dialogs.
+#pragma once
+
+#include <QByteArray>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+#include "host/HostServices.h"
+#include "refhost/HostObject.h"
+
+class QWidget;
+
+namespace refhost {
+
+class PresetStore;
+class StoreDialogs;
+
+class FolderEditing final : public IFolderEditor {
+public:
+    FolderEditing(PresetStore& presetStore, StoreDialogs& storeDialogs)
+        : store(presetStore), dialogs(storeDialogs) {}
+
+    REFHOST_COUNTED
+    HRESULT32 QueryInterface(const KQIID& id, void** out) override;
+
+    // Where dialogs open when the caller names no window.
+    void SetDefaultParent(QWidget* parent) { defaultParent = parent; }
+    // The player's position in milliseconds, kept with a saved place.
+    void SetPositionQuery(std::function<int64_t()> query) { positionQuery = std::move(query); }
+
+    HRESULT32 RenameFolder(CKQWindow* parent, const char* folderName, char* newName,
+                           uint32_t size) override;
+    HRESULT32 SavePlaceInto(CKQWindow* parent, IPlayer* player, const char* folderName) override;
+
+private:
+    // The library's name of the folder the bar knows by `shownName`; empty when none.
+    QString FolderOfShown(const char* shownName);
+    // What the bar is given for the folder of that library name; empty when none.
+    QByteArray ShownNameOf(const QString& folder);
+    QWidget* ParentOf(CKQWindow* window) const;
+
+    PresetStore& store;
+    StoreDialogs& dialogs;
+    QPointer<QWidget> defaultParent;
+    std::function<int64_t()> positionQuery;
+};
+
+} // namespace refhost
