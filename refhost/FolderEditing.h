@@ -3,17 +3,15 @@
 // which tell the bar about each change, and asks the user through the store's dialogs.
 #pragma once
 
-#include <QByteArray>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <cstdint>
 #include <functional>
 
 #include "host/HostServices.h"
 #include "refhost/HostObject.h"
-
-class QWidget;
 
 namespace refhost {
 
@@ -38,10 +36,6 @@ public:
     HRESULT32 SavePlaceInto(CKQWindow* parent, IPlayer* player, const char* folderName) override;
 
 private:
-    // The library's name of the folder the bar knows by `shownName`; empty when none.
-    QString FolderOfShown(const char* shownName);
-    // What the bar is given for the folder of that library name; empty when none.
-    QByteArray ShownNameOf(const QString& folder);
     QWidget* ParentOf(CKQWindow* window) const;
 
     PresetStore& store;

@@ -421,6 +421,16 @@ QString PresetStore::FolderOf(const PresetRecord* record) const {
     return preset && preset->folder ? preset->folder->name : QString();
 }
 
+QString PresetStore::FolderOfShownName(const char* shownName) const {
+    const Folder* folder = FolderOfShown(shownName);
+    return folder ? folder->name : QString();
+}
+
+QByteArray PresetStore::ShownNameOf(const QString& folder) const {
+    const Folder* found = FolderNamed(folder);
+    return found ? found->shown : QByteArray();
+}
+
 QString PresetStore::CurrentFolderName() const {
     const Folder* folder = currentFolderId ? FolderById(*currentFolderId) : nullptr;
     return folder ? folder->name : QString();
@@ -863,38 +873,19 @@ HRESULT32 PresetStore::Organize(CKQWindow* parent) {
 
 HRESULT32 PresetStore::AddPlace(CKQWindow* parent, IPlayer* player, int32_t flag) {
     PresetFields fields;
-    bool blocked = true;
-    if (ICurrentClip* clip = player ? player->GetCurrentClip() : nullptr) {
-        clip->AddRef();
-        blocked = clip->IsSaveBlocked() != 0;
-        fields.name = CleanName(ClipText(clip->GetTitle()));
-        fields.location = ClipText(clip->GetSource()).trimmed();
-        clip->Release();
-    }
     fields.folder = CurrentFolderName();
     if (fields.folder.isEmpty())
         fields.folder = folders.empty() ? QStringLiteral("Saved Places") : folders.front()->name;
     QWidget* parentWidget = ParentOf(parent);
+    // The current place: the clip where the player stands now, without asking.
+    if (flag == 1)
+        return SavePlace(parentWidget, player, fields.folder, false, positionQuery);
 
-    if (flag == 1) {
-        // The current place: the clip where the player stands now, without asking.
-        if (blocked || fields.location.isEmpty()) {
-            dialogs.ShowError(parentWidget, QStringLiteral("This clip cannot be saved as a place."));
-            return KQ_E_FAIL;
-        }
-        if (positionQuery && !fields.location.contains(QLatin1Char('#'))) {
-            const int64_t seconds = positionQuery() / 1000;
-            if (seconds > 0)
-                fields.location += QStringLiteral("#t=%1").arg(seconds);
-        }
-        if (fields.name.isEmpty())
-            fields.name = QFileInfo(fields.location).completeBaseName();
-        // Nobody typed the clip's title: one too long for the list is cut, not refused.
-        fields.name = CutToCodePage(fields.name, kPresetNameLimit);
-        if (AddPreset(fields.folder, fields.name, fields.location))
-            return KQ_OK;
-        dialogs.ShowError(parentWidget, problem);
-        return KQ_E_FAIL;
+    if (ICurrentClip* clip = player ? player->GetCurrentClip() : nullptr) {
+        clip->AddRef();
+        fields.name = CleanName(ClipText(clip->GetTitle()));
+        fields.location = ClipText(clip->GetSource()).trimmed();
+        clip->Release();
     }
     // Asked until the library takes the preset or the user gives up; what the user typed is
     // in the dialog each time it comes back.
@@ -907,6 +898,49 @@ HRESULT32 PresetStore::AddPlace(CKQWindow* parent, IPlayer* player, int32_t flag
         if (AddPreset(fields.folder, name, fields.location))
             return KQ_OK;
         dialogs.ShowError(parentWidget, problem);
+    }
+}
+
+HRESULT32 PresetStore::SavePlace(QWidget* parent, IPlayer* player, const QString& folder,
+                                 bool ask, const std::function<int64_t()>& position) {
+    PresetFields fields;
+    fields.folder = folder;
+    bool blocked = true;
+    if (ICurrentClip* clip = player ? player->GetCurrentClip() : nullptr) {
+        clip->AddRef();
+        blocked = clip->IsSaveBlocked() != 0;
+        fields.name = CleanName(ClipText(clip->GetTitle()));
+        fields.location = ClipText(clip->GetSource()).trimmed();
+        clip->Release();
+    }
+    if (blocked || fields.location.isEmpty()) {
+        dialogs.ShowError(parent, QStringLiteral("This clip cannot be saved as a place."));
+        return KQ_E_FAIL;
+    }
+    if (position && !fields.location.contains(QLatin1Char('#'))) {
+        const int64_t seconds = position() / 1000;
+        if (seconds > 0)
+            fields.location += QStringLiteral("#t=%1").arg(seconds);
+    }
+    if (fields.name.isEmpty())
+        fields.name = QFileInfo(fields.location).completeBaseName();
+    // Nobody typed the clip's title: one too long for the list is cut, not refused.
+    fields.name = CutToCodePage(fields.name, kPresetNameLimit);
+    if (!ask) {
+        if (AddPreset(fields.folder, fields.name, fields.location))
+            return KQ_OK;
+        dialogs.ShowError(parent, problem);
+        return KQ_E_FAIL;
+    }
+    for (bool again = false;; again = true) {
+        if (!dialogs.AskPreset(parent, true, fields, FolderNames()))
+            return again ? KQ_E_FAIL : 1;
+        QString name = fields.name;
+        if (name.trimmed().isEmpty())
+            name = QFileInfo(fields.location).completeBaseName();
+        if (AddPreset(fields.folder, name, fields.location))
+            return KQ_OK;
+        dialogs.ShowError(parent, problem);
     }
 }
 

@@ -152,6 +152,18 @@
         <source>&amp;Title:</source>
         <translation>&amp;Titel:</translation>
     </message>
+    <message>
+        <source>Rename Folder</source>
+        <translation>Ordner umbenennen</translation>
+    </message>
+    <message>
+        <source>Rename the folder &quot;%1&quot; to:</source>
+        <translation>Den Ordner „%1“ umbenennen in:</translation>
+    </message>
+    <message>
+        <source>New &amp;name:</source>
+        <translation>Neuer &amp;Name:</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

@@ -242,6 +242,7 @@ TEST_F(HostLanguageTest, EveryDialogOfTheHostSpeaksGermanWithTheGermanTranslatio
     refhost::PresetFields fields;
     const std::vector<std::pair<const char*, std::function<void()>>> opens = {
         {"new folder", [&] { dialogs.AskNewFolder(nullptr, text); }},
+        {"rename folder", [&] { dialogs.AskRenameFolder(nullptr, QStringLiteral("Radio"), text); }},
         {"add preset", [&] { dialogs.AskPreset(nullptr, true, fields, {}); }},
         {"edit preset", [&] { dialogs.AskPreset(nullptr, false, fields, {}); }},
         {"open location", [&] { dialogs.AskOpenLocation(nullptr, text, other); }},
