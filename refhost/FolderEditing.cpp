@@ -23,7 +23,7 @@ QString NoFolderMessage(const char* shownName) {
     QString name = FromCodePage(shownName);
     if (name.size() > 60)
         name = name.left(60) + QChar(0x2026);
-    return QStringLiteral("There is no folder named \"%1\" in the library.").arg(name);
+    return FolderEditing::tr("There is no folder named \"%1\" in the library.").arg(name);
 }
 
 } // namespace

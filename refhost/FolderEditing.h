@@ -3,6 +3,7 @@
 // which tell the bar about each change, and asks the user through the store's dialogs.
 #pragma once
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -19,6 +20,8 @@ class PresetStore;
 class StoreDialogs;
 
 class FolderEditing final : public IFolderEditor {
+    Q_DECLARE_TR_FUNCTIONS(FolderEditing)
+
 public:
     FolderEditing(PresetStore& presetStore, StoreDialogs& storeDialogs)
         : store(presetStore), dialogs(storeDialogs) {}

@@ -8,6 +8,7 @@
 // and takes back nothing else. The library's own names stay whole in UTF-8.
 #pragma once
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -61,6 +62,8 @@ struct FolderRename {
 };
 
 class PresetStore final : public IPresetStore {
+    Q_DECLARE_TR_FUNCTIONS(PresetStore)
+
 public:
     PresetStore(PresetDatabase& database, StoreDialogs& dialogs);
     ~PresetStore();
@@ -209,7 +212,8 @@ private:
     QString FolderNameProblem(const QString& name, std::optional<int64_t> self) const;
     QString PresetProblem(const QString& name, const QString& location) const;
     bool Fail(const QString& message);
-    bool WriteFailed(const QString& what);
+    // `sentence` says what could not be written, with %1 for why.
+    bool WriteFailed(const QString& sentence);
     // The current folder is written when the gesture is over: at the latest after
     // kSettingsDelayMilliseconds, at FlushSettings, or when the store goes.
     void RememberCurrentFolder(std::optional<int64_t> folderId);
