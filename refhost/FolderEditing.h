@@ -3,9 +3,10 @@
 // which tell the bar about each change, and asks the user through the store's dialogs.
 #pragma once
 
-#include <QByteArray>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <cstdint>
 #include <functional>
@@ -13,14 +14,14 @@
 #include "host/HostServices.h"
 #include "refhost/HostObject.h"
 
-class QWidget;
-
 namespace refhost {
 
 class PresetStore;
 class StoreDialogs;
 
 class FolderEditing final : public IFolderEditor {
+    Q_DECLARE_TR_FUNCTIONS(FolderEditing)
+
 public:
     FolderEditing(PresetStore& presetStore, StoreDialogs& storeDialogs)
         : store(presetStore), dialogs(storeDialogs) {}
@@ -38,10 +39,6 @@ public:
     HRESULT32 SavePlaceInto(CKQWindow* parent, IPlayer* player, const char* folderName) override;
 
 private:
-    // The library's name of the folder the bar knows by `shownName`; empty when none.
-    QString FolderOfShown(const char* shownName);
-    // What the bar is given for the folder of that library name; empty when none.
-    QByteArray ShownNameOf(const QString& folder);
     QWidget* ParentOf(CKQWindow* window) const;
 
     PresetStore& store;

@@ -144,12 +144,13 @@ bool HostApplication::Start() {
         std::fprintf(stderr, "refhost: the preset library %s is read-only; changes will not be saved\n",
                      qPrintable(QDir::toNativeSeparators(libraryFile)));
     store = std::make_unique<PresetStore>(database, *dialogs);
+    folderEditing = std::make_unique<FolderEditing>(*store, *dialogs);
     preferences = std::make_unique<Preferences>(data.filePath("preferences.ini"));
     preferences->SetProblemHandler([this](const QString& message) {
         dialogs->ShowError(window.get(), message);
     });
     site = std::make_unique<PanelSite>(
-        *this, HostServices{store.get(), &player, preferences.get(), &commands});
+        *this, HostServices{store.get(), &player, preferences.get(), &commands, folderEditing.get()});
     entry = std::make_unique<HostEntry>(*site, commands);
 
     store->SetPlayHandler([this](const QString& title, const QString& location) {
@@ -157,10 +158,12 @@ bool HostApplication::Start() {
     });
     store->SetPresetActiveQuery([this] { return player.PlayingPreset(); });
     store->SetPositionQuery([this] { return player.PositionMilliseconds(); });
+    folderEditing->SetPositionQuery([this] { return player.PositionMilliseconds(); });
     player.SetListener([this] { UpdateDisplay(); });
 
     window = std::make_unique<MainWindow>();
     store->SetDefaultParent(window.get());
+    folderEditing->SetDefaultParent(window.get());
     commands.SetMainMenus(window->Submenus());
     siteWindow.Attach(_KQxWindow{window->panelArea});
     commands.SetOwnerWindow(&siteWindow);
@@ -414,6 +417,7 @@ int HostApplication::Shutdown() {
             uint32_t references;
         } counts[] = {{"preset store", store->References()},
                       {"player", player.References()},
+                      {"folder editor", folderEditing->References()},
                       {"preferences", preferences->References()},
                       {"command registry", commands.References()},
                       {"panel site", site->References()},
@@ -503,6 +507,14 @@ bool HostApplication::RunAction(const QString& action) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QCoreApplication::sendEvent(list, &press);
         }
+    } else if (verb == QLatin1String("rightclick") && rest == QLatin1String("folders")) {
+        // A right click on the folder list opens its menu on the folder it shows.
+        QWidget* combo = FindInBar("QComboBox");
+        if (!combo)
+            return false;
+        const QPoint at = combo->rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, combo->mapToGlobal(at));
+        QCoreApplication::sendEvent(combo, &request);
     } else if (verb == QLatin1String("rightclick")) {
         // A right click on a line of the preset list, as the mouse gives it.
         auto* list = qobject_cast<QListWidget*>(FindInBar("QListWidget"));

@@ -16,6 +16,7 @@
 #include "host/PanelInterfaces.h"
 #include "host/toolkit/CKQWindow.h"
 #include "refhost/DialogAnswerer.h"
+#include "refhost/FolderEditing.h"
 #include "refhost/HostCommands.h"
 #include "refhost/HostDialogs.h"
 #include "refhost/ModuleLoader.h"
@@ -94,6 +95,8 @@ private:
     DialogAnswerer answerer;
     std::unique_ptr<HostDialogs> dialogs;
     std::unique_ptr<PresetStore> store;
+    // Works through the store, so it is made after it and goes before it.
+    std::unique_ptr<FolderEditing> folderEditing;
     Player player;
     std::unique_ptr<Preferences> preferences;
     HostCommands commands;

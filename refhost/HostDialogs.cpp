@@ -226,6 +226,26 @@ bool HostDialogs::AskNewFolder(QWidget* parent, QString& name) {
     return true;
 }
 
+bool HostDialogs::AskRenameFolder(QWidget* parent, const QString& current, QString& name) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("renameFolder"));
+    dialog.setWindowTitle(tr("Rename Folder"));
+    auto* layout = new QVBoxLayout(&dialog);
+    // A long name is quoted by its start, so that the dialog stays the width of a screen.
+    const QString quoted = current.size() <= 60 ? current : current.left(60) + QChar(0x2026);
+    auto* question = new QLabel(tr("Rename the folder \"%1\" to:").arg(quoted));
+    question->setTextFormat(Qt::PlainText);
+    layout->addWidget(question);
+    auto* form = new QFormLayout;
+    QLineEdit* edit = AddLine(form, tr("New &name:"), QStringLiteral("name"), name);
+    layout->addLayout(form);
+    AddButtons(dialog, layout);
+    if (!Run(dialog))
+        return false;
+    name = edit->text().trimmed();
+    return true;
+}
+
 bool HostDialogs::AskPreset(QWidget* parent, bool adding, PresetFields& fields,
                             const QStringList& folders) {
     QDialog dialog(parent);

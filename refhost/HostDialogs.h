@@ -20,6 +20,7 @@ public:
     explicit HostDialogs(DialogAnswerer* answers = nullptr) : answerer(answers) {}
 
     bool AskNewFolder(QWidget* parent, QString& name) override;
+    bool AskRenameFolder(QWidget* parent, const QString& current, QString& name) override;
     bool AskPreset(QWidget* parent, bool adding, PresetFields& fields,
                    const QStringList& folders) override;
     bool ConfirmDelete(QWidget* parent, const QString& question) override;

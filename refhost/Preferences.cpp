@@ -100,7 +100,7 @@ bool Preferences::Flush() {
     }
     if (!problemShown && problemHandler) {
         problemShown = true;
-        problemHandler(QStringLiteral("The preferences could not be saved in %1.")
+        problemHandler(tr("The preferences could not be saved in %1.")
                            .arg(QDir::toNativeSeparators(settings.fileName())));
     }
     return false;

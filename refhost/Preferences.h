@@ -6,6 +6,7 @@
 // or when the preferences go, so a crash loses at most the last second's changes.
 #pragma once
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSettings>
 #include <QString>
@@ -26,6 +27,8 @@ constexpr int32_t kPreferenceLastFolder = 70;
 constexpr int kPreferencesDelayMilliseconds = 500;
 
 class Preferences final : public IPreferences {
+    Q_DECLARE_TR_FUNCTIONS(Preferences)
+
 public:
     explicit Preferences(const QString& file);
     ~Preferences();

@@ -113,6 +113,8 @@ bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str()
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
 } // namespace
 
 const std::vector<SampleFolder>& SampleLibrary() {
@@ -139,59 +141,62 @@ const std::vector<SampleFolder>& SampleLibrary() {
 PresetDatabase::~PresetDatabase() { sqlite3_close(db); }
 
 void PresetDatabase::Fail(int code, const char* taken) {
-    std::string cause;
+    QString cause;
     switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        cause = "The library is locked by another program. Try again when it is done with it.";
+        cause = tr("The library is locked by another program. Try again when it is done with it.");
         break;
     case SQLITE_READONLY:
-        cause = "The library is read-only.";
+        cause = tr("The library is read-only.");
         break;
     case SQLITE_FULL:
-        cause = "The disk is full: the library cannot grow.";
+        cause = tr("The disk is full: the library cannot grow.");
         break;
     case SQLITE_CANTOPEN:
-        cause = "The library file, or the journal beside it, cannot be opened.";
+        cause = tr("The library file, or the journal beside it, cannot be opened.");
         break;
     case SQLITE_IOERR:
-        cause = "The library file cannot be read or written.";
+        cause = tr("The library file cannot be read or written.");
         break;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        cause = "The library file is damaged.";
+        cause = tr("The library file is damaged.");
         break;
     case SQLITE_PERM:
     case SQLITE_AUTH:
-        cause = "The library may not be changed.";
+        cause = tr("The library may not be changed.");
         break;
     case SQLITE_NOMEM:
-        cause = "There is not enough memory.";
+        cause = tr("There is not enough memory.");
         break;
     case SQLITE_TOOBIG:
-        cause = "The text is too long for the library.";
+        cause = tr("The text is too long for the library.");
         break;
     case SQLITE_CONSTRAINT:
         if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
-            cause = taken ? taken : "That name is already taken.";
+            cause = taken ? tr(taken) : tr("That name is already taken.");
         else if (code == SQLITE_CONSTRAINT_FOREIGNKEY)
-            cause = "The folder is no longer in the library.";
+            cause = tr("The folder is no longer in the library.");
         else
-            cause = "The change does not fit the library.";
+            cause = tr("The change does not fit the library.");
         break;
     default:
-        cause = "The library cannot be changed.";
+        cause = tr("The library cannot be changed.");
         break;
     }
-    error = cause;
     // The connection's text belongs to this failure only when the failure was SQLite's.
     if (db && code != SQLITE_OK && code != SQLITE_ROW && code != SQLITE_DONE)
-        error += std::string(" (SQLite: ") + sqlite3_errmsg(db) + ")";
+        //: %1 is the sentence above it; %2 is the database engine's own English words.
+        cause = tr("%1 (SQLite: %2)").arg(cause, QString::fromUtf8(sqlite3_errmsg(db)));
+    error = cause.toStdString();
 }
 
 bool PresetDatabase::Refuse(const std::string& why) {
-    error = "This file cannot be used as the preset library: " + why +
-            " It was left as it is.";
+    //: %1 is one of the reasons below, a clause that starts in lower case.
+    error = tr("This file cannot be used as the preset library: %1 It was left as it is.")
+                .arg(QString::fromStdString(why))
+                .toStdString();
     return false;
 }
 
@@ -199,7 +204,7 @@ bool PresetDatabase::Ready() {
     error.clear();
     if (db)
         return true;
-    error = "The library is not open.";
+    error = tr("The library is not open.").toStdString();
     return false;
 }
 
@@ -234,7 +239,7 @@ bool PresetDatabase::Open(const std::string& path, bool seed,
                           const LibraryOpenSettings& settings) {
     error.clear();
     if (db) {
-        error = "The library is already open.";
+        error = tr("The library is already open.").toStdString();
         return false;
     }
     const int flags = settings.readOnly ? SQLITE_OPEN_READONLY
@@ -249,7 +254,7 @@ bool PresetDatabase::Open(const std::string& path, bool seed,
         if (db)
             Fail(sqlite3_extended_errcode(db));
         else
-            error = "There is not enough memory to open the library.";
+            error = tr("There is not enough memory to open the library.").toStdString();
     }
     if (ready && settings.maxPageCount > 0)
         ready = Exec(("PRAGMA max_page_count = " + std::to_string(settings.maxPageCount)).c_str());
@@ -289,9 +294,10 @@ bool PresetDatabase::Prepare(bool seed, const std::vector<SampleFolder>& samples
     if (shape == Shape::Current)
         return true;
     if (readOnly || IsReadOnly()) {
-        error = shape == Shape::New
-                    ? "The library is read-only, so it cannot be set up."
-                    : "The library is read-only, so it cannot be brought up to this version.";
+        error = (shape == Shape::New
+                     ? tr("The library is read-only, so it cannot be set up.")
+                     : tr("The library is read-only, so it cannot be brought up to this version."))
+                    .toStdString();
         return false;
     }
     // Another program may have changed the file since: look again under the write lock and
@@ -320,9 +326,9 @@ PresetDatabase::Shape PresetDatabase::Inspect(int* stamped) {
     // A failure to read says more about the file than SQLite's general causes.
     auto unreadable = [this](int code) {
         if ((code & 0xff) == SQLITE_NOTADB)
-            Refuse("it is not a SQLite database.");
+            Refuse(tr("it is not a SQLite database.").toStdString());
         else if ((code & 0xff) == SQLITE_CORRUPT)
-            Refuse(std::string("it is damaged (") + sqlite3_errmsg(db) + ").");
+            Refuse(tr("it is damaged (%1).").arg(QString::fromUtf8(sqlite3_errmsg(db))).toStdString());
         else
             Fail(code);
         return Shape::Refused;
@@ -342,14 +348,16 @@ PresetDatabase::Shape PresetDatabase::Inspect(int* stamped) {
             return unreadable(code);
         const std::string verdict = s.Text(0);
         if (verdict != "ok") {
-            Refuse("it is damaged (" + verdict + ").");
+            Refuse(tr("it is damaged (%1).").arg(QString::fromStdString(verdict)).toStdString());
             return Shape::Refused;
         }
     }
     if (version < 0 || version > kLibraryVersion) {
-        Refuse("it was made by a newer version of this program (library version " +
-               std::to_string(version) + "; this version knows up to " +
-               std::to_string(kLibraryVersion) + ").");
+        Refuse(tr("it was made by a newer version of this program (library version %1; this "
+                  "version knows up to %2).")
+                   .arg(version)
+                   .arg(kLibraryVersion)
+                   .toStdString());
         return Shape::Refused;
     }
     *stamped = static_cast<int>(version);
@@ -374,14 +382,16 @@ bool PresetDatabase::CheckTables() {
             s.Bind(1, name);
             const int code = s.Step();
             if (code == SQLITE_DONE)
-                return Refuse("it has no table " + Quoted(name) + ".");
+                return Refuse(tr("it has no table %1.").arg(Q(Quoted(name))).toStdString());
             if (code != SQLITE_ROW) {
                 Fail(code);
                 return false;
             }
             const std::string type = s.Text(0);
             if (type != "table")
-                return Refuse(Quoted(name) + " is a " + type + ", not a table.");
+                return Refuse(
+                    //: %1 is a name in the file, %2 what the file has by that name (an index, a view).
+                    tr("%1 is a %2, not a table.").arg(Q(Quoted(name)), Q(type)).toStdString());
         }
         struct Column {
             std::string name, type;
@@ -406,23 +416,32 @@ bool PresetDatabase::CheckTables() {
                     found = &column;
             const std::string where = Quoted(name + "." + want.name);
             if (!found)
-                return Refuse("table " + Quoted(name) + " has no column " + Quoted(want.name) + ".");
+                return Refuse(tr("table %1 has no column %2.")
+                                  .arg(Q(Quoted(name)), Q(Quoted(want.name)))
+                                  .toStdString());
             found->expected = true;
             if (!SameName(found->type, want.type))
-                return Refuse("column " + where + " is of type " +
-                              (found->type.empty() ? "none" : found->type) + ", not " +
-                              want.type + ".");
+                return Refuse((found->type.empty()
+                                   ? tr("column %1 is of type none, not %2.").arg(Q(where), Q(want.type))
+                                   : tr("column %1 is of type %2, not %3.")
+                                         .arg(Q(where), Q(found->type), Q(want.type)))
+                                  .toStdString());
             if (found->key != want.key)
-                return Refuse("column " + where + (want.key ? " is not" : " is") +
-                              " the table's primary key.");
+                return Refuse((want.key ? tr("column %1 is not the table's primary key.")
+                                        : tr("column %1 is the table's primary key."))
+                                  .arg(Q(where))
+                                  .toStdString());
             if (found->notNull != want.notNull)
-                return Refuse("column " + where + (want.notNull ? " may" : " may not") +
-                              " be empty (NOT NULL).");
+                return Refuse((want.notNull ? tr("column %1 may be empty (NOT NULL).")
+                                            : tr("column %1 may not be empty (NOT NULL)."))
+                                  .arg(Q(where))
+                                  .toStdString());
         }
         for (const Column& column : columns)
             if (!column.expected)
-                return Refuse("table " + Quoted(name) + " has a column " + Quoted(column.name) +
-                              " that this program does not know.");
+                return Refuse(tr("table %1 has a column %2 that this program does not know.")
+                                  .arg(Q(Quoted(name)), Q(Quoted(column.name)))
+                                  .toStdString());
     }
     // What the tables' columns do not show: folder names unique regardless of case, and
     // a folder's presets going with it.
@@ -435,7 +454,9 @@ bool PresetDatabase::CheckTables() {
                     "AND x.name = 'name' COLLATE NOCASE AND x.coll = 'NOCASE' COLLATE NOCASE)");
         const int code = s.Step();
         if (code == SQLITE_DONE)
-            return Refuse("the names in table \"folders\" are not kept unique regardless of case.");
+            return Refuse(
+                tr("the names in table \"folders\" are not kept unique regardless of case.")
+                    .toStdString());
         if (code != SQLITE_ROW) {
             Fail(code);
             return false;
@@ -450,8 +471,9 @@ bool PresetDatabase::CheckTables() {
                     "AND on_delete = 'CASCADE'");
         const int code = s.Step();
         if (code == SQLITE_DONE)
-            return Refuse("column \"presets.folder_id\" does not refer to table \"folders\" "
-                          "with ON DELETE CASCADE.");
+            return Refuse(tr("column \"presets.folder_id\" does not refer to table \"folders\" "
+                             "with ON DELETE CASCADE.")
+                              .toStdString());
         if (code != SQLITE_ROW) {
             Fail(code);
             return false;
@@ -536,7 +558,7 @@ std::optional<int64_t> PresetDatabase::EnsureFolder(const std::string& name, boo
     s.Bind(1, name);
     const int code = s.Step();
     if (code != SQLITE_DONE) {
-        Fail(code, "A folder of that name is already in the library.");
+        Fail(code, QT_TR_NOOP("A folder of that name is already in the library."));
         return std::nullopt;
     }
     if (created)
@@ -551,11 +573,11 @@ bool PresetDatabase::RenameFolder(int64_t id, const std::string& name) {
     s.Bind(1, name).Bind(2, id);
     const int code = s.Step();
     if (code != SQLITE_DONE) {
-        Fail(code, "Another folder already has that name.");
+        Fail(code, QT_TR_NOOP("Another folder already has that name."));
         return false;
     }
     if (sqlite3_changes(db) != 1) {
-        error = "The folder is no longer in the library.";
+        error = tr("The folder is no longer in the library.").toStdString();
         return false;
     }
     return true;
@@ -572,7 +594,7 @@ bool PresetDatabase::DeleteFolder(int64_t id) {
         return false;
     }
     if (sqlite3_changes(db) != 1) {
-        error = "The folder is no longer in the library.";
+        error = tr("The folder is no longer in the library.").toStdString();
         return false;
     }
     return true;
@@ -613,7 +635,7 @@ bool PresetDatabase::UpdatePreset(int64_t id, int64_t folderId, const std::strin
         return false;
     }
     if (sqlite3_changes(db) != 1) {
-        error = "The preset is no longer in the library.";
+        error = tr("The preset is no longer in the library.").toStdString();
         return false;
     }
     return true;
@@ -630,7 +652,7 @@ bool PresetDatabase::DeletePreset(int64_t id) {
         return false;
     }
     if (sqlite3_changes(db) != 1) {
-        error = "The preset is no longer in the library.";
+        error = tr("The preset is no longer in the library.").toStdString();
         return false;
     }
     return true;

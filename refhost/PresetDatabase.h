@@ -3,6 +3,8 @@
 // bound parameters, so no name a user types can change what a statement does.
 #pragma once
 
+#include <QCoreApplication>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -59,6 +61,8 @@ struct LibraryOpenSettings {
 // SQLite failed, SQLite's own text in parentheses. Every method clears it first, so it never
 // tells of an earlier failure. A read that fails returns nothing, with LastError() set.
 class PresetDatabase {
+    Q_DECLARE_TR_FUNCTIONS(PresetDatabase)
+
 public:
     PresetDatabase() = default;
     ~PresetDatabase();

@@ -51,10 +51,11 @@ QString Quoted(const QString& name) {
 QString NumberSuffix(int n) { return QStringLiteral(" (%1)").arg(n); }
 
 QString NoFolderMessage(const QString& name) {
-    return QStringLiteral("There is no folder named \"%1\" in the library.").arg(Quoted(name));
+    return PresetStore::tr("There is no folder named \"%1\" in the library.").arg(Quoted(name));
 }
 
-QString CodePageNote() { return QStringLiteral("code page %1").arg(GetACP()); }
+// Said in brackets after "the current character set".
+QString CodePageNote() { return PresetStore::tr("code page %1").arg(GetACP()); }
 
 // A cursor is one more than the place of the next record to look at: its folder's place in
 // the display order in the upper half, the record's place in that folder in the lower. The
@@ -187,8 +188,8 @@ void PresetStore::ShortenLongFolderNames() {
 QString PresetStore::FolderRenamesMessage() const {
     if (renames.empty())
         return QString();
-    QString message = QStringLiteral("These folder names were longer than the presets bar can show "
-                                     "(%1 bytes in %2) and were shortened:")
+    QString message = tr("These folder names were longer than the presets bar can show "
+                         "(%1 bytes in %2) and were shortened:")
                           .arg(kFolderNameLimit)
                           .arg(CodePageNote());
     bool allWritten = true;
@@ -200,12 +201,13 @@ QString PresetStore::FolderRenamesMessage() const {
             if (const Folder* folder = FolderNamed(rename.from))
                 shownTo = FromCodePage(folder->shown.constData());
         }
-        message += QStringLiteral("\n\"%1\" is now \"%2\"").arg(Quoted(rename.from), shownTo);
+        message += QLatin1Char('\n') + tr("\"%1\" is now \"%2\"").arg(Quoted(rename.from), shownTo);
     }
     if (!allWritten)
-        message += QStringLiteral("\nThe library could not be changed (%1), so the names are "
-                                  "shortened only in the bar.")
-                       .arg(renameProblem.isEmpty() ? QStringLiteral("it did not take the change") : renameProblem);
+        message += QLatin1Char('\n') +
+                   tr("The library could not be changed (%1), so the names are shortened only in "
+                      "the bar.")
+                       .arg(renameProblem.isEmpty() ? tr("it did not take the change") : renameProblem);
     return message;
 }
 
@@ -421,6 +423,16 @@ QString PresetStore::FolderOf(const PresetRecord* record) const {
     return preset && preset->folder ? preset->folder->name : QString();
 }
 
+QString PresetStore::FolderOfShownName(const char* shownName) const {
+    const Folder* folder = FolderOfShown(shownName);
+    return folder ? folder->name : QString();
+}
+
+QByteArray PresetStore::ShownNameOf(const QString& folder) const {
+    const Folder* found = FolderNamed(folder);
+    return found ? found->shown : QByteArray();
+}
+
 QString PresetStore::CurrentFolderName() const {
     const Folder* folder = currentFolderId ? FolderById(*currentFolderId) : nullptr;
     return folder ? folder->name : QString();
@@ -476,7 +488,7 @@ bool PresetStore::FlushSettings() {
     // The pick stays unwritten and goes in with the next one, or when the host ends.
     if (!currentFolderProblemShown) {
         currentFolderProblemShown = true;
-        WriteFailed(QStringLiteral("The current folder could not be saved in the library"));
+        WriteFailed(tr("The current folder could not be saved in the library: %1."));
         dialogs.ShowError(defaultParent, problem);
     }
     return false;
@@ -487,24 +499,23 @@ bool PresetStore::Fail(const QString& message) {
     return false;
 }
 
-bool PresetStore::WriteFailed(const QString& what) {
+bool PresetStore::WriteFailed(const QString& sentence) {
     const std::string& reason = db.LastError();
-    return Fail(QStringLiteral("%1: %2.").arg(
-        what, reason.empty() ? QStringLiteral("the library did not take the change")
-                             : QString::fromStdString(reason)));
+    return Fail(sentence.arg(reason.empty() ? tr("the library did not take the change")
+                                            : QString::fromStdString(reason)));
 }
 
 QString PresetStore::FolderNameProblem(const QString& name, std::optional<int64_t> self) const {
     if (name.isEmpty())
-        return QStringLiteral("A folder needs a name.");
+        return tr("A folder needs a name.");
     const QByteArray bytes = ToCodePage(name);
     if (FromCodePage(bytes.constData()) != name)
-        return QStringLiteral("The folder name \"%1\" has characters that the presets bar cannot "
-                              "show in the current character set (%2). Choose a name without them.")
+        return tr("The folder name \"%1\" has characters that the presets bar cannot show in the "
+                  "current character set (%2). Choose a name without them.")
             .arg(Quoted(name), CodePageNote());
     if (bytes.size() > kFolderNameLimit)
-        return QStringLiteral("A folder name can be at most %1 bytes long in the current character "
-                              "set (%2); this one has %3.")
+        return tr("A folder name can be at most %1 bytes long in the current character set (%2); "
+                  "this one has %3.")
             .arg(kFolderNameLimit)
             .arg(CodePageNote())
             .arg(bytes.size());
@@ -515,10 +526,10 @@ QString PresetStore::FolderNameProblem(const QString& name, std::optional<int64_
         if (self && folder.id == *self)
             continue;
         if (FoldCase(folder.name) == key)
-            return QStringLiteral("There is a folder named \"%1\" already.").arg(folder.name);
+            return tr("There is a folder named \"%1\" already.").arg(folder.name);
         if (FoldCase(folder.shown) == shownKey)
-            return QStringLiteral("The presets bar already shows the folder \"%1\" as \"%2\". "
-                                  "Choose another name.")
+            return tr("The presets bar already shows the folder \"%1\" as \"%2\". Choose another "
+                      "name.")
                 .arg(Quoted(folder.name), name);
     }
     return QString();
@@ -526,18 +537,18 @@ QString PresetStore::FolderNameProblem(const QString& name, std::optional<int64_
 
 QString PresetStore::PresetProblem(const QString& name, const QString& location) const {
     if (name.isEmpty() || location.isEmpty())
-        return QStringLiteral("A preset needs a name and a location.");
+        return tr("A preset needs a name and a location.");
     const qsizetype nameBytes = ToCodePage(name).size();
     if (nameBytes > kPresetNameLimit)
-        return QStringLiteral("A preset name can be at most %1 bytes long in the current character "
-                              "set (%2); this one has %3.")
+        return tr("A preset name can be at most %1 bytes long in the current character set (%2); "
+                  "this one has %3.")
             .arg(kPresetNameLimit)
             .arg(CodePageNote())
             .arg(nameBytes);
     const qsizetype locationBytes = ToCodePage(location).size();
     if (locationBytes > kLocationLimit)
-        return QStringLiteral("A location can be at most %1 bytes long in the current character "
-                              "set (%2); this one has %3.")
+        return tr("A location can be at most %1 bytes long in the current character set (%2); "
+                  "this one has %3.")
             .arg(kLocationLimit)
             .arg(CodePageNote())
             .arg(locationBytes);
@@ -550,7 +561,7 @@ PresetRecord* PresetStore::AddPreset(const QString& folder, const QString& name,
     const QString folderName = CleanName(folder);
     const QString presetName = CleanName(name);
     if (folderName.isEmpty()) {
-        Fail(QStringLiteral("A preset needs a folder."));
+        Fail(tr("A preset needs a folder."));
         return nullptr;
     }
     const QString presetProblem = PresetProblem(presetName, location);
@@ -566,7 +577,7 @@ PresetRecord* PresetStore::AddPreset(const QString& folder, const QString& name,
             return nullptr;
         }
     }
-    const QString what = QStringLiteral("The preset could not be added to the library");
+    const QString what = tr("The preset could not be added to the library: %1.");
     // A new folder and its first preset go in together or not at all.
     if (!db.Begin()) {
         WriteFailed(what);
@@ -600,9 +611,9 @@ bool PresetStore::CreateFolder(const QString& name) {
     bool created = false;
     std::optional<int64_t> id = db.EnsureFolder(Utf8(folderName), &created);
     if (!id)
-        return WriteFailed(QStringLiteral("The folder could not be created"));
+        return WriteFailed(tr("The folder could not be created: %1."));
     if (!created)
-        return Fail(QStringLiteral("There is a folder named \"%1\" already.").arg(folderName));
+        return Fail(tr("There is a folder named \"%1\" already.").arg(folderName));
     bool added = false;
     TakeFolder(*id, folderName, &added);
     // The new folder is the one the user wants to fill next.
@@ -622,7 +633,7 @@ bool PresetStore::RenameFolder(const QString& folder, const QString& newName) {
     if (!folderProblem.isEmpty())
         return Fail(folderProblem);
     if (!db.RenameFolder(id, Utf8(cleaned)))
-        return WriteFailed(QStringLiteral("The folder could not be renamed"));
+        return WriteFailed(tr("The folder could not be renamed: %1."));
     if (Folder* renamed = FolderById(id))
         renamed->name = cleaned;
     Refold();
@@ -644,7 +655,7 @@ bool PresetStore::RemoveFolder(const QString& folder) {
 bool PresetStore::RemoveFolderWithId(int64_t id) {
     const bool wasCurrent = currentFolderId == id;
     if (!db.DeleteFolder(id))
-        return WriteFailed(QStringLiteral("The folder could not be deleted"));
+        return WriteFailed(tr("The folder could not be deleted: %1."));
     auto gone = std::find_if(folders.begin(), folders.end(),
                              [id](const std::unique_ptr<Folder>& folder) { return folder->id == id; });
     if (gone != folders.end()) {
@@ -663,14 +674,14 @@ bool PresetStore::RenamePreset(PresetRecord* record, const QString& newName) {
     problem.clear();
     Preset* preset = EntryOf(record);
     if (!preset)
-        return Fail(QStringLiteral("The preset is no longer in the library."));
+        return Fail(tr("The preset is no longer in the library."));
     const QString cleaned = CleanName(newName);
     const QString location = LocationOf(*preset);
     const QString presetProblem = PresetProblem(cleaned, location);
     if (!presetProblem.isEmpty())
         return Fail(presetProblem);
     if (!db.UpdatePreset(preset->id, preset->folder->id, Utf8(cleaned), Utf8(location)))
-        return WriteFailed(QStringLiteral("The preset could not be renamed"));
+        return WriteFailed(tr("The preset could not be renamed: %1."));
     SetTexts(*preset, cleaned, location);
     Notify(kStoreFoldersChanged, nullptr);
     return true;
@@ -680,9 +691,9 @@ bool PresetStore::RemovePreset(PresetRecord* record) {
     problem.clear();
     Preset* preset = EntryOf(record);
     if (!preset)
-        return Fail(QStringLiteral("The preset is no longer in the library."));
+        return Fail(tr("The preset is no longer in the library."));
     if (!db.DeletePreset(preset->id))
-        return WriteFailed(QStringLiteral("The preset could not be deleted"));
+        return WriteFailed(tr("The preset could not be deleted: %1."));
     std::vector<Preset*>& list = preset->folder->presets;
     list.erase(std::find(list.begin(), list.end(), preset));
     Retire(preset);
@@ -698,7 +709,7 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory) 
     const QString folderName = CleanName(folder);
     QDir dir(directory);
     if (directory.isEmpty() || !dir.exists()) {
-        Fail(QStringLiteral("There is no directory \"%1\".").arg(directory));
+        Fail(tr("There is no directory \"%1\".").arg(directory));
         return -1;
     }
     const Folder* target = FolderNamed(folderName);
@@ -711,7 +722,7 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory) 
     }
     const QFileInfoList files =
         dir.entryInfoList(media, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
-    const QString what = QStringLiteral("The directory could not be added to the folder");
+    const QString what = tr("The directory could not be added to the folder: %1.");
     // One write for the whole directory: each insert on its own waits for the disk, and a
     // scan that fails halfway leaves nothing behind.
     if (!db.Begin()) {
@@ -783,7 +794,7 @@ bool PresetStore::Export(QWidget* parent, const QString& baseName,
             playlist.push_back({NameOf(*preset), LocationOf(*preset)});
     QString error;
     if (!WritePlaylist(path, playlist, &error)) {
-        dialogs.ShowError(parent, QStringLiteral("The playlist could not be written: ") + error);
+        dialogs.ShowError(parent, tr("The playlist could not be written: %1").arg(error));
         return false;
     }
     return true;
@@ -863,38 +874,19 @@ HRESULT32 PresetStore::Organize(CKQWindow* parent) {
 
 HRESULT32 PresetStore::AddPlace(CKQWindow* parent, IPlayer* player, int32_t flag) {
     PresetFields fields;
-    bool blocked = true;
+    fields.folder = CurrentFolderName();
+    if (fields.folder.isEmpty())
+        fields.folder = folders.empty() ? tr("Saved Places") : folders.front()->name;
+    QWidget* parentWidget = ParentOf(parent);
+    // The current place: the clip where the player stands now, without asking.
+    if (flag == 1)
+        return SavePlace(parentWidget, player, fields.folder, false, positionQuery);
+
     if (ICurrentClip* clip = player ? player->GetCurrentClip() : nullptr) {
         clip->AddRef();
-        blocked = clip->IsSaveBlocked() != 0;
         fields.name = CleanName(ClipText(clip->GetTitle()));
         fields.location = ClipText(clip->GetSource()).trimmed();
         clip->Release();
-    }
-    fields.folder = CurrentFolderName();
-    if (fields.folder.isEmpty())
-        fields.folder = folders.empty() ? QStringLiteral("Saved Places") : folders.front()->name;
-    QWidget* parentWidget = ParentOf(parent);
-
-    if (flag == 1) {
-        // The current place: the clip where the player stands now, without asking.
-        if (blocked || fields.location.isEmpty()) {
-            dialogs.ShowError(parentWidget, QStringLiteral("This clip cannot be saved as a place."));
-            return KQ_E_FAIL;
-        }
-        if (positionQuery && !fields.location.contains(QLatin1Char('#'))) {
-            const int64_t seconds = positionQuery() / 1000;
-            if (seconds > 0)
-                fields.location += QStringLiteral("#t=%1").arg(seconds);
-        }
-        if (fields.name.isEmpty())
-            fields.name = QFileInfo(fields.location).completeBaseName();
-        // Nobody typed the clip's title: one too long for the list is cut, not refused.
-        fields.name = CutToCodePage(fields.name, kPresetNameLimit);
-        if (AddPreset(fields.folder, fields.name, fields.location))
-            return KQ_OK;
-        dialogs.ShowError(parentWidget, problem);
-        return KQ_E_FAIL;
     }
     // Asked until the library takes the preset or the user gives up; what the user typed is
     // in the dialog each time it comes back.
@@ -907,6 +899,49 @@ HRESULT32 PresetStore::AddPlace(CKQWindow* parent, IPlayer* player, int32_t flag
         if (AddPreset(fields.folder, name, fields.location))
             return KQ_OK;
         dialogs.ShowError(parentWidget, problem);
+    }
+}
+
+HRESULT32 PresetStore::SavePlace(QWidget* parent, IPlayer* player, const QString& folder,
+                                 bool ask, const std::function<int64_t()>& position) {
+    PresetFields fields;
+    fields.folder = folder;
+    bool blocked = true;
+    if (ICurrentClip* clip = player ? player->GetCurrentClip() : nullptr) {
+        clip->AddRef();
+        blocked = clip->IsSaveBlocked() != 0;
+        fields.name = CleanName(ClipText(clip->GetTitle()));
+        fields.location = ClipText(clip->GetSource()).trimmed();
+        clip->Release();
+    }
+    if (blocked || fields.location.isEmpty()) {
+        dialogs.ShowError(parent, tr("This clip cannot be saved as a place."));
+        return KQ_E_FAIL;
+    }
+    if (position && !fields.location.contains(QLatin1Char('#'))) {
+        const int64_t seconds = position() / 1000;
+        if (seconds > 0)
+            fields.location += QStringLiteral("#t=%1").arg(seconds);
+    }
+    if (fields.name.isEmpty())
+        fields.name = QFileInfo(fields.location).completeBaseName();
+    // Nobody typed the clip's title: one too long for the list is cut, not refused.
+    fields.name = CutToCodePage(fields.name, kPresetNameLimit);
+    if (!ask) {
+        if (AddPreset(fields.folder, fields.name, fields.location))
+            return KQ_OK;
+        dialogs.ShowError(parent, problem);
+        return KQ_E_FAIL;
+    }
+    for (bool again = false;; again = true) {
+        if (!dialogs.AskPreset(parent, true, fields, FolderNames()))
+            return again ? KQ_E_FAIL : 1;
+        QString name = fields.name;
+        if (name.trimmed().isEmpty())
+            name = QFileInfo(fields.location).completeBaseName();
+        if (AddPreset(fields.folder, name, fields.location))
+            return KQ_OK;
+        dialogs.ShowError(parent, problem);
     }
 }
 
@@ -959,11 +994,11 @@ HRESULT32 PresetStore::DeleteFolder(CKQWindow* parent, const char* folderName) {
     const int64_t id = folder->id;
     const QString name = folder->name;
     const size_t count = folder->presets.size();
-    QString question = count == 0
-                           ? QStringLiteral("Delete the folder \"%1\"?").arg(name)
-                           : QStringLiteral("Delete the folder \"%1\" and its %2 preset(s)?")
-                                 .arg(name)
-                                 .arg(count);
+    const QString question =
+        count == 0 ? tr("Delete the folder \"%1\"?").arg(name)
+                   : tr("Delete the folder \"%1\" and its %n preset(s)?", nullptr,
+                        static_cast<int>(count))
+                         .arg(name);
     if (!dialogs.ConfirmDelete(parentWidget, question))
         return KQ_OK;
     problem.clear();
@@ -982,7 +1017,7 @@ HRESULT32 PresetStore::ExportPreset(CKQWindow* parent, PresetRecord* record) {
 
 QString PresetStore::EditProblem(const PresetFields& fields) const {
     if (fields.name.isEmpty() || fields.folder.isEmpty() || fields.location.isEmpty())
-        return QStringLiteral("A preset needs a name, a folder and a location.");
+        return tr("A preset needs a name, a folder and a location.");
     const QString presetProblem = PresetProblem(fields.name, fields.location);
     if (!presetProblem.isEmpty() || FolderNamed(fields.folder))
         return presetProblem;
@@ -1035,7 +1070,7 @@ int32_t PresetStore::EditPreset(CKQWindow* parent, PresetRecord* record) {
 }
 
 bool PresetStore::WriteEdit(Preset& preset, const PresetFields& fields) {
-    const QString what = QStringLiteral("The preset could not be changed");
+    const QString what = tr("The preset could not be changed: %1.");
     // A new folder comes with the preset moved into it, or not at all.
     if (!db.Begin())
         return WriteFailed(what);
@@ -1076,7 +1111,7 @@ HRESULT32 PresetStore::DeletePreset(PresetRecord* record) {
     if (!preset)
         return KQ_E_FAIL;
     if (!dialogs.ConfirmDelete(defaultParent,
-                               QStringLiteral("Delete the preset \"%1\"?").arg(NameOf(*preset))))
+                               tr("Delete the preset \"%1\"?").arg(NameOf(*preset))))
         return KQ_OK;
     if (RemovePreset(record))
         return KQ_OK;

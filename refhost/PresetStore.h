@@ -8,6 +8,7 @@
 // and takes back nothing else. The library's own names stay whole in UTF-8.
 #pragma once
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -61,6 +62,8 @@ struct FolderRename {
 };
 
 class PresetStore final : public IPresetStore {
+    Q_DECLARE_TR_FUNCTIONS(PresetStore)
+
 public:
     PresetStore(PresetDatabase& database, StoreDialogs& dialogs);
     ~PresetStore();
@@ -89,6 +92,11 @@ public:
     std::vector<PresetRecord*> RecordsOf(const QString& folder) const;
     QString FolderOf(const PresetRecord* record) const;
     QString CurrentFolderName() const;
+    // The library's name of the folder the bar knows by `shownName` (compared as the bar
+    // compares names), or empty when there is none.
+    QString FolderOfShownName(const char* shownName) const;
+    // What the bar is given for the folder of that library name, or empty when there is none.
+    QByteArray ShownNameOf(const QString& folder) const;
 
     // The folders renamed at opening, and what to tell the user about them (empty for none).
     const std::vector<FolderRename>& FolderRenames() const { return renames; }
@@ -111,6 +119,12 @@ public:
     // the folder's name.
     int ScanFolder(QWidget* parent, const char* shownName, QString* folder = nullptr);
     const QString& LastProblem() const { return problem; }
+    // Saves where the player stands now (its clip, at the position `position` gives in
+    // milliseconds) as a preset of `folder`. With `ask` the user sees it in the dialog of a
+    // new preset first and may change it; asked again while the library refuses it. Tells
+    // the user what went wrong. KQ_OK when saved, 1 when the user cancelled at once.
+    HRESULT32 SavePlace(QWidget* parent, IPlayer* player, const QString& folder, bool ask,
+                        const std::function<int64_t()>& position);
 
     // Writes the current folder now if a pick has not been written yet; a write that fails
     // is told to the user once (and again only after one worked). False when it failed.
@@ -198,7 +212,8 @@ private:
     QString FolderNameProblem(const QString& name, std::optional<int64_t> self) const;
     QString PresetProblem(const QString& name, const QString& location) const;
     bool Fail(const QString& message);
-    bool WriteFailed(const QString& what);
+    // `sentence` says what could not be written, with %1 for why.
+    bool WriteFailed(const QString& sentence);
     // The current folder is written when the gesture is over: at the latest after
     // kSettingsDelayMilliseconds, at FlushSettings, or when the store goes.
     void RememberCurrentFolder(std::optional<int64_t> folderId);

@@ -23,6 +23,8 @@ public:
     virtual ~StoreDialogs() = default;
 
     virtual bool AskNewFolder(QWidget* parent, QString& name) = 0;
+    // A new name for the folder `current`; `name` comes in as the name to offer.
+    virtual bool AskRenameFolder(QWidget* parent, const QString& current, QString& name) = 0;
     // Adding a place and editing a preset ask the same three things; `folders` offers the
     // existing folders, and the user may type a new one.
     virtual bool AskPreset(QWidget* parent, bool adding, PresetFields& fields,

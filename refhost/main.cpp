@@ -11,6 +11,7 @@
 //   folder NAME        pick the folder in the bar's folder list
 //   select N, activate pick line N of the preset list; press Enter on it
 //   rightclick N       right click on line N of the preset list
+//   rightclick folders right click on the folder list (its menu is for the folder shown)
 //   click              press the bar's button
 //   context X Y        right click at (X, Y) of the panel area
 //   choose COMMAND     the next menu shown is answered with the command

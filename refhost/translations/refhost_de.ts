@@ -49,6 +49,13 @@
     </message>
 </context>
 <context>
+    <name>FolderEditing</name>
+    <message>
+        <source>There is no folder named &quot;%1&quot; in the library.</source>
+        <translation>In der Bibliothek gibt es keinen Ordner namens „%1“.</translation>
+    </message>
+</context>
+<context>
     <name>HostApplication</name>
     <message>
         <source>The preset library %1 cannot be opened.
@@ -151,6 +158,18 @@
     <message>
         <source>&amp;Title:</source>
         <translation>&amp;Titel:</translation>
+    </message>
+    <message>
+        <source>Rename Folder</source>
+        <translation>Ordner umbenennen</translation>
+    </message>
+    <message>
+        <source>Rename the folder &quot;%1&quot; to:</source>
+        <translation>Den Ordner „%1“ umbenennen in:</translation>
+    </message>
+    <message>
+        <source>New &amp;name:</source>
+        <translation>Neuer &amp;Name:</translation>
     </message>
 </context>
 <context>
@@ -308,6 +327,313 @@
     <message>
         <source>The presets bar floats in its own window (View &gt; Dock).</source>
         <translation>Die Voreinstellungsleiste schwebt in einem eigenen Fenster (Ansicht &gt; Voreinstellungsleiste andocken).</translation>
+    </message>
+</context>
+<context>
+    <name>Preferences</name>
+    <message>
+        <source>The preferences could not be saved in %1.</source>
+        <translation>Die Einstellungen konnten nicht in %1 gespeichert werden.</translation>
+    </message>
+</context>
+<context>
+    <name>PresetDatabase</name>
+    <message>
+        <source>The library is locked by another program. Try again when it is done with it.</source>
+        <translation>Die Bibliothek ist von einem anderen Programm gesperrt. Versuchen Sie es erneut, sobald es sie freigegeben hat.</translation>
+    </message>
+    <message>
+        <source>The library is read-only.</source>
+        <translation>Die Bibliothek ist schreibgeschützt.</translation>
+    </message>
+    <message>
+        <source>The disk is full: the library cannot grow.</source>
+        <translation>Der Datenträger ist voll: Die Bibliothek kann nicht wachsen.</translation>
+    </message>
+    <message>
+        <source>The library file, or the journal beside it, cannot be opened.</source>
+        <translation>Die Bibliotheksdatei oder das Journal daneben kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>The library file cannot be read or written.</source>
+        <translation>Die Bibliotheksdatei kann nicht gelesen oder geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The library file is damaged.</source>
+        <translation>Die Bibliotheksdatei ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>The library may not be changed.</source>
+        <translation>Die Bibliothek darf nicht geändert werden.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory.</source>
+        <translation>Es ist nicht genügend Arbeitsspeicher vorhanden.</translation>
+    </message>
+    <message>
+        <source>The text is too long for the library.</source>
+        <translation>Der Text ist zu lang für die Bibliothek.</translation>
+    </message>
+    <message>
+        <source>That name is already taken.</source>
+        <translation>Dieser Name ist bereits vergeben.</translation>
+    </message>
+    <message>
+        <source>The folder is no longer in the library.</source>
+        <translation>Der Ordner ist nicht mehr in der Bibliothek.</translation>
+    </message>
+    <message>
+        <source>The change does not fit the library.</source>
+        <translation>Die Änderung passt nicht zur Bibliothek.</translation>
+    </message>
+    <message>
+        <source>The library cannot be changed.</source>
+        <translation>Die Bibliothek kann nicht geändert werden.</translation>
+    </message>
+    <message>
+        <source>%1 (SQLite: %2)</source>
+        <extracomment>%1 is the sentence above it; %2 is the database engine&apos;s own English words.</extracomment>
+        <translation>%1 (SQLite meldet: %2)</translation>
+    </message>
+    <message>
+        <source>This file cannot be used as the preset library: %1 It was left as it is.</source>
+        <extracomment>%1 is one of the reasons below, a clause that starts in lower case.</extracomment>
+        <translation>Diese Datei kann nicht als Voreinstellungsbibliothek verwendet werden: %1 Sie wurde nicht verändert.</translation>
+    </message>
+    <message>
+        <source>The library is not open.</source>
+        <translation>Die Bibliothek ist nicht geöffnet.</translation>
+    </message>
+    <message>
+        <source>The library is already open.</source>
+        <translation>Die Bibliothek ist bereits geöffnet.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to open the library.</source>
+        <translation>Es ist nicht genügend Arbeitsspeicher vorhanden, um die Bibliothek zu öffnen.</translation>
+    </message>
+    <message>
+        <source>The library is read-only, so it cannot be set up.</source>
+        <translation>Die Bibliothek ist schreibgeschützt und kann daher nicht eingerichtet werden.</translation>
+    </message>
+    <message>
+        <source>The library is read-only, so it cannot be brought up to this version.</source>
+        <translation>Die Bibliothek ist schreibgeschützt und kann daher nicht auf diese Version gebracht werden.</translation>
+    </message>
+    <message>
+        <source>it is not a SQLite database.</source>
+        <translation>sie ist keine SQLite-Datenbank.</translation>
+    </message>
+    <message>
+        <source>it is damaged (%1).</source>
+        <translation>sie ist beschädigt (%1).</translation>
+    </message>
+    <message>
+        <source>it was made by a newer version of this program (library version %1; this version knows up to %2).</source>
+        <translation>sie wurde von einer neueren Version dieses Programms angelegt (Bibliotheksversion %1; diese Version kennt Bibliotheken bis Version %2).</translation>
+    </message>
+    <message>
+        <source>it has no table %1.</source>
+        <translation>sie hat keine Tabelle %1.</translation>
+    </message>
+    <message>
+        <source>%1 is a %2, not a table.</source>
+        <extracomment>%1 is a name in the file, %2 what the file has by that name (an index, a view).</extracomment>
+        <translation>%1 ist vom Typ %2 und keine Tabelle.</translation>
+    </message>
+    <message>
+        <source>table %1 has no column %2.</source>
+        <translation>die Tabelle %1 hat keine Spalte %2.</translation>
+    </message>
+    <message>
+        <source>column %1 is of type none, not %2.</source>
+        <translation>die Spalte %1 hat keinen Typ statt des Typs %2.</translation>
+    </message>
+    <message>
+        <source>column %1 is of type %2, not %3.</source>
+        <translation>die Spalte %1 hat den Typ %2 statt %3.</translation>
+    </message>
+    <message>
+        <source>column %1 is not the table&apos;s primary key.</source>
+        <translation>die Spalte %1 ist nicht der Primärschlüssel der Tabelle.</translation>
+    </message>
+    <message>
+        <source>column %1 is the table&apos;s primary key.</source>
+        <translation>die Spalte %1 ist der Primärschlüssel der Tabelle.</translation>
+    </message>
+    <message>
+        <source>column %1 may be empty (NOT NULL).</source>
+        <translation>die Spalte %1 darf leer sein (es fehlt NOT NULL).</translation>
+    </message>
+    <message>
+        <source>column %1 may not be empty (NOT NULL).</source>
+        <translation>die Spalte %1 darf nicht leer sein (NOT NULL).</translation>
+    </message>
+    <message>
+        <source>table %1 has a column %2 that this program does not know.</source>
+        <translation>die Tabelle %1 hat eine Spalte %2, die dieses Programm nicht kennt.</translation>
+    </message>
+    <message>
+        <source>the names in table &quot;folders&quot; are not kept unique regardless of case.</source>
+        <translation>die Tabelle &quot;folders&quot; hält die Namen nicht unabhängig von Groß- und Kleinschreibung eindeutig.</translation>
+    </message>
+    <message>
+        <source>column &quot;presets.folder_id&quot; does not refer to table &quot;folders&quot; with ON DELETE CASCADE.</source>
+        <translation>die Spalte &quot;presets.folder_id&quot; verweist nicht mit ON DELETE CASCADE auf die Tabelle &quot;folders&quot;.</translation>
+    </message>
+    <message>
+        <source>A folder of that name is already in the library.</source>
+        <translation>Ein Ordner dieses Namens ist bereits in der Bibliothek.</translation>
+    </message>
+    <message>
+        <source>Another folder already has that name.</source>
+        <translation>Ein anderer Ordner hat bereits diesen Namen.</translation>
+    </message>
+    <message>
+        <source>The preset is no longer in the library.</source>
+        <translation>Die Voreinstellung ist nicht mehr in der Bibliothek.</translation>
+    </message>
+</context>
+<context>
+    <name>PresetStore</name>
+    <message>
+        <source>There is no folder named &quot;%1&quot; in the library.</source>
+        <translation>In der Bibliothek gibt es keinen Ordner namens „%1“.</translation>
+    </message>
+    <message>
+        <source>code page %1</source>
+        <translation>Codepage %1</translation>
+    </message>
+    <message>
+        <source>These folder names were longer than the presets bar can show (%1 bytes in %2) and were shortened:</source>
+        <translation>Diese Ordnernamen waren länger, als die Voreinstellungsleiste anzeigen kann (%1 Bytes in %2), und wurden gekürzt:</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is now &quot;%2&quot;</source>
+        <translation>„%1“ heißt jetzt „%2“</translation>
+    </message>
+    <message>
+        <source>The library could not be changed (%1), so the names are shortened only in the bar.</source>
+        <translation>Die Bibliothek konnte nicht geändert werden (%1), daher sind die Namen nur in der Leiste gekürzt.</translation>
+    </message>
+    <message>
+        <source>it did not take the change</source>
+        <translation>sie hat die Änderung nicht übernommen</translation>
+    </message>
+    <message>
+        <source>The current folder could not be saved in the library: %1.</source>
+        <translation>Der aktuelle Ordner konnte nicht in der Bibliothek gespeichert werden: %1.</translation>
+    </message>
+    <message>
+        <source>the library did not take the change</source>
+        <translation>die Bibliothek hat die Änderung nicht übernommen</translation>
+    </message>
+    <message>
+        <source>A folder needs a name.</source>
+        <translation>Ein Ordner braucht einen Namen.</translation>
+    </message>
+    <message>
+        <source>The folder name &quot;%1&quot; has characters that the presets bar cannot show in the current character set (%2). Choose a name without them.</source>
+        <translation>Der Ordnername „%1“ enthält Zeichen, die die Voreinstellungsleiste im aktuellen Zeichensatz (%2) nicht anzeigen kann. Wählen Sie einen Namen ohne diese Zeichen.</translation>
+    </message>
+    <message>
+        <source>A folder name can be at most %1 bytes long in the current character set (%2); this one has %3.</source>
+        <translation>Ein Ordnername darf im aktuellen Zeichensatz (%2) höchstens %1 Bytes lang sein; dieser hat %3.</translation>
+    </message>
+    <message>
+        <source>There is a folder named &quot;%1&quot; already.</source>
+        <translation>Es gibt bereits einen Ordner namens „%1“.</translation>
+    </message>
+    <message>
+        <source>The presets bar already shows the folder &quot;%1&quot; as &quot;%2&quot;. Choose another name.</source>
+        <translation>Die Voreinstellungsleiste zeigt den Ordner „%1“ bereits als „%2“ an. Wählen Sie einen anderen Namen.</translation>
+    </message>
+    <message>
+        <source>A preset needs a name and a location.</source>
+        <translation>Eine Voreinstellung braucht einen Namen und eine Adresse.</translation>
+    </message>
+    <message>
+        <source>A preset name can be at most %1 bytes long in the current character set (%2); this one has %3.</source>
+        <translation>Der Name einer Voreinstellung darf im aktuellen Zeichensatz (%2) höchstens %1 Bytes lang sein; dieser hat %3.</translation>
+    </message>
+    <message>
+        <source>A location can be at most %1 bytes long in the current character set (%2); this one has %3.</source>
+        <translation>Eine Adresse darf im aktuellen Zeichensatz (%2) höchstens %1 Bytes lang sein; diese hat %3.</translation>
+    </message>
+    <message>
+        <source>A preset needs a folder.</source>
+        <translation>Eine Voreinstellung braucht einen Ordner.</translation>
+    </message>
+    <message>
+        <source>The preset could not be added to the library: %1.</source>
+        <translation>Die Voreinstellung konnte nicht zur Bibliothek hinzugefügt werden: %1.</translation>
+    </message>
+    <message>
+        <source>The folder could not be created: %1.</source>
+        <translation>Der Ordner konnte nicht angelegt werden: %1.</translation>
+    </message>
+    <message>
+        <source>The folder could not be renamed: %1.</source>
+        <translation>Der Ordner konnte nicht umbenannt werden: %1.</translation>
+    </message>
+    <message>
+        <source>The folder could not be deleted: %1.</source>
+        <translation>Der Ordner konnte nicht gelöscht werden: %1.</translation>
+    </message>
+    <message>
+        <source>The preset is no longer in the library.</source>
+        <translation>Die Voreinstellung ist nicht mehr in der Bibliothek.</translation>
+    </message>
+    <message>
+        <source>The preset could not be renamed: %1.</source>
+        <translation>Die Voreinstellung konnte nicht umbenannt werden: %1.</translation>
+    </message>
+    <message>
+        <source>The preset could not be deleted: %1.</source>
+        <translation>Die Voreinstellung konnte nicht gelöscht werden: %1.</translation>
+    </message>
+    <message>
+        <source>There is no directory &quot;%1&quot;.</source>
+        <translation>Es gibt kein Verzeichnis „%1“.</translation>
+    </message>
+    <message>
+        <source>The directory could not be added to the folder: %1.</source>
+        <translation>Das Verzeichnis konnte nicht zum Ordner hinzugefügt werden: %1.</translation>
+    </message>
+    <message>
+        <source>The playlist could not be written: %1</source>
+        <translation>Die Wiedergabeliste konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>Saved Places</source>
+        <translation>Gespeicherte Stellen</translation>
+    </message>
+    <message>
+        <source>This clip cannot be saved as a place.</source>
+        <translation>Dieser Clip kann nicht als Stelle gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Delete the folder &quot;%1&quot;?</source>
+        <translation>Den Ordner „%1“ löschen?</translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete the folder &quot;%1&quot; and its %n preset(s)?</source>
+        <translation>
+            <numerusform>Den Ordner „%1“ und seine %n Voreinstellung löschen?</numerusform>
+            <numerusform>Den Ordner „%1“ und seine %n Voreinstellungen löschen?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>A preset needs a name, a folder and a location.</source>
+        <translation>Eine Voreinstellung braucht einen Namen, einen Ordner und eine Adresse.</translation>
+    </message>
+    <message>
+        <source>The preset could not be changed: %1.</source>
+        <translation>Die Voreinstellung konnte nicht geändert werden: %1.</translation>
+    </message>
+    <message>
+        <source>Delete the preset &quot;%1&quot;?</source>
+        <translation>Die Voreinstellung „%1“ löschen?</translation>
     </message>
 </context>
 </TS>

@@ -15,7 +15,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "refhost/PresetDatabase.h"
 
@@ -170,6 +172,34 @@ TEST(RefhostEndToEnd, AnAddTheLockedLibraryRefusesFailsTheScript) {
     ASSERT_TRUE(library.Open(path, false));
     for (const refhost::PresetRow& row : library.Presets())
         EXPECT_NE(row.name, "Locked Out");
+}
+
+// The folder list's menu in the running host: "Edit..." renames the folder it was opened on
+// and the fifth item saves the playing clip into it; a menu item that is disabled cannot be
+// chosen, which would fail the script.
+TEST(RefhostEndToEnd, TheFolderMenuRenamesItsFolderAndSavesTheCurrentPlaceIntoIt) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString data = work.filePath("data");
+    const HostRun run = RunHost(data, {"folder Radio", "choose 2009",
+                                       "answer renameFolder name=Talk Radio", "rightclick folders",
+                                       "open Evening News|http://news.example.org/live",
+                                       "choose 2008", "answer addPreset", "rightclick folders"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    refhost::PresetDatabase library;
+    ASSERT_TRUE(library.Open(QDir(data).filePath("presets.sqlite").toStdString(), false));
+    std::vector<std::string> folders;
+    for (const refhost::FolderRow& folder : library.Folders())
+        folders.push_back(folder.name);
+    EXPECT_NE(std::find(folders.begin(), folders.end(), "Talk Radio"), folders.end()) << run.output;
+    EXPECT_EQ(std::find(folders.begin(), folders.end(), "Radio"), folders.end()) << run.output;
+    bool saved = false;
+    for (const refhost::PresetRow& row : library.Presets())
+        saved |= row.name == "Evening News" && row.folderName == "Talk Radio" &&
+                 row.location.rfind("http://news.example.org/live", 0) == 0;
+    EXPECT_TRUE(saved) << run.output;
+    QSettings preferences(QDir(data).filePath("preferences.ini"), QSettings::IniFormat);
+    EXPECT_EQ(preferences.value("preferences/70").toString().toStdString(), "Talk Radio");
 }
 
 // The command line's help speaks the language --lang names or, without it, the locale's;

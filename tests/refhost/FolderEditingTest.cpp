@@ -181,14 +181,15 @@ TEST_F(FolderEditingTest, EditInTheBarsFolderMenuRenamesThatFolderAndTheBarFollo
     ASSERT_EQ(FolderTexts(), (Texts{"Jazz", "Radio", "Podcasts", "Workout"}));
     ASSERT_EQ(Folders().GetCurrentSelection(), 0);
     // A name the library has already is refused with a word, and asked again.
-    answerer.Queue(DialogAnswer{"newFolder", true, {{"name", "jazz"}}});
+    answerer.Queue(DialogAnswer{"renameFolder", true, {{"name", "jazz"}}});
     answerer.Queue(DialogAnswer{"error", true, {}});
-    answerer.Queue(DialogAnswer{"newFolder", true, {{"name", "Talk Radio"}}});
+    answerer.Queue(DialogAnswer{"renameFolder", true, {{"name", "Talk Radio"}}});
 
     ChooseFromFolderMenu(1, 2009);
 
-    EXPECT_EQ(answerer.Asked(), (QStringList{"newFolder", "error", "newFolder"}));
+    EXPECT_EQ(answerer.Asked(), (QStringList{"renameFolder", "error", "renameFolder"}));
     EXPECT_EQ(ShownField(0, "name"), QStringLiteral("Radio")) << "the menu's folder, not the shown one";
+    EXPECT_EQ(ShownField(2, "name"), QStringLiteral("jazz")) << "what the user typed comes back";
     EXPECT_EQ(Errors(), (std::vector<std::string>{"There is a folder named \"Jazz\" already."}));
     EXPECT_EQ(FolderTexts(), (Texts{"Jazz", "Talk Radio", "Podcasts", "Workout"}));
     EXPECT_EQ(Folders().GetCurrentSelection(), 1);
@@ -247,7 +248,7 @@ TEST_F(FolderEditingTest, WhatTheEditorCannotDoItSaysAndChangesNothing) {
     EXPECT_STREQ(renamed, "");
     EXPECT_EQ(editing->SavePlaceInto(nullptr, &player, "Nowhere"), KQ_E_FAIL);
     // The user leaves the name as it was, or gives up.
-    answerer.Queue(DialogAnswer{"newFolder", true, {}});
+    answerer.Queue(DialogAnswer{"renameFolder", true, {}});
     EXPECT_EQ(editing->RenameFolder(nullptr, "radio", renamed, sizeof renamed), 1);
     EXPECT_EQ(editing->RenameFolder(nullptr, "radio", renamed, sizeof renamed), 1) << "cancelled";
     // No clip to save.
@@ -260,7 +261,7 @@ TEST_F(FolderEditingTest, WhatTheEditorCannotDoItSaysAndChangesNothing) {
     EXPECT_EQ(FolderNames(), (Texts{"Jazz", "Radio", "Podcasts", "Workout"}));
 
     // A rename by the bar's name of the folder, in another case, answers the new name.
-    answerer.Queue(DialogAnswer{"newFolder", true, {{"name", "  Talk   Radio "}}});
+    answerer.Queue(DialogAnswer{"renameFolder", true, {{"name", "  Talk   Radio "}}});
     EXPECT_EQ(editing->RenameFolder(nullptr, "RADIO", renamed, 5), KQ_OK);
     EXPECT_STREQ(renamed, "Talk") << "cut to the buffer";
     EXPECT_EQ(FolderNames(), (Texts{"Jazz", "Talk Radio", "Podcasts", "Workout"}));

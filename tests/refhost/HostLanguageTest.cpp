@@ -32,6 +32,7 @@
 #include <ostream>
 #include <vector>
 
+#include "refhost/DialogAnswerer.h"
 #include "refhost/HostDialogs.h"
 #include "refhost/HostLanguage.h"
 #include "refhost/MainWindow.h"
@@ -242,6 +243,7 @@ TEST_F(HostLanguageTest, EveryDialogOfTheHostSpeaksGermanWithTheGermanTranslatio
     refhost::PresetFields fields;
     const std::vector<std::pair<const char*, std::function<void()>>> opens = {
         {"new folder", [&] { dialogs.AskNewFolder(nullptr, text); }},
+        {"rename folder", [&] { dialogs.AskRenameFolder(nullptr, QStringLiteral("Radio"), text); }},
         {"add preset", [&] { dialogs.AskPreset(nullptr, true, fields, {}); }},
         {"edit preset", [&] { dialogs.AskPreset(nullptr, false, fields, {}); }},
         {"open location", [&] { dialogs.AskOpenLocation(nullptr, text, other); }},
@@ -272,6 +274,51 @@ TEST_F(HostLanguageTest, EveryDialogOfTheHostSpeaksGermanWithTheGermanTranslatio
         ExpectGerman(hostOnly, germanHostOnly, what);
         ExpectOwnMnemonics(german, what);
     }
+}
+
+// What the store and its library say goes through the same translation: whole sentences,
+// a plural that follows the number, and a refused file's reason inside its frame.
+TEST_F(HostLanguageTest, TheStoreAndTheLibrarySpeakGermanWithTheGermanTranslation) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    German();
+    refhost::PresetDatabase closed;
+    EXPECT_FALSE(closed.Begin());
+    EXPECT_EQ(QString::fromStdString(closed.LastError()),
+              QStringLiteral("Die Bibliothek ist nicht geöffnet."));
+    const QString notALibrary = dir.filePath("notes.txt");
+    {
+        QFile file(notALibrary);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(2048, 'x'));
+    }
+    refhost::PresetDatabase refused;
+    EXPECT_FALSE(refused.Open(notALibrary.toStdString(), true));
+    EXPECT_EQ(QString::fromStdString(refused.LastError()),
+              QStringLiteral("Diese Datei kann nicht als Voreinstellungsbibliothek verwendet werden: "
+                             "sie ist keine SQLite-Datenbank. Sie wurde nicht verändert."));
+
+    refhost::PresetDatabase database;
+    ASSERT_TRUE(database.Open(dir.filePath("library.sqlite").toStdString(), true))
+        << database.LastError();
+    refhost::DialogAnswerer answerer;
+    refhost::HostDialogs dialogs(&answerer);
+    refhost::PresetStore store(database, dialogs);
+    ASSERT_TRUE(store.AddPreset(QStringLiteral("Solo"), QStringLiteral("One"),
+                                QStringLiteral("media/one.ogg")));
+    EXPECT_FALSE(store.CreateFolder(QString()));
+    EXPECT_EQ(store.LastProblem(), QStringLiteral("Ein Ordner braucht einen Namen."));
+    // Asked and left unanswered, so nothing goes.
+    for (const char* folder : {"Solo", "Podcasts", "Workout"})
+        EXPECT_EQ(store.DeleteFolder(nullptr, folder), KQ_OK) << folder;
+    QStringList questions;
+    for (const QMap<QString, QString>& shown : answerer.Shown())
+        questions << shown.value(QStringLiteral("message"));
+    EXPECT_EQ(questions, (QStringList{
+                             QStringLiteral("Den Ordner „Solo“ und seine 1 Voreinstellung löschen?"),
+                             QStringLiteral("Den Ordner „Podcasts“ und seine 2 Voreinstellungen löschen?"),
+                             QStringLiteral("Den Ordner „Workout“ löschen?")}));
+    EXPECT_EQ(store.FolderNames().size(), 5);
 }
 
 TEST_F(HostLanguageTest, TheLocaleChoosesTheLanguageAndEnglishKeepsTheHostsOwnTexts) {
