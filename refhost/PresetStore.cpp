@@ -500,9 +500,11 @@ bool PresetStore::Fail(const QString& message) {
 }
 
 bool PresetStore::WriteFailed(const QString& sentence) {
-    const std::string& reason = db.LastError();
-    return Fail(sentence.arg(reason.empty() ? tr("the library did not take the change")
-                                            : QString::fromStdString(reason)));
+    // The sentence ends with its own full stop; the library's reason often has one too.
+    QString reason = QString::fromStdString(db.LastError());
+    if (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return Fail(sentence.arg(reason.isEmpty() ? tr("the library did not take the change") : reason));
 }
 
 QString PresetStore::FolderNameProblem(const QString& name, std::optional<int64_t> self) const {
