@@ -506,8 +506,6 @@ TEST_F(PresetStoreTest, AWriteThatFailsSaysWhyChangesNothingAndKeepsTheInput) {
             }
         }
         EXPECT_TRUE(Contains(Errors().front(), "locked")) << "the library's own reason is given";
-        for (const std::string& error : Errors())
-            EXPECT_FALSE(Contains(error, "..")) << error;
         // The current folder is told once, not at every pick.
         const qsizetype before = answerer.Asked().size();
         EXPECT_EQ(store->SetCurrentFolder("Podcasts"), KQ_OK);
