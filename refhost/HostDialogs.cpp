@@ -306,7 +306,11 @@ bool HostDialogs::AskExportFile(QWidget* parent, const QString& baseName, QStrin
             return false;
         file = answer->fields.value(QStringLiteral("file"));
         const QString type = answer->fields.value(QStringLiteral("type"));
-        filter = FormatNamed(type) ? PlaylistFilter(*FormatNamed(type)) : QString();
+        const std::optional<PlaylistFormat> typed = FormatNamed(type);
+        filter = typed ? PlaylistFilter(*typed) : QString();
+        // As the dialog does: a name without a suffix gets the one of the type chosen.
+        if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
+            file += QLatin1Char('.') + PlaylistExtension(typed ? *typed : format);
     }
     if (file.isEmpty())
         return false;
