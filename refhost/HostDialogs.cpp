@@ -288,10 +288,11 @@ bool HostDialogs::AskExportFile(QWidget* parent, const QString& baseName, QStrin
     dialog.setDefaultSuffix(PlaylistExtension(format));
     dialog.selectFile(PlaylistFileName(baseName, format));
     // The suffix a bare name gets follows the type chosen.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        if (std::optional<PlaylistFormat> chosen = PlaylistFormatOfFilter(filter))
-            dialog.setDefaultSuffix(PlaylistExtension(*chosen));
-    });
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& filter) {
+                         if (std::optional<PlaylistFormat> chosen = PlaylistFormatOfFilter(filter))
+                             dialog.setDefaultSuffix(PlaylistExtension(*chosen));
+                     });
     QString file, filter;
     if (!answerer) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -390,9 +391,9 @@ DuplicateChoice HostDialogs::AskDuplicates(QWidget* parent, const QString& folde
         return box.clickedButton() == skip ? DuplicateChoice::Skip : DuplicateChoice::Cancel;
     }
     // Answered by the button's object name in the field "choice"; skipping is the default.
-    std::optional<DialogAnswer> answer = answerer->Take(
-        box.objectName(), {{QStringLiteral("message"), message},
-                           {QStringLiteral("count"), QString::number(total)}});
+    std::optional<DialogAnswer> answer =
+        answerer->Take(box.objectName(), {{QStringLiteral("message"), message},
+                                          {QStringLiteral("count"), QString::number(total)}});
     if (!answer || !answer->accept)
         return DuplicateChoice::Cancel;
     return answer->fields.value(QStringLiteral("choice")) == QLatin1String("add")

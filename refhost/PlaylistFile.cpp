@@ -253,7 +253,8 @@ QStringList PlaylistSaveFilters() {
 
 QStringList PlaylistOpenFilters() {
     return {QCoreApplication::translate("Playlist", "Playlists (*.m3u8 *.m3u *.pls *.xspf)"),
-            PlaylistFilter(PlaylistFormat::M3u8), QCoreApplication::translate("Playlist", "M3U playlist (*.m3u)"),
+            PlaylistFilter(PlaylistFormat::M3u8),
+            QCoreApplication::translate("Playlist", "M3U playlist (*.m3u)"),
             PlaylistFilter(PlaylistFormat::Pls), PlaylistFilter(PlaylistFormat::Xspf)};
 }
 

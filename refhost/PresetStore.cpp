@@ -1,7 +1,7 @@
 #include "refhost/PresetStore.h"
 
-#include <QDir>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QTimer>
@@ -55,10 +55,6 @@ QString NumberSuffix(int n) { return QStringLiteral(" (%1)").arg(n); }
 
 QString NoFolderMessage(const QString& name) {
     return QStringLiteral("There is no folder named \"%1\" in the library.").arg(Quoted(name));
-}
-
-QString Tr(const char* text, int n = -1) {
-    return QCoreApplication::translate("PresetStore", text, nullptr, n);
 }
 
 // How many duplicates a question names before it only counts the rest.
@@ -756,14 +752,16 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory, 
         case DuplicateChoice::Cancel:
             return -1;
         case DuplicateChoice::Skip:
-            rows.erase(std::remove_if(rows.begin(), rows.end(), [](const Added& row) { return row.duplicate; }),
+            rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                      [](const Added& row) { return row.duplicate; }),
                        rows.end());
             break;
         case DuplicateChoice::AddAnyway:
             break;
         }
     }
-    if (rows.empty() && target)
+    // Nothing new after the user skipped what the folder holds: nothing to write or tell.
+    if (rows.empty() && !duplicates.isEmpty())
         return 0;
     const QString what = QStringLiteral("The directory could not be added to the folder");
     // One write for the whole directory: each insert on its own waits for the disk, and a
@@ -772,8 +770,8 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory, 
         WriteFailed(what);
         return -1;
     }
-    std::optional<int64_t> folderId = target ? std::optional<int64_t>(target->id)
-                                             : db.EnsureFolder(Utf8(folderName));
+    std::optional<int64_t> folderId =
+        target ? std::optional<int64_t>(target->id) : db.EnsureFolder(Utf8(folderName));
     bool written = folderId.has_value();
     for (size_t i = 0; written && i < rows.size(); ++i) {
         const std::optional<int64_t> id =
@@ -827,7 +825,9 @@ bool PresetStore::Export(QWidget* parent, const QString& baseName,
             playlist.push_back({NameOf(*preset), LocationOf(*preset)});
     QString error;
     if (!WritePlaylist(path, format, playlist, libraryDirectory, &error)) {
-        dialogs.ShowError(parent, Tr("The playlist could not be written: %1").arg(error));
+        dialogs.ShowError(parent, QCoreApplication::translate(
+                                      "PresetStore", "The playlist could not be written: %1")
+                                      .arg(error));
         return false;
     }
     return true;
@@ -880,7 +880,7 @@ int PresetStore::ImportPlaylist(QWidget* parent, const QString& path, const QStr
     }
     const PlaylistImport read = ReadPlaylist(path);
     if (!read.Ok()) {
-        Fail(Tr("The playlist %1 could not be imported: %2")
+        Fail(QCoreApplication::translate("PresetStore", "The playlist %1 could not be imported: %2")
                  .arg(QDir::toNativeSeparators(path), read.error));
         dialogs.ShowError(over, problem);
         return -1;
@@ -922,8 +922,11 @@ int PresetStore::ImportPlaylist(QWidget* parent, const QString& path, const QStr
         entries.push_back({name, location, duplicate, 0});
     }
     if (tooLong > 0)
-        notes << Tr("%n entry(s) left out: the location is longer than %1 bytes in the current "
-                    "character set (%2).", tooLong)
+        notes << QCoreApplication::translate(
+                     "PresetStore",
+                     "%n entry(s) left out: the location is longer than %1 bytes in the current "
+                     "character set (%2).",
+                     nullptr, tooLong)
                      .arg(kLocationLimit)
                      .arg(CodePageNote());
     if (!duplicates.isEmpty()) {
@@ -934,7 +937,9 @@ int PresetStore::ImportPlaylist(QWidget* parent, const QString& path, const QStr
             entries.erase(std::remove_if(entries.begin(), entries.end(),
                                          [](const Entry& entry) { return entry.duplicate; }),
                           entries.end());
-            notes << Tr("%n preset(s) the folder holds already left out.", int(duplicates.size()));
+            notes << QCoreApplication::translate("PresetStore",
+                                                 "%n preset(s) the folder holds already left out.",
+                                                 nullptr, int(duplicates.size()));
             break;
         case DuplicateChoice::AddAnyway:
             break;
@@ -942,10 +947,13 @@ int PresetStore::ImportPlaylist(QWidget* parent, const QString& path, const QStr
     }
     if (entries.empty()) {
         // Nothing new: a new folder is not made empty, and what was left out is told.
-        QString message = duplicates.isEmpty()
-                              ? Tr("The playlist %1 holds nothing that can be imported.")
-                                    .arg(QDir::toNativeSeparators(path))
-                              : Tr("Nothing new was imported from %1.").arg(QDir::toNativeSeparators(path));
+        QString message =
+            duplicates.isEmpty()
+                ? QCoreApplication::translate("PresetStore",
+                                              "The playlist %1 holds nothing that can be imported.")
+                      .arg(QDir::toNativeSeparators(path))
+                : QCoreApplication::translate("PresetStore", "Nothing new was imported from %1.")
+                      .arg(QDir::toNativeSeparators(path));
         for (const QString& note : notes)
             message += QLatin1Char('\n') + note;
         if (!duplicates.isEmpty()) {
@@ -956,15 +964,16 @@ int PresetStore::ImportPlaylist(QWidget* parent, const QString& path, const QStr
         dialogs.ShowError(over, message);
         return -1;
     }
-    const QString what = Tr("The playlist could not be imported into the library");
+    const QString what = QCoreApplication::translate(
+        "PresetStore", "The playlist could not be imported into the library");
     // The folder and every entry go in together or not at all.
     if (!db.Begin()) {
         WriteFailed(what);
         dialogs.ShowError(over, problem);
         return -1;
     }
-    std::optional<int64_t> folderId = target ? std::optional<int64_t>(target->id)
-                                             : db.EnsureFolder(Utf8(folderName));
+    std::optional<int64_t> folderId =
+        target ? std::optional<int64_t>(target->id) : db.EnsureFolder(Utf8(folderName));
     bool written = folderId.has_value();
     for (size_t i = 0; written && i < entries.size(); ++i) {
         const std::optional<int64_t> id =
@@ -985,7 +994,10 @@ int PresetStore::ImportPlaylist(QWidget* parent, const QString& path, const QStr
         NewPreset(*into, entry.id, entry.name, entry.location);
     Notify(kStoreFoldersChanged, nullptr);
     if (!notes.isEmpty()) {
-        QString message = Tr("%n preset(s) imported into \"%1\".", int(entries.size())).arg(into->name);
+        QString message =
+            QCoreApplication::translate("PresetStore", "%n preset(s) imported into \"%1\".",
+                                        nullptr, int(entries.size()))
+                .arg(into->name);
         for (const QString& note : notes)
             message += QLatin1Char('\n') + note;
         dialogs.ShowNotice(over, message);
@@ -1120,7 +1132,8 @@ HRESULT32 PresetStore::AddPlace(CKQWindow* parent, IPlayer* player, int32_t flag
         // Nobody typed the clip's title: one too long for the list is cut, not refused.
         fields.name = CutToCodePage(fields.name, kPresetNameLimit);
         if (HoldsLocation(fields.folder, fields.location) &&
-            AskAboutDuplicates(parentWidget, fields.folder, {fields.name}) != DuplicateChoice::AddAnyway)
+            AskAboutDuplicates(parentWidget, fields.folder, {fields.name}) !=
+                DuplicateChoice::AddAnyway)
             return KQ_OK;
         if (AddPreset(fields.folder, fields.name, fields.location))
             return KQ_OK;
@@ -1137,7 +1150,8 @@ HRESULT32 PresetStore::AddPlace(CKQWindow* parent, IPlayer* player, int32_t flag
             name = QFileInfo(fields.location).completeBaseName();
         // Skipping a preset the folder holds adds nothing; cancelling goes back to the dialog.
         if (HoldsLocation(fields.folder, fields.location)) {
-            const DuplicateChoice choice = AskAboutDuplicates(parentWidget, fields.folder, {CleanName(name)});
+            const DuplicateChoice choice =
+                AskAboutDuplicates(parentWidget, fields.folder, {CleanName(name)});
             if (choice == DuplicateChoice::Skip)
                 return KQ_OK;
             if (choice == DuplicateChoice::Cancel)

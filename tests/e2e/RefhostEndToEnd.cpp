@@ -160,12 +160,11 @@ TEST(RefhostEndToEnd, APlaylistImportedFromTheFileMenuIsListedInTheBar) {
     }
     const QString folder = work.filePath("folder");
     const QString preset = work.filePath("preset");
-    const HostRun run = RunHost(data, {"answer importFile file=" + source,
-                                       "answer importFolder folder=Road Trip", "menu importPlaylist",
-                                       "folder Road Trip",
-                                       "choose 2011", "answer exportFile file=" + folder + "|type=xspf",
-                                       "click", "choose 2006", "answer exportFile file=" + preset,
-                                       "rightclick 1"});
+    const HostRun run =
+        RunHost(data, {"answer importFile file=" + source, "answer importFolder folder=Road Trip",
+                       "menu importPlaylist", "folder Road Trip", "choose 2011",
+                       "answer exportFile file=" + folder + "|type=xspf", "click", "choose 2006",
+                       "answer exportFile file=" + preset, "rightclick 1"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
 
     refhost::PresetDatabase library;

@@ -59,7 +59,9 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 class PlaylistStoreTest : public StoreFixture {
 protected:
@@ -120,8 +122,7 @@ TEST_P(PlaylistRoundTripTest, AnExportedFolderImportsAsTheSameNamesLocationsAndO
     std::vector<Row> rows;
     for (const Row& row : Table()) {
         // Under a code page of its own a name must fit it, as a user of that code page types.
-        if (hosttext::FromCodePage(hosttext::ToCodePage(Q(row.name)).constData()) !=
-            Q(row.name))
+        if (hosttext::FromCodePage(hosttext::ToCodePage(Q(row.name)).constData()) != Q(row.name))
             continue;
         rows.push_back(row);
     }
@@ -212,7 +213,9 @@ TEST_F(PlaylistStoreTest, HostileFilesAreToldAndChangeNothing) {
     } cases[] = {
         {"empty.m3u", QByteArray()},
         {"blank.pls", QByteArray("  \n\n")},
-        {"binary.m3u8", QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\x00\x00\x00", 12)},
+        {"binary.m3u8", QByteArray("\x7f"
+                                   "ELF\x02\x01\x01\x00\x00\x00\x00\x00",
+                                   12)},
         {"truncated.xspf", QByteArray("<?xml version=\"1.0\"?><playlist version=\"1\" "
                                       "xmlns=\"http://xspf.org/ns/0/\"><trackList><track><loca")},
         {"truncated.pls", QByteArray("[play")},
@@ -221,7 +224,8 @@ TEST_F(PlaylistStoreTest, HostileFilesAreToldAndChangeNothing) {
     const std::vector<std::string> folders = FolderNames();
     const size_t presets = PresetCount();
     for (const auto& c : cases) {
-        const QString path = std::string(c.name) == "missing.m3u" ? Path(c.name) : Write(c.name, c.bytes);
+        const QString path =
+            std::string(c.name) == "missing.m3u" ? Path(c.name) : Write(c.name, c.bytes);
         sink.notices.clear();
         const size_t errors = Errors().size();
         EXPECT_EQ(store->ImportPlaylist(nullptr, path, "Hostile"), -1) << c.name;
@@ -265,10 +269,11 @@ TEST_F(PlaylistStoreTest, AnImportThatFailsMidwayLeavesNoHalfWrittenFolder) {
 
 TEST_F(PlaylistStoreTest, TitlesAreCutToTheLimitAndLocationsOverItAreLeftOutWithANote) {
     const QString longTitle = QString(300, QChar(0x00e9));
-    const QString longLocation = QStringLiteral("http://example.org/") + QString(5000, QLatin1Char('a'));
+    const QString longLocation =
+        QStringLiteral("http://example.org/") + QString(5000, QLatin1Char('a'));
     const QByteArray m3u = "#EXTM3U\n#EXTINF:-1," + longTitle.toUtf8() +
-                           "\nhttp://example.org/one\n#EXTINF:-1,Too Long\n" + longLocation.toUtf8() +
-                           "\n#EXTINF:-1,Two\nhttp://example.org/two\n";
+                           "\nhttp://example.org/one\n#EXTINF:-1,Too Long\n" +
+                           longLocation.toUtf8() + "\n#EXTINF:-1,Two\nhttp://example.org/two\n";
     const QString path = Write("limits.m3u8", m3u);
     {
         CodePageScope scope(65001);
@@ -286,9 +291,8 @@ TEST_F(PlaylistStoreTest, TitlesAreCutToTheLimitAndLocationsOverItAreLeftOutWith
 }
 
 TEST_F(PlaylistStoreTest, TheFileMenusImportAsksTheFileThenTheFolderUntilTheStoreTakesIt) {
-    const QString path =
-        Write("road trip.m3u", "#EXTM3U\n#EXTINF:-1,One\nhttp://example.org/1\n"
-                               "#EXTINF:-1,Two\nhttp://example.org/2\n");
+    const QString path = Write("road trip.m3u", "#EXTM3U\n#EXTINF:-1,One\nhttp://example.org/1\n"
+                                                "#EXTINF:-1,Two\nhttp://example.org/2\n");
     answerer.Queue({"importFile", true, {{"file", path}}});
     answerer.Queue({"importFolder", true, {{"folder", QString(200, QLatin1Char('n'))}}});
     answerer.Queue({"error", true, {}});
@@ -302,8 +306,8 @@ TEST_F(PlaylistStoreTest, TheFileMenusImportAsksTheFileThenTheFolderUntilTheStor
     EXPECT_EQ(ShownField(1, "folder"), QStringLiteral("road trip"));
     EXPECT_EQ(ShownField(3, "folder"), QString(200, QLatin1Char('n')));
     EXPECT_TRUE(Contains(Errors()[0], "at most 127 bytes")) << Errors()[0];
-    EXPECT_EQ(LibraryRows("Trips"), (std::vector<Row>{{"One", "http://example.org/1"},
-                                                       {"Two", "http://example.org/2"}}));
+    EXPECT_EQ(LibraryRows("Trips"),
+              (std::vector<Row>{{"One", "http://example.org/1"}, {"Two", "http://example.org/2"}}));
     // Cancelled at the file or at the folder: nothing.
     answerer.Queue({"importFile", true, {{"file", path}}});
     const size_t presets = PresetCount();
@@ -316,8 +320,10 @@ TEST_F(PlaylistStoreTest, TheFileMenusImportAsksTheFileThenTheFolderUntilTheStor
 
 TEST_F(PlaylistStoreTest, AddingALocationTheFolderHoldsAsksAndSkipsOrAddsAsAnswered) {
     auto add = [&](const char* choice) {
-        answerer.Queue({"addPreset", true,
-                        {{"name", "Harbour Again"}, {"folder", "Radio"},
+        answerer.Queue({"addPreset",
+                        true,
+                        {{"name", "Harbour Again"},
+                         {"folder", "Radio"},
                          {"location", "http://example.org/harbour"}}});
         answerer.Queue({"duplicates", true, {{"choice", choice}}});
         return store->AddPlace(nullptr, nullptr, 0);
@@ -331,8 +337,10 @@ TEST_F(PlaylistStoreTest, AddingALocationTheFolderHoldsAsksAndSkipsOrAddsAsAnswe
     EXPECT_EQ(add("add"), KQ_OK);
     EXPECT_EQ(store->RecordsOf("Radio").size(), before + 1);
     // Another folder holds its own presets: no question.
-    answerer.Queue({"addPreset", true,
-                    {{"name", "Harbour"}, {"folder", "Talk"}, {"location", "http://example.org/harbour"}}});
+    answerer.Queue(
+        {"addPreset",
+         true,
+         {{"name", "Harbour"}, {"folder", "Talk"}, {"location", "http://example.org/harbour"}}});
     EXPECT_EQ(store->AddPlace(nullptr, nullptr, 0), KQ_OK);
     EXPECT_EQ(Count("duplicates"), 2);
     EXPECT_FALSE(answerer.Pending());
@@ -376,8 +384,8 @@ TEST_F(PlaylistStoreTest, ImportPointsOutWhatTheFolderHoldsAlreadyAndTheRepeatsI
                                                  .toUtf8());
     answerer.Queue({"duplicates", true, {{"choice", "skip"}}});
     EXPECT_EQ(store->ImportPlaylist(nullptr, path, "Mine"), 1);
-    EXPECT_EQ(LibraryRows("Mine"), (std::vector<Row>{{"Kept", "media/kept.mp3"},
-                                                      {"New", "http://example.org/new"}}));
+    EXPECT_EQ(LibraryRows("Mine"),
+              (std::vector<Row>{{"Kept", "media/kept.mp3"}, {"New", "http://example.org/new"}}));
     EXPECT_EQ(ShownField(0, "count"), QStringLiteral("2"));
     answerer.Queue({"duplicates", false, {}});
     EXPECT_EQ(store->ImportPlaylist(nullptr, path, "Mine"), -1);
