@@ -13,6 +13,7 @@
 
 #include "platform/kernel/kqkernel.h"
 #include "refhost/HostText.h"
+#include "refhost/Player.h"
 #include "refhost/PlaylistFile.h"
 #include "tests/foundation/CodePageScope.h"
 #include "tests/refhost/StoreFixture.h"
@@ -344,6 +345,20 @@ TEST_F(PlaylistStoreTest, AddingALocationTheFolderHoldsAsksAndSkipsOrAddsAsAnswe
     EXPECT_EQ(store->AddPlace(nullptr, nullptr, 0), KQ_OK);
     EXPECT_EQ(Count("duplicates"), 2);
     EXPECT_FALSE(answerer.Pending());
+
+    // Saving the current place asks the same, and saves nothing unless told to.
+    refhost::Player player(0);
+    player.Open("Harbour", "http://example.org/harbour", false);
+    store->SetCurrentFolder("Radio");
+    const size_t now = store->RecordsOf("Radio").size();
+    answerer.Queue({"duplicates", true, {{"choice", "skip"}}});
+    EXPECT_EQ(store->AddPlace(nullptr, &player, 1), KQ_OK);
+    EXPECT_EQ(store->AddPlace(nullptr, &player, 1), KQ_OK);  // cancelled
+    EXPECT_EQ(store->RecordsOf("Radio").size(), now);
+    answerer.Queue({"duplicates", true, {{"choice", "add"}}});
+    EXPECT_EQ(store->AddPlace(nullptr, &player, 1), KQ_OK);
+    EXPECT_EQ(store->RecordsOf("Radio").size(), now + 1);
+    EXPECT_EQ(Count("duplicates"), 4);
 }
 
 TEST_F(PlaylistStoreTest, ARescanAsksOnceAndAddsOnlyTheNewFiles) {
