@@ -144,6 +144,7 @@ bool HostApplication::Start() {
         std::fprintf(stderr, "refhost: the preset library %s is read-only; changes will not be saved\n",
                      qPrintable(QDir::toNativeSeparators(libraryFile)));
     store = std::make_unique<PresetStore>(database, *dialogs);
+    store->SetLibraryDirectory(data.absolutePath());
     folderEditing = std::make_unique<FolderEditing>(*store, *dialogs);
     preferences = std::make_unique<Preferences>(data.filePath("preferences.ini"));
     preferences->SetProblemHandler([this](const QString& message) {
@@ -175,6 +176,12 @@ bool HostApplication::Start() {
         QString title, location;
         if (dialogs->AskOpenLocation(window.get(), title, location))
             player.Open(title, location, false);
+    });
+    QObject::connect(w->importPlaylistAction, &QAction::triggered, w, [this] {
+        QString folder;
+        const int added = store->ImportPlaylist(window.get(), &folder);
+        if (added >= 0)
+            Status(tr("%n preset(s) imported into \"%1\".", nullptr, added).arg(folder));
     });
     QObject::connect(w->showBarAction, &QAction::triggered, w, [this](bool on) { SetBarShown(on); });
     QObject::connect(w->floatAction, &QAction::triggered, w, [this] { Float(); });
@@ -557,6 +564,12 @@ bool HostApplication::RunAction(const QString& action) {
         if (index < 0 || index >= actions.size() || !actions[index]->isEnabled())
             return false;
         actions[index]->trigger();
+    } else if (verb == QLatin1String("menu")) {
+        // A command of the main window's menus, by its object name, when it is enabled.
+        auto* command = window->findChild<QAction*>(rest);
+        if (!command || !command->isEnabled())
+            return false;
+        command->trigger();
     } else if (verb == QLatin1String("open")) {
         player.Open(rest.section(QLatin1Char('|'), 0, 0), rest.section(QLatin1Char('|'), 1), false);
     } else if (verb == QLatin1String("float")) {

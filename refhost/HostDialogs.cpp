@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -283,13 +284,74 @@ bool HostDialogs::ConfirmDelete(QWidget* parent, const QString& question) {
     return Run(box);
 }
 
-bool HostDialogs::AskExportFile(QWidget* parent, const QString& suggested, QString& path) {
+namespace {
+
+// The format an answer names in its field "type": an extension ("pls") or a filter's text.
+std::optional<PlaylistFormat> FormatNamed(const QString& type) {
+    if (type.isEmpty())
+        return std::nullopt;
+    if (std::optional<PlaylistFormat> format = PlaylistFormatOfFilter(type))
+        return format;
+    return PlaylistFormatOfFileName(QStringLiteral("x.") + type);
+}
+
+} // namespace
+
+bool HostDialogs::AskExportFile(QWidget* parent, const QString& baseName, QString& path,
+                                PlaylistFormat& format) {
     QFileDialog dialog(parent, tr("Export Playlist"));
     dialog.setObjectName(QStringLiteral("exportFile"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(tr("Playlists (*.m3u)"));
-    dialog.setDefaultSuffix(QStringLiteral("m3u"));
-    dialog.selectFile(suggested);
+    const QStringList filters = PlaylistSaveFilters();
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(PlaylistFilter(format));
+    dialog.setDefaultSuffix(PlaylistExtension(format));
+    dialog.selectFile(PlaylistFileName(baseName, format));
+    // The suffix a bare name gets follows the type chosen.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& filter) {
+                         if (std::optional<PlaylistFormat> chosen = PlaylistFormatOfFilter(filter))
+                             dialog.setDefaultSuffix(PlaylistExtension(*chosen));
+                     });
+    QString file, filter;
+    if (!answerer) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        file = dialog.selectedFiles().front();
+        filter = dialog.selectedNameFilter();
+    } else {
+        std::optional<DialogAnswer> answer = answerer->Take(
+            dialog.objectName(), {{QStringLiteral("file"), PlaylistFileName(baseName, format)},
+                                  {QStringLiteral("type"), PlaylistExtension(format)}});
+        if (!answer || !answer->accept)
+            return false;
+        file = answer->fields.value(QStringLiteral("file"));
+        const QString type = answer->fields.value(QStringLiteral("type"));
+        const std::optional<PlaylistFormat> typed = FormatNamed(type);
+        filter = typed ? PlaylistFilter(*typed) : QString();
+        // As the dialog does: a name without a suffix gets the one of the type chosen.
+        if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
+            file += QLatin1Char('.') + PlaylistExtension(typed ? *typed : format);
+    }
+    if (file.isEmpty())
+        return false;
+    // A name that says its type is written in that type; any other in the type chosen.
+    if (std::optional<PlaylistFormat> named = PlaylistFormatOfFileName(QFileInfo(file).fileName()))
+        format = *named;
+    else if (std::optional<PlaylistFormat> chosen = PlaylistFormatOfFilter(filter))
+        format = *chosen;
+    path = file;
+    return true;
+}
+
+bool HostDialogs::AskImportFile(QWidget* parent, QString& path) {
+    QFileDialog dialog(parent, tr("Import Playlist"));
+    dialog.setObjectName(QStringLiteral("importFile"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    QStringList filters = PlaylistOpenFilters();
+    filters << tr("All files (*)");
+    dialog.setNameFilters(filters);
     if (!answerer) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
@@ -301,6 +363,62 @@ bool HostDialogs::AskExportFile(QWidget* parent, const QString& suggested, QStri
         return false;
     path = answer->fields.value(QStringLiteral("file"));
     return !path.isEmpty();
+}
+
+bool HostDialogs::AskImportFolder(QWidget* parent, QString& folder, const QStringList& folders) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("importFolder"));
+    dialog.setWindowTitle(tr("Import Playlist"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* form = new QFormLayout;
+    auto* combo = new QComboBox;
+    combo->setObjectName(QStringLiteral("folder"));
+    combo->setEditable(true);
+    KeepWholeInput(combo->lineEdit());
+    combo->addItems(folders);
+    combo->setEditText(folder);
+    combo->setMinimumWidth(320);
+    form->addRow(tr("Into the &folder:"), combo);
+    layout->addLayout(form);
+    AddButtons(dialog, layout);
+    if (!Run(dialog))
+        return false;
+    folder = combo->currentText().trimmed();
+    return !folder.isEmpty();
+}
+
+DuplicateChoice HostDialogs::AskDuplicates(QWidget* parent, const QString& folder,
+                                           const QStringList& names, int total) {
+    QString message =
+        tr("The folder \"%1\" already holds %n of these location(s):", nullptr, total).arg(folder);
+    for (const QString& name : names)
+        message += QStringLiteral("\n") + name;
+    if (total > names.size())
+        message += QStringLiteral("\n") + tr("and %n more", nullptr, total - int(names.size()));
+    QMessageBox box(QMessageBox::Question, tr("Duplicate Presets"), message, QMessageBox::NoButton,
+                    parent);
+    box.setObjectName(QStringLiteral("duplicates"));
+    QPushButton* skip = box.addButton(tr("&Skip Them"), QMessageBox::AcceptRole);
+    skip->setObjectName(QStringLiteral("skip"));
+    QPushButton* add = box.addButton(tr("&Add Anyway"), QMessageBox::AcceptRole);
+    add->setObjectName(QStringLiteral("add"));
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(skip);
+    if (!answerer) {
+        box.exec();
+        if (box.clickedButton() == add)
+            return DuplicateChoice::AddAnyway;
+        return box.clickedButton() == skip ? DuplicateChoice::Skip : DuplicateChoice::Cancel;
+    }
+    // Answered by the button's object name in the field "choice"; skipping is the default.
+    std::optional<DialogAnswer> answer =
+        answerer->Take(box.objectName(), {{QStringLiteral("message"), message},
+                                          {QStringLiteral("count"), QString::number(total)}});
+    if (!answer || !answer->accept)
+        return DuplicateChoice::Cancel;
+    return answer->fields.value(QStringLiteral("choice")) == QLatin1String("add")
+               ? DuplicateChoice::AddAnyway
+               : DuplicateChoice::Skip;
 }
 
 bool HostDialogs::AskScanDirectory(QWidget* parent, const QString& folder, QString& directory) {

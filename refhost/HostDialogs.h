@@ -24,12 +24,16 @@ public:
     bool AskPreset(QWidget* parent, bool adding, PresetFields& fields,
                    const QStringList& folders) override;
     bool ConfirmDelete(QWidget* parent, const QString& question) override;
-    bool AskExportFile(QWidget* parent, const QString& suggested, QString& path) override;
+    bool AskExportFile(QWidget* parent, const QString& baseName, QString& path,
+                       PlaylistFormat& format) override;
+    bool AskImportFile(QWidget* parent, QString& path) override;
+    bool AskImportFolder(QWidget* parent, QString& folder, const QStringList& folders) override;
+    DuplicateChoice AskDuplicates(QWidget* parent, const QString& folder,
+                                  const QStringList& names, int total) override;
     bool AskScanDirectory(QWidget* parent, const QString& folder, QString& directory) override;
     void Organize(QWidget* parent, PresetStore& store) override;
     void ShowError(QWidget* parent, const QString& message) override;
-    // Tells the user something that went well enough to need no answer.
-    void ShowNotice(QWidget* parent, const QString& message);
+    void ShowNotice(QWidget* parent, const QString& message) override;
 
     // Asks for a place to play (the host's own "Open Location").
     bool AskOpenLocation(QWidget* parent, QString& title, QString& location);

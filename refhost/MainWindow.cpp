@@ -25,6 +25,7 @@ MainWindow::MainWindow() {
 
     fileMenu = menuBar()->addMenu(tr("&File"));
     openLocationAction = fileMenu->addAction(tr("Open &Location..."));
+    importPlaylistAction = fileMenu->addAction(tr("&Import Playlist..."));
     fileMenu->addSeparator();
     quitAction = fileMenu->addAction(tr("&Quit"));
     quitAction->setShortcut(QKeySequence::Quit);
@@ -48,6 +49,7 @@ MainWindow::MainWindow() {
     // Scripts and tests find the menus and commands by these names, whatever the language.
     const std::pair<QObject*, const char*> names[] = {
         {fileMenu, "fileMenu"},         {openLocationAction, "openLocation"},
+        {importPlaylistAction, "importPlaylist"},
         {quitAction, "quit"},           {viewMenu, "viewMenu"},
         {showBarAction, "showBar"},     {floatAction, "floatBar"},
         {dockAction, "dockBar"},        {playMenu, "playMenu"},

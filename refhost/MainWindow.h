@@ -36,6 +36,7 @@ public:
     QMenu* playMenu;
     QMenu* toolsMenu;
     QAction* openLocationAction;
+    QAction* importPlaylistAction;
     QAction* quitAction;
     QAction* showBarAction;
     QAction* floatAction;

@@ -1,5 +1,6 @@
 #include "refhost/PlaylistFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -234,13 +235,13 @@ QString PlaylistExtension(PlaylistFormat format) {
 QString PlaylistFilter(PlaylistFormat format) {
     switch (format) {
     case PlaylistFormat::Pls:
-        return QStringLiteral("PLS playlist (*.pls)");
+        return QCoreApplication::translate("Playlist", "PLS playlist (*.pls)");
     case PlaylistFormat::Xspf:
-        return QStringLiteral("XSPF playlist (*.xspf)");
+        return QCoreApplication::translate("Playlist", "XSPF playlist (*.xspf)");
     case PlaylistFormat::M3u8:
         break;
     }
-    return QStringLiteral("M3U8 playlist (*.m3u8)");
+    return QCoreApplication::translate("Playlist", "M3U8 playlist (*.m3u8)");
 }
 
 QStringList PlaylistSaveFilters() {
@@ -251,8 +252,9 @@ QStringList PlaylistSaveFilters() {
 }
 
 QStringList PlaylistOpenFilters() {
-    return {QStringLiteral("Playlists (*.m3u8 *.m3u *.pls *.xspf)"),
-            PlaylistFilter(PlaylistFormat::M3u8), QStringLiteral("M3U playlist (*.m3u)"),
+    return {QCoreApplication::translate("Playlist", "Playlists (*.m3u8 *.m3u *.pls *.xspf)"),
+            PlaylistFilter(PlaylistFormat::M3u8),
+            QCoreApplication::translate("Playlist", "M3U playlist (*.m3u)"),
             PlaylistFilter(PlaylistFormat::Pls), PlaylistFilter(PlaylistFormat::Xspf)};
 }
 

@@ -4,6 +4,7 @@
 
 #include "refhost/PlaylistImport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,7 +26,8 @@ namespace refhost {
 namespace {
 
 QString Entries(int count) {
-    return count == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(count);
+    return count == 1 ? QCoreApplication::translate("Playlist", "1 entry")
+                      : QCoreApplication::translate("Playlist", "%1 entries").arg(count);
 }
 
 // Gathers the entries of one playlist within the limits and counts what it leaves out.
@@ -85,34 +87,42 @@ public:
 
     PlaylistImport Finish() {
         if (longLines)
-            result.notes << (longLines == 1 ? QStringLiteral("%1 line longer than %2 characters "
-                                                             "was left out.")
-                                            : QStringLiteral("%1 lines longer than %2 characters "
-                                                             "were left out."))
+            result.notes << (longLines == 1
+                                 ? QCoreApplication::translate("Playlist",
+                                                               "%1 line longer than %2 characters "
+                                                               "was left out.")
+                                 : QCoreApplication::translate("Playlist",
+                                                               "%1 lines longer than %2 characters "
+                                                               "were left out."))
                                 .arg(longLines)
                                 .arg(kPlaylistLineLimit);
         if (overLimit)
-            result.notes << QStringLiteral("The playlist holds more than %1 entries; only the "
-                                           "first %1 were read.")
+            result.notes << QCoreApplication::translate(
+                                "Playlist", "The playlist holds more than %1 entries; only the "
+                                            "first %1 were read.")
                                 .arg(kPlaylistEntryLimit);
         if (tooLong)
-            result.notes << QStringLiteral("%1 with a location longer than %2 characters left "
-                                           "out.")
+            result.notes << QCoreApplication::translate(
+                                "Playlist", "%1 with a location longer than %2 characters left "
+                                            "out.")
                                 .arg(Entries(tooLong))
                                 .arg(kPlaylistLineLimit);
         if (nested)
-            result.notes << QStringLiteral("%1 naming a playlist file left out: playlists in a "
-                                           "playlist are not followed.")
+            result.notes << QCoreApplication::translate(
+                                "Playlist", "%1 naming a playlist file left out: playlists in a "
+                                            "playlist are not followed.")
                                 .arg(Entries(nested));
         if (withoutLocation)
-            result.notes << QStringLiteral("%1 without a location left out.")
+            result.notes << QCoreApplication::translate("Playlist",
+                                                        "%1 without a location left out.")
                                 .arg(Entries(withoutLocation));
         if (result.entries.empty() && result.error.isEmpty())
-            result.error = result.notes.isEmpty()
-                               ? QStringLiteral("The playlist holds no entries.")
-                               : QStringLiteral("The playlist holds no entries that can be "
-                                                "read. ") +
-                                     result.notes.join(QLatin1Char(' '));
+            result.error =
+                result.notes.isEmpty()
+                    ? QCoreApplication::translate("Playlist", "The playlist holds no entries.")
+                    : QCoreApplication::translate(
+                          "Playlist", "The playlist holds no entries that can be read.") +
+                          QLatin1Char(' ') + result.notes.join(QLatin1Char(' '));
         if (!result.error.isEmpty())
             result.notes.clear();
         return std::move(result);
@@ -122,11 +132,13 @@ public:
         if (result.entries.empty())
             result.error = why;
         else
-            result.notes << why +
-                                QStringLiteral(" The %1 before it %2 read.")
-                                    .arg(Entries(int(result.entries.size())),
-                                         result.entries.size() == 1 ? QStringLiteral("was")
-                                                                    : QStringLiteral("were"));
+            result.notes << why + QLatin1Char(' ') +
+                                (result.entries.size() == 1
+                                     ? QCoreApplication::translate(
+                                           "Playlist", "The 1 entry before it was read.")
+                                     : QCoreApplication::translate(
+                                           "Playlist", "The %1 entries before it were read.")
+                                           .arg(result.entries.size()));
     }
 
     static bool IsAddress(const QString& text) {
@@ -239,7 +251,8 @@ PlaylistImport ReadM3u(const QByteArray& bytes, const QString& folder, Collector
     QString source;
     const std::unique_ptr<QTemporaryDir> scratch = LibraryCopy(bytes, folder, &source);
     if (!scratch) {
-        collector.Damaged(QStringLiteral("The playlist could not be copied for reading."));
+        collector.Damaged(QCoreApplication::translate(
+            "Playlist", "The playlist could not be copied for reading."));
         return collector.Finish();
     }
     TotemPlParser* parser = totem_pl_parser_new();
@@ -250,7 +263,8 @@ PlaylistImport ReadM3u(const QByteArray& bytes, const QString& folder, Collector
     const TotemPlParserResult result = totem_pl_parser_parse(parser, uri.constData(), FALSE);
     g_object_unref(parser);
     if (result != TOTEM_PL_PARSER_RESULT_SUCCESS)
-        collector.Damaged(QStringLiteral("The file could not be read as an M3U playlist."));
+        collector.Damaged(QCoreApplication::translate(
+            "Playlist", "The file could not be read as an M3U playlist."));
     return collector.Finish();
 }
 
@@ -315,8 +329,9 @@ PlaylistImport ReadPls(const QString& text, Collector& collector) {
         }
     }
     if (!sawSection) {
-        collector.Damaged(QStringLiteral("The file is not a PLS playlist: it has no "
-                                         "[playlist] section."));
+        collector.Damaged(QCoreApplication::translate("Playlist",
+                                                      "The file is not a PLS playlist: it has no "
+                                                      "[playlist] section."));
         return collector.Finish();
     }
     for (const auto& [number, entry] : numbered)
@@ -367,8 +382,9 @@ PlaylistImport ReadXspf(const QByteArray& bytes, Collector& collector) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::DTD) {
             PlaylistImport refused;
-            refused.error = QStringLiteral("The playlist declares a document type, which an "
-                                           "XSPF playlist never does; it was not read.");
+            refused.error = QCoreApplication::translate(
+                "Playlist", "The playlist declares a document type, which an "
+                            "XSPF playlist never does; it was not read.");
             return refused;
         }
         if (token == QXmlStreamReader::StartElement) {
@@ -377,7 +393,8 @@ PlaylistImport ReadXspf(const QByteArray& bytes, Collector& collector) {
                 root = false;
                 if (name != QLatin1String("playlist")) {
                     PlaylistImport refused;
-                    refused.error = QStringLiteral("The file is XML but not an XSPF playlist.");
+                    refused.error = QCoreApplication::translate(
+                        "Playlist", "The file is XML but not an XSPF playlist.");
                     return refused;
                 }
                 continue;
@@ -424,15 +441,17 @@ PlaylistImport ReadXspf(const QByteArray& bytes, Collector& collector) {
     if (xml.hasError()) {
         if (root) {
             PlaylistImport refused;
-            refused.error = QStringLiteral("The file could not be read as an XSPF playlist "
-                                           "(line %1): %2")
+            refused.error = QCoreApplication::translate(
+                                "Playlist", "The file could not be read as an XSPF playlist "
+                                            "(line %1): %2")
                                 .arg(xml.lineNumber())
                                 .arg(xml.errorString());
             return refused;
         }
-        collector.Damaged(QStringLiteral("The playlist is damaged at line %1: %2")
-                              .arg(xml.lineNumber())
-                              .arg(xml.errorString()));
+        collector.Damaged(
+            QCoreApplication::translate("Playlist", "The playlist is damaged at line %1: %2")
+                .arg(xml.lineNumber())
+                .arg(xml.errorString()));
     }
     collector.LongLocations(tooLong);
     return collector.Finish();
@@ -451,16 +470,20 @@ PlaylistImport Refused(const QString& why) {
 PlaylistImport ReadPlaylist(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Refused(QStringLiteral("The playlist could not be opened: %1").arg(file.errorString()));
+        return Refused(
+            QCoreApplication::translate("Playlist", "The playlist could not be opened: %1")
+                .arg(file.errorString()));
     if (file.size() > kPlaylistByteLimit)
-        return Refused(QStringLiteral("The file is larger than %1 MB; it is not read as a "
-                                      "playlist.")
+        return Refused(QCoreApplication::translate(
+                           "Playlist", "The file is larger than %1 MB; it is not read as a "
+                                       "playlist.")
                            .arg(kPlaylistByteLimit >> 20));
     // Read with the limit whatever the size said: the file may be growing, or a device.
     const QByteArray bytes = file.read(kPlaylistByteLimit + 1);
     if (bytes.size() > kPlaylistByteLimit)
-        return Refused(QStringLiteral("The file is larger than %1 MB; it is not read as a "
-                                      "playlist.")
+        return Refused(QCoreApplication::translate(
+                           "Playlist", "The file is larger than %1 MB; it is not read as a "
+                                       "playlist.")
                            .arg(kPlaylistByteLimit >> 20));
     file.close();
     return ReadPlaylistData(bytes, QFileInfo(path).absolutePath());
@@ -478,11 +501,12 @@ QString StoredLocation(const ImportedEntry& entry, const QString& libraryDirecto
 
 PlaylistImport ReadPlaylistData(const QByteArray& bytes, const QString& folder) {
     if (bytes.size() > kPlaylistByteLimit)
-        return Refused(QStringLiteral("The file is larger than %1 MB; it is not read as a "
-                                      "playlist.")
+        return Refused(QCoreApplication::translate(
+                           "Playlist", "The file is larger than %1 MB; it is not read as a "
+                                       "playlist.")
                            .arg(kPlaylistByteLimit >> 20));
     if (bytes.trimmed().isEmpty())
-        return Refused(QStringLiteral("The playlist is empty."));
+        return Refused(QCoreApplication::translate("Playlist", "The playlist is empty."));
     Collector collector(folder);
 
     const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
@@ -498,13 +522,15 @@ PlaylistImport ReadPlaylistData(const QByteArray& bytes, const QString& folder) 
             return ReadXspf(bytes, collector);
         if (start.startsWith(QLatin1String("[playlist]"), Qt::CaseInsensitive))
             return ReadPls(text, collector);
-        return Refused(QStringLiteral("The playlist is in UTF-16; M3U playlists are read in "
-                                      "UTF-8 or in a single-byte code page."));
+        return Refused(QCoreApplication::translate(
+            "Playlist", "The playlist is in UTF-16; M3U playlists are read in "
+                        "UTF-8 or in a single-byte code page."));
     }
     for (char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 && c != '\n' && c != '\r' && c != '\t' && c != '\f')
-            return Refused(QStringLiteral("The file is not a playlist: it holds binary data."));
+            return Refused(QCoreApplication::translate(
+                "Playlist", "The file is not a playlist: it holds binary data."));
     }
     if (head.startsWith('<'))
         return ReadXspf(bytes, collector);

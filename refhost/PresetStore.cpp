@@ -1,10 +1,11 @@
 #include "refhost/PresetStore.h"
 
-#include <QDir>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include "platform/kernel/kqkernel.h"
 #include "refhost/HostText.h"
 #include "refhost/PlaylistFile.h"
+#include "refhost/PlaylistImport.h"
+#include "refhost/PlaylistPlace.h"
 #include "refhost/StoreDialogs.h"
 
 namespace refhost {
@@ -52,6 +55,19 @@ QString NumberSuffix(int n) { return QStringLiteral(" (%1)").arg(n); }
 
 QString NoFolderMessage(const QString& name) {
     return PresetStore::tr("There is no folder named \"%1\" in the library.").arg(Quoted(name));
+}
+
+// How many duplicates a question names before it only counts the rest.
+constexpr int kDuplicatesNamed = 10;
+
+// A file's name as the preset's name when nothing better is known: its base name, or the
+// address itself.
+QString NameFromLocation(const QString& location) {
+    const QString plain = SplitPlace(location).location;
+    const QUrl url(plain);
+    if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1 && !url.isLocalFile())
+        return plain;
+    return QFileInfo(url.isLocalFile() ? url.toLocalFile() : plain).completeBaseName();
 }
 
 // Said in brackets after "the current character set".
@@ -703,7 +719,7 @@ bool PresetStore::RemovePreset(PresetRecord* record) {
     return true;
 }
 
-int PresetStore::ScanDirectory(const QString& folder, const QString& directory) {
+int PresetStore::ScanDirectory(const QString& folder, const QString& directory, QWidget* parent) {
     static const QStringList media = {"*.mp3", "*.ogg", "*.oga", "*.opus", "*.flac", "*.wav",
                                       "*.m4a", "*.aac", "*.wma", "*.mp4", "*.m4v", "*.mkv",
                                       "*.webm", "*.avi", "*.mov", "*.mpg", "*.mpeg"};
@@ -724,6 +740,42 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory) 
     }
     const QFileInfoList files =
         dir.entryInfoList(media, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    struct Added {
+        int64_t id;
+        QString name, location;
+        bool duplicate;
+    };
+    std::vector<Added> rows;
+    QStringList duplicates;
+    const QSet<QString> held = LocationKeys(target);
+    for (const QFileInfo& file : files) {
+        // A file's name is not typed: one the list cannot show whole is cut, not refused.
+        const QString name = CutToCodePage(CleanName(file.completeBaseName()), kPresetNameLimit);
+        const QString location = file.absoluteFilePath();
+        if (name.isEmpty() || ToCodePage(location).size() > kLocationLimit)
+            continue;
+        const bool duplicate = held.contains(LocationKey(location));
+        if (duplicate)
+            duplicates << name;
+        rows.push_back({0, name, location, duplicate});
+    }
+    // A rescan finds every file it added before: asked once, for all of them.
+    if (!duplicates.isEmpty()) {
+        switch (AskAboutDuplicates(parent ? parent : defaultParent, folderName, duplicates)) {
+        case DuplicateChoice::Cancel:
+            return -1;
+        case DuplicateChoice::Skip:
+            rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                      [](const Added& row) { return row.duplicate; }),
+                       rows.end());
+            break;
+        case DuplicateChoice::AddAnyway:
+            break;
+        }
+    }
+    // Nothing new after the user skipped what the folder holds: nothing to write or tell.
+    if (rows.empty() && !duplicates.isEmpty())
+        return 0;
     const QString what = tr("The directory could not be added to the folder: %1.");
     // One write for the whole directory: each insert on its own waits for the disk, and a
     // scan that fails halfway leaves nothing behind.
@@ -731,27 +783,15 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory) 
         WriteFailed(what);
         return -1;
     }
-    std::optional<int64_t> folderId = target ? std::optional<int64_t>(target->id)
-                                             : db.EnsureFolder(Utf8(folderName));
+    std::optional<int64_t> folderId =
+        target ? std::optional<int64_t>(target->id) : db.EnsureFolder(Utf8(folderName));
     bool written = folderId.has_value();
-    int added = 0;
-    struct Added {
-        int64_t id;
-        QString name, location;
-    };
-    std::vector<Added> rows;
-    for (int i = 0; written && i < files.size(); ++i) {
-        const QFileInfo& file = files[i];
-        // A file's name is not typed: one the list cannot show whole is cut, not refused.
-        const QString name = CutToCodePage(CleanName(file.completeBaseName()), kPresetNameLimit);
-        const QString location = file.absoluteFilePath();
-        if (name.isEmpty() || ToCodePage(location).size() > kLocationLimit)
-            continue;
-        const std::optional<int64_t> id = db.AddPreset(*folderId, Utf8(name), Utf8(location));
+    for (size_t i = 0; written && i < rows.size(); ++i) {
+        const std::optional<int64_t> id =
+            db.AddPreset(*folderId, Utf8(rows[i].name), Utf8(rows[i].location));
         written = id.has_value();
         if (written)
-            rows.push_back({*id, name, location});
-        added += written ? 1 : 0;
+            rows[i].id = *id;
     }
     if (!written || !db.Commit()) {
         WriteFailed(what);
@@ -763,7 +803,7 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory) 
     for (const Added& row : rows)
         NewPreset(*scanned, row.id, row.name, row.location);
     Notify(kStoreFoldersChanged, nullptr);
-    return added;
+    return static_cast<int>(rows.size());
 }
 
 int PresetStore::ScanFolder(QWidget* parent, const char* shownName, QString* folder) {
@@ -779,8 +819,9 @@ int PresetStore::ScanFolder(QWidget* parent, const char* shownName, QString* fol
     QString directory;
     if (!dialogs.AskScanDirectory(over, name, directory))
         return -1;
-    const int added = ScanDirectory(name, directory);
-    if (added < 0)
+    const int added = ScanDirectory(name, directory, over);
+    // A scan the user cancelled at the question about duplicates leaves no problem.
+    if (added < 0 && !problem.isEmpty())
         dialogs.ShowError(over, problem);
     return added;
 }
@@ -788,18 +829,214 @@ int PresetStore::ScanFolder(QWidget* parent, const char* shownName, QString* fol
 bool PresetStore::Export(QWidget* parent, const QString& baseName,
                          const std::vector<PresetRecord*>& records) {
     QString path;
-    if (!dialogs.AskExportFile(parent, PlaylistFileName(baseName), path) || path.isEmpty())
+    PlaylistFormat format = PlaylistFormat::M3u8;
+    if (!dialogs.AskExportFile(parent, baseName, path, format) || path.isEmpty())
         return false;
     std::vector<PlaylistEntry> playlist;
     for (PresetRecord* record : records)
         if (const Preset* preset = EntryOf(record))
             playlist.push_back({NameOf(*preset), LocationOf(*preset)});
     QString error;
-    if (!WritePlaylist(path, playlist, &error)) {
+    if (!WritePlaylist(path, format, playlist, libraryDirectory, &error)) {
         dialogs.ShowError(parent, tr("The playlist could not be written: %1").arg(error));
         return false;
     }
     return true;
+}
+
+QString PresetStore::LocationKey(const QString& location) const {
+    const PlaceParts place = SplitPlace(location.trimmed());
+    QString plain = place.location;
+    const QUrl url(plain);
+    if (url.isLocalFile())
+        plain = url.toLocalFile();
+    else if (url.isValid() && url.scheme().size() > 1)
+        return JoinPlace(plain, place.positionMs);
+    if (QDir::isRelativePath(plain) && !libraryDirectory.isEmpty())
+        plain = QDir(libraryDirectory).absoluteFilePath(plain);
+    return JoinPlace(QDir::cleanPath(plain), place.positionMs);
+}
+
+QSet<QString> PresetStore::LocationKeys(const Folder* folder) const {
+    QSet<QString> keys;
+    if (folder)
+        for (const Preset* preset : folder->presets)
+            keys.insert(LocationKey(LocationOf(*preset)));
+    return keys;
+}
+
+bool PresetStore::HoldsLocation(const QString& folder, const QString& location) const {
+    return LocationKeys(FolderNamed(CleanName(folder))).contains(LocationKey(location));
+}
+
+DuplicateChoice PresetStore::AskAboutDuplicates(QWidget* parent, const QString& folder,
+                                                const QStringList& names) {
+    const Folder* found = FolderNamed(folder);
+    return dialogs.AskDuplicates(parent, found ? found->name : folder,
+                                 names.mid(0, kDuplicatesNamed), static_cast<int>(names.size()));
+}
+
+int PresetStore::ImportPlaylist(QWidget* parent, const QString& path, const QString& folder) {
+    problem.clear();
+    QWidget* over = parent ? parent : defaultParent;
+    const QString folderName = CleanName(folder);
+    const Folder* target = FolderNamed(folderName);
+    if (!target) {
+        const QString folderProblem = FolderNameProblem(folderName, std::nullopt);
+        if (!folderProblem.isEmpty()) {
+            Fail(folderProblem);
+            dialogs.ShowError(over, problem);
+            return -1;
+        }
+    }
+    const PlaylistImport read = ReadPlaylist(path);
+    if (!read.Ok()) {
+        Fail(QCoreApplication::translate("PresetStore", "The playlist %1 could not be imported: %2")
+                 .arg(QDir::toNativeSeparators(path), read.error));
+        dialogs.ShowError(over, problem);
+        return -1;
+    }
+    QStringList notes = read.notes;
+    struct Entry {
+        QString name, location;
+        bool duplicate;
+        int64_t id;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(read.entries.size());
+    QSet<QString> held = LocationKeys(target);
+    QStringList duplicates;
+    int tooLong = 0;
+    for (const ImportedEntry& imported : read.entries) {
+        const QString location = StoredLocation(imported, libraryDirectory);
+        if (location.isEmpty())
+            continue;
+        if (ToCodePage(location).size() > kLocationLimit) {
+            ++tooLong;
+            continue;
+        }
+        // Nobody typed these titles: one too long for the list is cut, not refused.
+        QString name = CleanName(imported.title);
+        if (name.isEmpty())
+            name = CleanName(NameFromLocation(location));
+        if (name.isEmpty())
+            name = CleanName(location);
+        name = CutToCodePage(name, kPresetNameLimit);
+        if (name.isEmpty())
+            continue;
+        const QString key = LocationKey(location);
+        // The same location twice in the playlist is a duplicate of the first one too.
+        const bool duplicate = held.contains(key);
+        held.insert(key);
+        if (duplicate)
+            duplicates << name;
+        entries.push_back({name, location, duplicate, 0});
+    }
+    if (tooLong > 0)
+        notes << QCoreApplication::translate(
+                     "PresetStore",
+                     "%n entry(s) left out: the location is longer than %1 bytes in the current "
+                     "character set (%2).",
+                     nullptr, tooLong)
+                     .arg(kLocationLimit)
+                     .arg(CodePageNote());
+    if (!duplicates.isEmpty()) {
+        switch (AskAboutDuplicates(over, folderName, duplicates)) {
+        case DuplicateChoice::Cancel:
+            return -1;
+        case DuplicateChoice::Skip:
+            entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                         [](const Entry& entry) { return entry.duplicate; }),
+                          entries.end());
+            notes << QCoreApplication::translate("PresetStore",
+                                                 "%n preset(s) the folder holds already left out.",
+                                                 nullptr, int(duplicates.size()));
+            break;
+        case DuplicateChoice::AddAnyway:
+            break;
+        }
+    }
+    if (entries.empty()) {
+        // Nothing new: a new folder is not made empty, and what was left out is told.
+        QString message =
+            duplicates.isEmpty()
+                ? QCoreApplication::translate("PresetStore",
+                                              "The playlist %1 holds nothing that can be imported.")
+                      .arg(QDir::toNativeSeparators(path))
+                : QCoreApplication::translate("PresetStore", "Nothing new was imported from %1.")
+                      .arg(QDir::toNativeSeparators(path));
+        for (const QString& note : notes)
+            message += QLatin1Char('\n') + note;
+        if (!duplicates.isEmpty()) {
+            dialogs.ShowNotice(over, message);
+            return 0;
+        }
+        Fail(message);
+        dialogs.ShowError(over, message);
+        return -1;
+    }
+    const QString what = tr("The playlist could not be imported into the library: %1.");
+    // The folder and every entry go in together or not at all.
+    if (!db.Begin()) {
+        WriteFailed(what);
+        dialogs.ShowError(over, problem);
+        return -1;
+    }
+    std::optional<int64_t> folderId =
+        target ? std::optional<int64_t>(target->id) : db.EnsureFolder(Utf8(folderName));
+    bool written = folderId.has_value();
+    for (size_t i = 0; written && i < entries.size(); ++i) {
+        const std::optional<int64_t> id =
+            db.AddPreset(*folderId, Utf8(entries[i].name), Utf8(entries[i].location));
+        written = id.has_value();
+        if (written)
+            entries[i].id = *id;
+    }
+    if (!written || !db.Commit()) {
+        WriteFailed(what);
+        db.Rollback();
+        dialogs.ShowError(over, problem);
+        return -1;
+    }
+    bool made = false;
+    Folder* into = TakeFolder(*folderId, folderName, &made);
+    for (const Entry& entry : entries)
+        NewPreset(*into, entry.id, entry.name, entry.location);
+    Notify(kStoreFoldersChanged, nullptr);
+    if (!notes.isEmpty()) {
+        QString message =
+            QCoreApplication::translate("PresetStore", "%n preset(s) imported into \"%1\".",
+                                        nullptr, int(entries.size()))
+                .arg(into->name);
+        for (const QString& note : notes)
+            message += QLatin1Char('\n') + note;
+        dialogs.ShowNotice(over, message);
+    }
+    return static_cast<int>(entries.size());
+}
+
+int PresetStore::ImportPlaylist(QWidget* parent, QString* folder) {
+    QWidget* over = parent ? parent : defaultParent;
+    QString path;
+    if (!dialogs.AskImportFile(over, path) || path.isEmpty())
+        return -1;
+    // A playlist usually becomes a folder of its own name.
+    QString name = CleanName(QFileInfo(path).completeBaseName());
+    // Asked again with what the user typed until the name is one the store takes.
+    for (;;) {
+        if (!dialogs.AskImportFolder(over, name, FolderNames()))
+            return -1;
+        name = CleanName(name);
+        if (FolderNamed(name))
+            break;
+        const QString folderProblem = FolderNameProblem(name, std::nullopt);
+        if (folderProblem.isEmpty())
+            break;
+        dialogs.ShowError(over, folderProblem);
+    }
+    if (folder)
+        *folder = FolderNamed(name) ? FolderNamed(name)->name : name;
+    return ImportPlaylist(over, path, name);
 }
 
 // ---- IPresetStore ---------------------------------------------------------------------------
@@ -898,6 +1135,15 @@ HRESULT32 PresetStore::AddPlace(CKQWindow* parent, IPlayer* player, int32_t flag
         QString name = fields.name;
         if (name.trimmed().isEmpty())
             name = QFileInfo(fields.location).completeBaseName();
+        // Skipping a preset the folder holds adds nothing; cancelling goes back to the dialog.
+        if (HoldsLocation(fields.folder, fields.location)) {
+            const DuplicateChoice choice =
+                AskAboutDuplicates(parentWidget, fields.folder, {CleanName(name)});
+            if (choice == DuplicateChoice::Skip)
+                return KQ_OK;
+            if (choice == DuplicateChoice::Cancel)
+                continue;
+        }
         if (AddPreset(fields.folder, name, fields.location))
             return KQ_OK;
         dialogs.ShowError(parentWidget, problem);
@@ -930,6 +1176,9 @@ HRESULT32 PresetStore::SavePlace(QWidget* parent, IPlayer* player, const QString
     // Nobody typed the clip's title: one too long for the list is cut, not refused.
     fields.name = CutToCodePage(fields.name, kPresetNameLimit);
     if (!ask) {
+        if (HoldsLocation(fields.folder, fields.location) &&
+            AskAboutDuplicates(parent, fields.folder, {fields.name}) != DuplicateChoice::AddAnyway)
+            return KQ_OK;
         if (AddPreset(fields.folder, fields.name, fields.location))
             return KQ_OK;
         dialogs.ShowError(parent, problem);
@@ -941,6 +1190,15 @@ HRESULT32 PresetStore::SavePlace(QWidget* parent, IPlayer* player, const QString
         QString name = fields.name;
         if (name.trimmed().isEmpty())
             name = QFileInfo(fields.location).completeBaseName();
+        // Skipping a preset the folder holds adds nothing; cancelling goes back to the dialog.
+        if (HoldsLocation(fields.folder, fields.location)) {
+            const DuplicateChoice choice =
+                AskAboutDuplicates(parent, fields.folder, {CleanName(name)});
+            if (choice == DuplicateChoice::Skip)
+                return KQ_OK;
+            if (choice == DuplicateChoice::Cancel)
+                continue;
+        }
         if (AddPreset(fields.folder, name, fields.location))
             return KQ_OK;
         dialogs.ShowError(parent, problem);

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -84,6 +85,9 @@ public:
     void SetPresetActiveQuery(std::function<bool()> query) { presetActiveQuery = std::move(query); }
     // The player's position in milliseconds, kept with a saved current place.
     void SetPositionQuery(std::function<int64_t()> query) { positionQuery = std::move(query); }
+    // The directory relative locations are taken from (the library's data directory).
+    void SetLibraryDirectory(const QString& directory) { libraryDirectory = directory; }
+    const QString& LibraryDirectory() const { return libraryDirectory; }
 
     // The library's folder names, whole.
     QStringList FolderNames() const;
@@ -112,8 +116,10 @@ public:
     bool RenamePreset(PresetRecord* record, const QString& newName);
     bool RemovePreset(PresetRecord* record);
     // Adds every media file of the directory (not its subdirectories) to the folder, in
-    // name order, all or none; returns how many, or -1 when nothing could be added.
-    int ScanDirectory(const QString& folder, const QString& directory);
+    // name order, all or none; returns how many, or -1 when nothing could be added. Files the
+    // folder holds already are pointed out once for the whole scan (over `parent`), and
+    // skipped or added as the user says; -1 with no problem when the user cancelled.
+    int ScanDirectory(const QString& folder, const QString& directory, QWidget* parent = nullptr);
     // The bar's scan of the folder it names: asks for the directory and scans it. -1 when
     // the user cancelled or the scan failed (the user has been told why); `folder` receives
     // the folder's name.
@@ -125,6 +131,19 @@ public:
     // the user what went wrong. KQ_OK when saved, 1 when the user cancelled at once.
     HRESULT32 SavePlace(QWidget* parent, IPlayer* player, const QString& folder, bool ask,
                         const std::function<int64_t()>& position);
+
+    // Adds the entries of the playlist file to the folder (made when there is none), in the
+    // playlist's order and all or none, and tells the sinks once. Titles are cut to the
+    // name limit; entries over the location limit are left out; entries the folder holds
+    // already are pointed out and skipped or added as the user says. What could not be read
+    // and what was left out is told to the user over `parent`. Returns how many were added,
+    // or -1 when nothing changed (the user has been told why, unless they cancelled).
+    int ImportPlaylist(QWidget* parent, const QString& path, const QString& folder);
+    // Asks for the playlist file and the folder, then imports; `folder` receives the folder.
+    int ImportPlaylist(QWidget* parent, QString* folder = nullptr);
+    // Whether the folder holds a preset at the location (a relative location taken from the
+    // library's directory).
+    bool HoldsLocation(const QString& folder, const QString& location) const;
 
     // Writes the current folder now if a pick has not been written yet; a write that fails
     // is told to the user once (and again only after one worked). False when it failed.
@@ -204,6 +223,12 @@ private:
     std::vector<PresetRecord*> RecordsIn(const Folder& folder) const;
     QWidget* ParentOf(CKQWindow* window) const;
     bool Export(QWidget* parent, const QString& baseName, const std::vector<PresetRecord*>& records);
+    // A location as duplicates are told apart: absolute and clean, with its place.
+    QString LocationKey(const QString& location) const;
+    QSet<QString> LocationKeys(const Folder* folder) const;
+    // Asks about the named presets of the folder that are there already.
+    DuplicateChoice AskAboutDuplicates(QWidget* parent, const QString& folder,
+                                       const QStringList& names);
     bool RemoveFolderWithId(int64_t id);
     bool WriteEdit(Preset& preset, const PresetFields& fields);
     QString EditProblem(const PresetFields& fields) const;
@@ -228,6 +253,7 @@ private:
     std::function<void(const QString&, const QString&)> playHandler;
     std::function<bool()> presetActiveQuery;
     std::function<int64_t()> positionQuery;
+    QString libraryDirectory;
 
     std::vector<std::unique_ptr<Folder>> folders;  // display order
     std::unordered_map<int64_t, Folder*> foldersById;

@@ -18,6 +18,7 @@
 //   answer DIALOG key=value|key=value, cancel DIALOG
 //                      the next dialog is filled and accepted, or cancelled
 //   tools N            the Nth item of the Tools menu, when it is enabled
+//   menu NAME          the main menus' command of that object name (importPlaylist, ...)
 //   open TITLE|SOURCE  play a clip of the host's own
 //   float, dock, hide, show, closeframe, moveframe X Y (screen), moveframe area
 //   play, pause, stop, wait MS

@@ -100,6 +100,13 @@
         <source>(preset)</source>
         <translation>(Voreinstellung)</translation>
     </message>
+    <message numerus="yes">
+        <source>%n preset(s) imported into &quot;%1&quot;.</source>
+        <translation>
+            <numerusform>%n Voreinstellung nach „%1“ importiert.</numerusform>
+            <numerusform>%n Voreinstellungen nach „%1“ importiert.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>HostDialogs</name>
@@ -140,10 +147,6 @@
         <translation>Wiedergabeliste exportieren</translation>
     </message>
     <message>
-        <source>Playlists (*.m3u)</source>
-        <translation>Wiedergabelisten (*.m3u)</translation>
-    </message>
-    <message>
         <source>Scan a Directory into &quot;%1&quot;</source>
         <translation>Verzeichnis in „%1“ einlesen</translation>
     </message>
@@ -170,6 +173,44 @@
     <message>
         <source>New &amp;name:</source>
         <translation>Neuer &amp;Name:</translation>
+    </message>
+    <message>
+        <source>Import Playlist</source>
+        <translation>Wiedergabeliste importieren</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Into the &amp;folder:</source>
+        <translation>In den &amp;Ordner:</translation>
+    </message>
+    <message numerus="yes">
+        <source>The folder &quot;%1&quot; already holds %n of these location(s):</source>
+        <translation>
+            <numerusform>Der Ordner „%1“ enthält %n dieser Adressen bereits:</numerusform>
+            <numerusform>Der Ordner „%1“ enthält %n dieser Adressen bereits:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>und %n weitere</numerusform>
+            <numerusform>und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Duplicate Presets</source>
+        <translation>Doppelte Voreinstellungen</translation>
+    </message>
+    <message>
+        <source>&amp;Skip Them</source>
+        <translation>&amp;Überspringen</translation>
+    </message>
+    <message>
+        <source>&amp;Add Anyway</source>
+        <translation>Trotzdem &amp;hinzufügen</translation>
     </message>
 </context>
 <context>
@@ -275,6 +316,10 @@
         <source>Nothing playing</source>
         <translation>Keine Wiedergabe</translation>
     </message>
+    <message>
+        <source>&amp;Import Playlist...</source>
+        <translation>Wiedergabeliste &amp;importieren...</translation>
+    </message>
 </context>
 <context>
     <name>ModuleLoader</name>
@@ -327,6 +372,125 @@
     <message>
         <source>The presets bar floats in its own window (View &gt; Dock).</source>
         <translation>Die Voreinstellungsleiste schwebt in einem eigenen Fenster (Ansicht &gt; Voreinstellungsleiste andocken).</translation>
+    </message>
+</context>
+<context>
+    <name>Playlist</name>
+    <message>
+        <source>PLS playlist (*.pls)</source>
+        <translation>PLS-Wiedergabeliste (*.pls)</translation>
+    </message>
+    <message>
+        <source>XSPF playlist (*.xspf)</source>
+        <translation>XSPF-Wiedergabeliste (*.xspf)</translation>
+    </message>
+    <message>
+        <source>M3U8 playlist (*.m3u8)</source>
+        <translation>M3U8-Wiedergabeliste (*.m3u8)</translation>
+    </message>
+    <message>
+        <source>Playlists (*.m3u8 *.m3u *.pls *.xspf)</source>
+        <translation>Wiedergabelisten (*.m3u8 *.m3u *.pls *.xspf)</translation>
+    </message>
+    <message>
+        <source>M3U playlist (*.m3u)</source>
+        <translation>M3U-Wiedergabeliste (*.m3u)</translation>
+    </message>
+    <message>
+        <source>1 entry</source>
+        <translation>1 Eintrag</translation>
+    </message>
+    <message>
+        <source>%1 entries</source>
+        <translation>%1 Einträge</translation>
+    </message>
+    <message>
+        <source>%1 line longer than %2 characters was left out.</source>
+        <translation>%1 Zeile mit mehr als %2 Zeichen wurde ausgelassen.</translation>
+    </message>
+    <message>
+        <source>%1 lines longer than %2 characters were left out.</source>
+        <translation>%1 Zeilen mit mehr als %2 Zeichen wurden ausgelassen.</translation>
+    </message>
+    <message>
+        <source>The playlist holds more than %1 entries; only the first %1 were read.</source>
+        <translation>Die Wiedergabeliste enthält mehr als %1 Einträge; nur die ersten %1 wurden gelesen.</translation>
+    </message>
+    <message>
+        <source>%1 with a location longer than %2 characters left out.</source>
+        <translation>%1 mit einer Adresse von mehr als %2 Zeichen ausgelassen.</translation>
+    </message>
+    <message>
+        <source>%1 naming a playlist file left out: playlists in a playlist are not followed.</source>
+        <translation>%1 mit einer Wiedergabelisten-Datei ausgelassen: Wiedergabelisten in einer Wiedergabeliste werden nicht verfolgt.</translation>
+    </message>
+    <message>
+        <source>%1 without a location left out.</source>
+        <translation>%1 ohne Adresse ausgelassen.</translation>
+    </message>
+    <message>
+        <source>The playlist holds no entries.</source>
+        <translation>Die Wiedergabeliste enthält keine Einträge.</translation>
+    </message>
+    <message>
+        <source>The playlist holds no entries that can be read.</source>
+        <translation>Die Wiedergabeliste enthält keine lesbaren Einträge.</translation>
+    </message>
+    <message>
+        <source>The 1 entry before it was read.</source>
+        <translation>Der 1 Eintrag davor wurde gelesen.</translation>
+    </message>
+    <message>
+        <source>The %1 entries before it were read.</source>
+        <translation>Die %1 Einträge davor wurden gelesen.</translation>
+    </message>
+    <message>
+        <source>The playlist could not be copied for reading.</source>
+        <translation>Die Wiedergabeliste konnte zum Lesen nicht kopiert werden.</translation>
+    </message>
+    <message>
+        <source>The file could not be read as an M3U playlist.</source>
+        <translation>Die Datei konnte nicht als M3U-Wiedergabeliste gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The file is not a PLS playlist: it has no [playlist] section.</source>
+        <translation>Die Datei ist keine PLS-Wiedergabeliste: Ihr fehlt der Abschnitt [playlist].</translation>
+    </message>
+    <message>
+        <source>The playlist declares a document type, which an XSPF playlist never does; it was not read.</source>
+        <translation>Die Wiedergabeliste gibt einen Dokumenttyp an, was eine XSPF-Wiedergabeliste nie tut; sie wurde nicht gelesen.</translation>
+    </message>
+    <message>
+        <source>The file is XML but not an XSPF playlist.</source>
+        <translation>Die Datei ist XML, aber keine XSPF-Wiedergabeliste.</translation>
+    </message>
+    <message>
+        <source>The file could not be read as an XSPF playlist (line %1): %2</source>
+        <translation>Die Datei konnte nicht als XSPF-Wiedergabeliste gelesen werden (Zeile %1): %2</translation>
+    </message>
+    <message>
+        <source>The playlist is damaged at line %1: %2</source>
+        <translation>Die Wiedergabeliste ist in Zeile %1 beschädigt: %2</translation>
+    </message>
+    <message>
+        <source>The playlist could not be opened: %1</source>
+        <translation>Die Wiedergabeliste konnte nicht geöffnet werden: %1</translation>
+    </message>
+    <message>
+        <source>The file is larger than %1 MB; it is not read as a playlist.</source>
+        <translation>Die Datei ist größer als %1 MB; sie wird nicht als Wiedergabeliste gelesen.</translation>
+    </message>
+    <message>
+        <source>The playlist is empty.</source>
+        <translation>Die Wiedergabeliste ist leer.</translation>
+    </message>
+    <message>
+        <source>The playlist is in UTF-16; M3U playlists are read in UTF-8 or in a single-byte code page.</source>
+        <translation>Die Wiedergabeliste ist in UTF-16; M3U-Wiedergabelisten werden in UTF-8 oder in einer Ein-Byte-Codepage gelesen.</translation>
+    </message>
+    <message>
+        <source>The file is not a playlist: it holds binary data.</source>
+        <translation>Die Datei ist keine Wiedergabeliste: Sie enthält Binärdaten.</translation>
     </message>
 </context>
 <context>
@@ -634,6 +798,43 @@
     <message>
         <source>Delete the preset &quot;%1&quot;?</source>
         <translation>Die Voreinstellung „%1“ löschen?</translation>
+    </message>
+    <message>
+        <source>The playlist %1 could not be imported: %2</source>
+        <translation>Die Wiedergabeliste %1 konnte nicht importiert werden: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(s) left out: the location is longer than %1 bytes in the current character set (%2).</source>
+        <translation>
+            <numerusform>%n Eintrag ausgelassen: Die Adresse ist im aktuellen Zeichensatz (%2) länger als %1 Bytes.</numerusform>
+            <numerusform>%n Einträge ausgelassen: Die Adresse ist im aktuellen Zeichensatz (%2) länger als %1 Bytes.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n preset(s) the folder holds already left out.</source>
+        <translation>
+            <numerusform>%n Voreinstellung, die der Ordner bereits enthält, ausgelassen.</numerusform>
+            <numerusform>%n Voreinstellungen, die der Ordner bereits enthält, ausgelassen.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The playlist %1 holds nothing that can be imported.</source>
+        <translation>Die Wiedergabeliste %1 enthält nichts, was importiert werden kann.</translation>
+    </message>
+    <message>
+        <source>Nothing new was imported from %1.</source>
+        <translation>Aus %1 wurde nichts Neues importiert.</translation>
+    </message>
+    <message>
+        <source>The playlist could not be imported into the library: %1.</source>
+        <translation>Die Wiedergabeliste konnte nicht in die Bibliothek importiert werden: %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n preset(s) imported into &quot;%1&quot;.</source>
+        <translation>
+            <numerusform>%n Voreinstellung nach „%1“ importiert.</numerusform>
+            <numerusform>%n Voreinstellungen nach „%1“ importiert.</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

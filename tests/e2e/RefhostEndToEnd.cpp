@@ -145,6 +145,48 @@ TEST(RefhostEndToEnd, TheBarExportsTheFolderItShowsWhateverItsNameWasInTheLibrar
     EXPECT_EQ(text.find("First"), std::string::npos) << text;
 }
 
+// A playlist imported through the File menu into a new folder: the bar offers the folder,
+// lists the entries in the playlist's order, and its exports write them back.
+TEST(RefhostEndToEnd, APlaylistImportedFromTheFileMenuIsListedInTheBar) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString data = work.filePath("data");
+    const QString source = work.filePath("road trip.pls");
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[playlist]\nFile1=http://example.org/one\nTitle1=First Stop\n"
+                   "File2=http://example.org/two\nTitle2=Second Stop\n"
+                   "File3=http://example.org/three\nTitle3=Third Stop\nNumberOfEntries=3\n");
+    }
+    const QString folder = work.filePath("folder");
+    const QString preset = work.filePath("preset");
+    const HostRun run =
+        RunHost(data, {"answer importFile file=" + source, "answer importFolder folder=Road Trip",
+                       "menu importPlaylist", "folder Road Trip", "choose 2011",
+                       "answer exportFile file=" + folder + "|type=xspf", "click", "choose 2006",
+                       "answer exportFile file=" + preset, "rightclick 1"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+
+    refhost::PresetDatabase library;
+    ASSERT_TRUE(library.Open(QDir(data).filePath("presets.sqlite").toStdString(), false));
+    std::vector<std::string> names;
+    for (const refhost::PresetRow& row : library.Presets())
+        if (row.folderName == "Road Trip")
+            names.push_back(row.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"First Stop", "Second Stop", "Third Stop"}));
+
+    QFile folderFile(folder + ".xspf");
+    ASSERT_TRUE(folderFile.open(QIODevice::ReadOnly)) << run.output;
+    const std::string xspf = folderFile.readAll().toStdString();
+    const size_t first = xspf.find("First Stop"), third = xspf.find("Third Stop");
+    EXPECT_TRUE(first != std::string::npos && third != std::string::npos && first < third) << xspf;
+    QFile presetFile(preset + ".m3u8");
+    ASSERT_TRUE(presetFile.open(QIODevice::ReadOnly)) << run.output;
+    EXPECT_EQ(presetFile.readAll().toStdString(),
+              "#EXTM3U\n#EXTINF:-1,Second Stop\nhttp://example.org/two\n");
+}
+
 // Another program holds the library for writing: the add is refused, the user is told, and a
 // script that did not expect that message fails.
 TEST(RefhostEndToEnd, AnAddTheLockedLibraryRefusesFailsTheScript) {

@@ -241,6 +241,7 @@ TEST_F(HostLanguageTest, EveryDialogOfTheHostSpeaksGermanWithTheGermanTranslatio
     QString text;
     QString other;
     refhost::PresetFields fields;
+    refhost::PlaylistFormat format = refhost::PlaylistFormat::M3u8;
     const std::vector<std::pair<const char*, std::function<void()>>> opens = {
         {"new folder", [&] { dialogs.AskNewFolder(nullptr, text); }},
         {"rename folder", [&] { dialogs.AskRenameFolder(nullptr, QStringLiteral("Radio"), text); }},
@@ -251,7 +252,10 @@ TEST_F(HostLanguageTest, EveryDialogOfTheHostSpeaksGermanWithTheGermanTranslatio
         {"error", [&] { dialogs.ShowError(nullptr, QString()); }},
         {"notice", [&] { dialogs.ShowNotice(nullptr, QString()); }},
         {"organize", [&] { dialogs.Organize(nullptr, store); }},
-        {"export", [&] { dialogs.AskExportFile(nullptr, QStringLiteral("x.m3u"), text); }},
+        {"export", [&] { dialogs.AskExportFile(nullptr, QStringLiteral("x"), text, format); }},
+        {"import", [&] { dialogs.AskImportFile(nullptr, text); }},
+        {"import folder", [&] { dialogs.AskImportFolder(nullptr, text, {}); }},
+        {"duplicates", [&] { dialogs.AskDuplicates(nullptr, QString(), {}, 1); }},
         {"scan", [&] { dialogs.AskScanDirectory(nullptr, QString(), text); }},
     };
     std::vector<Texts> english;
