@@ -3,13 +3,13 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMainWindow>
 
 #include <cstdint>
 #include <vector>
 
 class QAction;
-class QLabel;
 class QMenu;
 class QPushButton;
 
@@ -17,6 +17,25 @@ namespace refhost {
 
 class PanelArea;
 class TitleStrip;
+
+// A line of text that never widens its window: it shows as much as its width holds, with an
+// ellipsis where it was cut, and the whole text in its tooltip.
+class ElidedLabel final : public QLabel {
+public:
+    explicit ElidedLabel(Qt::TextElideMode mode, QWidget* parent = nullptr);
+    void SetFullText(const QString& text);
+    const QString& FullText() const { return full; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void Elide();
+
+    Qt::TextElideMode mode;
+    QString full;
+};
 
 class MainWindow final : public QMainWindow {
     Q_DECLARE_TR_FUNCTIONS(MainWindow)
@@ -47,8 +66,8 @@ public:
     QPushButton* playButton;
     QPushButton* pauseButton;
     QPushButton* stopButton;
-    QLabel* titleLabel;
-    QLabel* sourceLabel;
+    ElidedLabel* titleLabel;
+    ElidedLabel* sourceLabel;
     QLabel* stateLabel;
     TitleStrip* titleStrip;
     PanelArea* panelArea;
