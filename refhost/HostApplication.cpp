@@ -255,6 +255,12 @@ bool HostApplication::Start() {
     QObject::connect(w->playAction, &QAction::triggered, w, [this] { player.Play(); });
     QObject::connect(w->pauseAction, &QAction::triggered, w, [this] { player.Pause(); });
     QObject::connect(w->stopAction, &QAction::triggered, w, [this] { player.Stop(); });
+    // Quitting closes the floating frame too, which docks the bar but is no wish to: the
+    // bar's place is kept as it was before.
+    w->onClosing = [this] {
+        SaveBarPlace();
+        ending = true;
+    };
     w->panelArea->onResized = [this](const QSize&) {
         if (panel && !floating)
             PlaceDocked();
@@ -442,7 +448,7 @@ void HostApplication::Dock() {
 }
 
 void HostApplication::SaveBarPlace() {
-    if (!panel || !preferences || !window)
+    if (!panel || !preferences || !window || ending)
         return;
     preferences->SetHostValue(QString::fromLatin1(kBarFloatsKey), floating);
     if (!floating) {
@@ -783,7 +789,10 @@ bool HostApplication::SaveScreenshot(const QString& path) {
     QRect bounds;
     for (QWidget* shot : shots)
         bounds |= shot->geometry().adjusted(0, -band, 0, 0);
-    QPixmap canvas(bounds.size());
+    // In the screen's own pixels, so a picture of a screen shown at twice the size is sharp.
+    const qreal ratio = window->devicePixelRatioF();
+    QPixmap canvas(bounds.size() * ratio);
+    canvas.setDevicePixelRatio(ratio);
     canvas.fill(QColor(0x3c, 0x3f, 0x41));
     QPainter painter(&canvas);
     for (QWidget* shot : shots) {

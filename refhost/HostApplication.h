@@ -117,6 +117,7 @@ private:
     QPointer<QWidget> floatingFrame;
     std::unique_ptr<QObject> frameWatcher;
     bool placeSavePending = false;
+    bool ending = false;  // the main window has closed: the host is on its way out
     QTimer clock;
     std::deque<QString> pendingActions;
     std::deque<uint32_t> menuChoices;

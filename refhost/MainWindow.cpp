@@ -160,8 +160,11 @@ void MainWindow::ShowClip(const QString& title, const QString& source, const QSt
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        QCoreApplication::quit();
+    if (!event->isAccepted())
+        return;
+    if (onClosing)
+        onClosing();
+    QCoreApplication::quit();
 }
 
 } // namespace refhost

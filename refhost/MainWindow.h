@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -71,6 +72,8 @@ public:
     QLabel* stateLabel;
     TitleStrip* titleStrip;
     PanelArea* panelArea;
+    // Called when the window has agreed to close, before the host's other windows are.
+    std::function<void()> onClosing;
 
 protected:
     // The host ends with its main window, whatever other windows (a floating bar) are open.
