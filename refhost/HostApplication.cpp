@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include "host/IResourceManager.h"
 #include "host/toolkit/CKQFont.h"
@@ -67,6 +69,66 @@ QSize FirstWindowSize(const QWidget& w) {
     return size;
 }
 
+// The host's own settings for the bar's place, kept beside the bar's numbered preferences.
+const char* const kBarFloatsKey = "barFloats";
+const char* const kFloatingPositionKey = "floatingPosition";  // the frame's outer corner
+const char* const kFloatingSizeKey = "floatingSize";          // the bar's size inside it
+const char* const kDockedHeightKey = "dockedHeight";
+
+// The corner that puts a window of the outer size inside the work area, moved as little as
+// it can; a window larger than the area starts at its near edge.
+QPoint KeptInside(const QRect& work, QPoint p, const QSize& outer) {
+    p.setX(std::max(work.left(), std::min(p.x(), work.right() + 1 - outer.width())));
+    p.setY(std::max(work.top(), std::min(p.y(), work.bottom() + 1 - outer.height())));
+    return p;
+}
+
+// The work areas of the screens there are now: the toolkit's for the main screen (which a
+// test may set), and each other screen's own.
+QList<QRect> WorkAreas() {
+    CKQxRect main{0, 0, 0, 0};
+    CKQSystemInfo::GetWorkArea(&main);
+    QList<QRect> areas{QRect(QPoint(main.left, main.top), QPoint(main.right - 1, main.bottom - 1))};
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != primary)
+            areas.append(screen->availableGeometry());
+    return areas;
+}
+
+// The work area a window belongs on: the one it overlaps most, or, when it is off every
+// one (its screen gone, or the desktop smaller than when it was saved), the nearest.
+QRect AreaFor(const QRect& outer) {
+    const QList<QRect> areas = WorkAreas();
+    QRect best;
+    qint64 bestOverlap = 0;
+    for (const QRect& area : areas) {
+        const QRect common = area.intersected(outer);
+        const qint64 overlap = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+        if (overlap > bestOverlap) {
+            bestOverlap = overlap;
+            best = area;
+        }
+    }
+    if (bestOverlap > 0)
+        return best;
+    qint64 nearest = -1;
+    const QPoint c = outer.center();
+    for (const QRect& area : areas) {
+        if (area.isEmpty())
+            continue;
+        const qint64 dx = c.x() < area.left() ? area.left() - c.x()
+                                               : (c.x() > area.right() ? c.x() - area.right() : 0);
+        const qint64 dy = c.y() < area.top() ? area.top() - c.y()
+                                              : (c.y() > area.bottom() ? c.y() - area.bottom() : 0);
+        if (nearest < 0 || dx * dx + dy * dy < nearest) {
+            nearest = dx * dx + dy * dy;
+            best = area;
+        }
+    }
+    return best;
+}
+
 // Where the bar floats: close to the panel area it leaves, on the work area of the main
 // window's screen, and with its corner outside the panel area, which would dock it again
 // at once. Below the area first, then above it, then beside the main window.
@@ -81,14 +143,9 @@ CKQxPoint FloatingPlace(const QWidget& window, const QWidget& area, const QSize&
         QPoint(frame.right() + 8, dockZone.top()),
         QPoint(frame.left() - outer.width() - 8, dockZone.top()),
     };
-    auto onWork = [&](QPoint p) {
-        p.setX(std::max(work.left(), std::min(p.x(), work.right() + 1 - outer.width())));
-        p.setY(std::max(work.top(), std::min(p.y(), work.bottom() + 1 - outer.height())));
-        return p;
-    };
-    QPoint chosen = onWork(candidates[0]);
+    QPoint chosen = KeptInside(work, candidates[0], outer);
     for (const QPoint& candidate : candidates) {
-        const QPoint kept = onWork(candidate);
+        const QPoint kept = KeptInside(work, candidate, outer);
         if (!dockZone.contains(kept)) {
             chosen = kept;
             break;
@@ -96,6 +153,22 @@ CKQxPoint FloatingPlace(const QWidget& window, const QWidget& area, const QSize&
     }
     return CKQxPoint{chosen.x(), chosen.y()};
 }
+
+// Tells of the floating frame's moves and resizes, which the host keeps for the next start.
+class FrameWatcher final : public QObject {
+public:
+    explicit FrameWatcher(std::function<void()> onChange) : changed(std::move(onChange)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            changed();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> changed;
+};
 
 } // namespace
 
@@ -192,6 +265,12 @@ bool HostApplication::Start() {
     QObject::connect(w->playAction, &QAction::triggered, w, [this] { player.Play(); });
     QObject::connect(w->pauseAction, &QAction::triggered, w, [this] { player.Pause(); });
     QObject::connect(w->stopAction, &QAction::triggered, w, [this] { player.Stop(); });
+    // Quitting closes the floating frame too, which docks the bar but is no wish to: the
+    // bar's place is kept as it was before.
+    w->onClosing = [this] {
+        SaveBarPlace();
+        ending = true;
+    };
     w->panelArea->onResized = [this](const QSize&) {
         if (panel && !floating)
             PlaceDocked();
@@ -212,6 +291,9 @@ bool HostApplication::Start() {
     w->resize(FirstWindowSize(*w));
     w->show();
     LoadPanel();
+    // A bar that floated when the host last ended floats again where it was.
+    if (panel && preferences->HostValue(QString::fromLatin1(kBarFloatsKey)).toBool())
+        Float(true);
     UpdateDisplay();
     if (libraryReadOnly)
         Status(tr("The preset library is read-only: changes to presets cannot be saved."));
@@ -253,7 +335,16 @@ void HostApplication::LoadPanel() {
     CKQxSize initial{0, 0}, design{0, 0};
     panel->GetInitialSize(&initial);
     panel->GetDesignSize(&design);
-    window->panelArea->setFixedHeight(std::max({initial.cy, design.cy, 40}));
+    // A height kept from the last run stands instead, never below what the bar needs nor
+    // above half the work area (a hand-edited file, a smaller screen).
+    int height = std::max({initial.cy, design.cy, 40});
+    bool known = false;
+    const int kept = preferences->HostValue(QString::fromLatin1(kDockedHeightKey)).toInt(&known);
+    if (known && kept > 0) {
+        const int room = AreaFor(window->frameGeometry()).height() / 2;
+        height = std::max({std::min(kept, std::max(room, 40)), initial.cy, 40});
+    }
+    window->panelArea->setFixedHeight(height);
     window->panelArea->setMinimumWidth(std::max({initial.cx, design.cx, 160}));
     PlaceDocked();
     SetBarShown(true);
@@ -287,30 +378,74 @@ void HostApplication::PlaceDocked() {
     panel->SetPosition(&origin);
 }
 
-void HostApplication::Float() {
+void HostApplication::Float(bool whereItWas) {
     if (!panel || floating)
         return;
     CKQxSize design{0, 0}, border{0, 0};
     panel->GetDesignSize(&design);
     CKQSystemInfo::GetFrameSize(&border, 0);
-    CKQxPoint at = FloatingPlace(*window, *window->panelArea,
-                                 QSize(design.cx + border.cx, design.cy + border.cy));
+    const QSize frameBorder(border.cx, border.cy);
+    QSize inner(design.cx, design.cy);
+    CKQxPoint at{0, 0};
+    const QVariant savedAt = preferences->HostValue(QString::fromLatin1(kFloatingPositionKey));
+    const QVariant savedSize = preferences->HostValue(QString::fromLatin1(kFloatingSizeKey));
+    const bool again = whereItWas && savedAt.typeId() == QMetaType::QPoint;
+    if (again) {
+        // The desktop may have changed since: a screen gone, panels of the desktop moved, the
+        // screens shown at another scale. The frame comes back onto the work area nearest to
+        // where it was, no larger than that area, and moved no more than it must.
+        if (savedSize.typeId() == QMetaType::QSize && !savedSize.toSize().isEmpty())
+            inner = savedSize.toSize();
+        QRect outer(savedAt.toPoint(), inner + frameBorder);
+        const QRect work = AreaFor(outer);
+        if (!work.isEmpty()) {
+            outer.setSize(outer.size().boundedTo(work.size()));
+            outer.moveTopLeft(KeptInside(work, outer.topLeft(), outer.size()));
+        }
+        inner = (outer.size() - frameBorder).expandedTo(QSize(1, 1));
+        at = CKQxPoint{outer.left(), outer.top()};
+    } else {
+        at = FloatingPlace(*window, *window->panelArea, inner + frameBorder);
+    }
     const HRESULT32 opened = panel->OpenFrame(&at);
     if (opened != KQ_OK) {
         Status(tr("The presets bar could not float."));
         return;
+    }
+    if (again && inner != QSize(design.cx, design.cy)) {
+        const CKQxSize size{inner.width(), inner.height()};
+        panel->SetSize(&size);
     }
     floating = true;
     window->panelArea->SetFloating(true);
     window->floatAction->setEnabled(false);
     window->dockAction->setEnabled(true);
     panel->Show(barShown ? 1 : 0);
+    // The frame is the window that has just appeared; its moves and resizes are kept.
+    floatingFrame = FloatingFrame();
+    if (floatingFrame) {
+        frameWatcher = std::make_unique<FrameWatcher>([this] {
+            // The frame tells the panel of the change after this; it is read once it has.
+            if (placeSavePending)
+                return;
+            placeSavePending = true;
+            QTimer::singleShot(0, window.get(), [this] {
+                placeSavePending = false;
+                if (floating)
+                    SaveBarPlace();
+            });
+        });
+        floatingFrame->installEventFilter(frameWatcher.get());
+    }
+    SaveBarPlace();
     Status(tr("The presets bar floats."));
 }
 
 void HostApplication::Dock() {
     if (!panel || !floating)
         return;
+    frameWatcher.reset();
+    floatingFrame = nullptr;
     panel->CloseFrame();
     floating = false;
     window->panelArea->SetFloating(false);
@@ -318,7 +453,26 @@ void HostApplication::Dock() {
     window->dockAction->setEnabled(false);
     PlaceDocked();
     SetBarShown(barShown);
+    SaveBarPlace();
     Status(tr("The presets bar is docked."));
+}
+
+void HostApplication::SaveBarPlace() {
+    if (!panel || !preferences || !window || ending)
+        return;
+    preferences->SetHostValue(QString::fromLatin1(kBarFloatsKey), floating);
+    if (!floating) {
+        preferences->SetHostValue(QString::fromLatin1(kDockedHeightKey),
+                                  window->panelArea->minimumHeight());
+        return;
+    }
+    if (!floatingFrame)
+        return;
+    CKQxSize size{0, 0};
+    panel->GetSize(&size);
+    preferences->SetHostValue(QString::fromLatin1(kFloatingPositionKey), floatingFrame->pos());
+    if (size.cx > 0 && size.cy > 0)
+        preferences->SetHostValue(QString::fromLatin1(kFloatingSizeKey), QSize(size.cx, size.cy));
 }
 
 void HostApplication::SetBarShown(bool show) {
@@ -354,6 +508,7 @@ void HostApplication::PanelSizeChanged(uint32_t panelKey, const CKQxSize& size) 
     CKQxSize initial{0, 0};
     panel->GetInitialSize(&initial);
     window->panelArea->setFixedHeight(std::max(initial.cy, size.cy));
+    SaveBarPlace();
 }
 
 bool HostApplication::ShouldDock(uint32_t panelKey) {
@@ -407,6 +562,10 @@ int HostApplication::Shutdown() {
         return 0;
     int kept = 0;
     if (panel) {
+        // Where the bar is now is where the next start puts it.
+        SaveBarPlace();
+        frameWatcher.reset();
+        floatingFrame = nullptr;
         if (floating)
             panel->CloseFrame();
         floating = false;
@@ -655,7 +814,10 @@ bool HostApplication::SaveScreenshot(const QString& path) {
     QRect bounds;
     for (QWidget* shot : shots)
         bounds |= shot->geometry().adjusted(0, -band, 0, 0);
-    QPixmap canvas(bounds.size());
+    // In the screen's own pixels, so a picture of a screen shown at twice the size is sharp.
+    const qreal ratio = window->devicePixelRatioF();
+    QPixmap canvas(bounds.size() * ratio);
+    canvas.setDevicePixelRatio(ratio);
     canvas.fill(QColor(0x3c, 0x3f, 0x41));
     QPainter painter(&canvas);
     for (QWidget* shot : shots) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -58,6 +59,9 @@ public:
     int Shutdown();
 
     bool PanelLoaded() const { return panel != nullptr; }
+    bool BarFloats() const { return floating; }
+    // The bar's own window while it floats, or null.
+    QWidget* FloatingFrame() const;
     int ExitCode() const { return exitCode; }
 
     // PanelHost
@@ -75,8 +79,11 @@ private:
     void LoadPanel();
     void ShowTitle();
     void PlaceDocked();
-    void Float();
+    // Floats the bar near the panel area, or, again, where it floated when the host last ended.
+    void Float(bool whereItWas = false);
     void Dock();
+    // Keeps whether the bar floats, the frame's place and size, and the docked height.
+    void SaveBarPlace();
     void SetBarShown(bool show);
     void UpdateDisplay();
     void Status(const QString& text);
@@ -85,8 +92,6 @@ private:
     void NextAction();
     bool SaveScreenshot(const QString& path);
     QWidget* FindInBar(const char* className) const;
-    // The bar's own window while it floats, or null.
-    QWidget* FloatingFrame() const;
 
     static uint32_t AnswerMenu(CKQMenu* menu, const CKQxPoint& point, void* context);
 
@@ -112,6 +117,10 @@ private:
 
     bool floating = false;
     bool barShown = false;
+    QPointer<QWidget> floatingFrame;
+    std::unique_ptr<QObject> frameWatcher;
+    bool placeSavePending = false;
+    bool ending = false;  // the main window has closed: the host is on its way out
     QTimer clock;
     std::deque<QString> pendingActions;
     std::deque<uint32_t> menuChoices;

@@ -9,15 +9,53 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 #include "refhost/PanelArea.h"
 
 namespace refhost {
+
+ElidedLabel::ElidedLabel(Qt::TextElideMode elideMode, QWidget* parent)
+    : QLabel(parent), mode(elideMode) {
+    // The layout gives the label its width; the text's own width asks for nothing.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+void ElidedLabel::SetFullText(const QString& text) {
+    full = text;
+    // Before the label has a width of its own it holds the whole text; it is cut once the
+    // window lays it out.
+    if (!testAttribute(Qt::WA_Resized) && !isVisible()) {
+        setText(full);
+        setToolTip(QString());
+        return;
+    }
+    Elide();
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    Elide();
+}
+
+void ElidedLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange && testAttribute(Qt::WA_Resized))
+        Elide();
+}
+
+void ElidedLabel::Elide() {
+    const int room = contentsRect().width() - 2 * margin() - (indent() > 0 ? indent() : 0);
+    const QString shown = fontMetrics().elidedText(full, mode, std::max(room, 0));
+    setText(shown);
+    setToolTip(shown == full ? QString() : full);
+}
 
 MainWindow::MainWindow() {
     setObjectName(QStringLiteral("mainWindow"));
@@ -68,12 +106,15 @@ MainWindow::MainWindow() {
     display->setFrameShape(QFrame::StyledPanel);
     display->setMinimumHeight(80);
     auto* displayLayout = new QVBoxLayout(display);
-    titleLabel = new QLabel;
+    titleLabel = new ElidedLabel(Qt::ElideRight);
+    titleLabel->setObjectName(QStringLiteral("clipTitle"));
     QFont big = titleLabel->font();
     big.setPointSizeF(big.pointSizeF() * 1.5);
     big.setBold(true);
     titleLabel->setFont(big);
-    sourceLabel = new QLabel;
+    // Addresses and paths differ mostly at their ends: both ends stay.
+    sourceLabel = new ElidedLabel(Qt::ElideMiddle);
+    sourceLabel->setObjectName(QStringLiteral("clipSource"));
     sourceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     stateLabel = new QLabel;
     displayLayout->addWidget(titleLabel);
@@ -114,15 +155,18 @@ QString MainWindow::StateName(int32_t state) {
 }
 
 void MainWindow::ShowClip(const QString& title, const QString& source, const QString& state) {
-    titleLabel->setText(title.isEmpty() ? tr("Nothing playing") : title);
-    sourceLabel->setText(source);
+    titleLabel->SetFullText(title.isEmpty() ? tr("Nothing playing") : title);
+    sourceLabel->SetFullText(source);
     stateLabel->setText(state);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        QCoreApplication::quit();
+    if (!event->isAccepted())
+        return;
+    if (onClosing)
+        onClosing();
+    QCoreApplication::quit();
 }
 
 } // namespace refhost

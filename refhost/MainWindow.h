@@ -3,13 +3,14 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMainWindow>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QAction;
-class QLabel;
 class QMenu;
 class QPushButton;
 
@@ -17,6 +18,25 @@ namespace refhost {
 
 class PanelArea;
 class TitleStrip;
+
+// A line of text that never widens its window: it shows as much as its width holds, with an
+// ellipsis where it was cut, and the whole text in its tooltip.
+class ElidedLabel final : public QLabel {
+public:
+    explicit ElidedLabel(Qt::TextElideMode mode, QWidget* parent = nullptr);
+    void SetFullText(const QString& text);
+    const QString& FullText() const { return full; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void Elide();
+
+    Qt::TextElideMode mode;
+    QString full;
+};
 
 class MainWindow final : public QMainWindow {
     Q_DECLARE_TR_FUNCTIONS(MainWindow)
@@ -48,11 +68,13 @@ public:
     QPushButton* playButton;
     QPushButton* pauseButton;
     QPushButton* stopButton;
-    QLabel* titleLabel;
-    QLabel* sourceLabel;
+    ElidedLabel* titleLabel;
+    ElidedLabel* sourceLabel;
     QLabel* stateLabel;
     TitleStrip* titleStrip;
     PanelArea* panelArea;
+    // Called when the window has agreed to close, before the host's other windows are.
+    std::function<void()> onClosing;
 
 protected:
     // The host ends with its main window, whatever other windows (a floating bar) are open.

@@ -14,6 +14,7 @@ namespace refhost {
 namespace {
 
 QString KeyOf(int32_t id) { return QStringLiteral("preferences/%1").arg(id); }
+QString HostKeyOf(const QString& name) { return QStringLiteral("host/") + name; }
 
 // Cut to the buffer without splitting a double-byte character of the code page.
 void CopyCut(const QByteArray& text, char* buffer, int32_t size) {
@@ -40,7 +41,7 @@ Preferences::~Preferences() {
     // Nobody is left to tell of a failure here; the host flushes before it ends.
     if (!unsaved.isEmpty()) {
         for (auto it = unsaved.constBegin(); it != unsaved.constEnd(); ++it)
-            settings.setValue(KeyOf(it.key()), it.value());
+            settings.setValue(it.key(), it.value());
         settings.sync();
     }
 }
@@ -50,7 +51,7 @@ HRESULT32 Preferences::QueryInterface(const KQIID& id, void** out) {
 }
 
 HRESULT32 Preferences::ReadString(int32_t id, char* buffer, int32_t size, int32_t) {
-    const bool present = unsaved.contains(id) || settings.contains(KeyOf(id));
+    const bool present = unsaved.contains(KeyOf(id)) || settings.contains(KeyOf(id));
     CopyCut(hosttext::ToCodePage(Value(id)), buffer, size);
     return present ? KQ_OK : KQ_E_FAIL;
 }
@@ -61,15 +62,28 @@ HRESULT32 Preferences::WriteString(int32_t id, const char* text, int32_t) {
 }
 
 QString Preferences::Value(int32_t id) const {
-    auto it = unsaved.constFind(id);
-    return it != unsaved.constEnd() ? it.value() : settings.value(KeyOf(id)).toString();
+    auto it = unsaved.constFind(KeyOf(id));
+    return it != unsaved.constEnd() ? it.value().toString() : settings.value(KeyOf(id)).toString();
 }
 
-void Preferences::SetValue(int32_t id, const QString& value) {
-    // The bar writes the folder at every pick, mostly unchanged.
-    if (!unsaved.contains(id) && settings.contains(KeyOf(id)) && Value(id) == value)
+void Preferences::SetValue(int32_t id, const QString& value) { Take(KeyOf(id), value); }
+
+QVariant Preferences::HostValue(const QString& name) const {
+    const QString key = HostKeyOf(name);
+    auto it = unsaved.constFind(key);
+    return it != unsaved.constEnd() ? it.value() : settings.value(key);
+}
+
+void Preferences::SetHostValue(const QString& name, const QVariant& value) {
+    Take(HostKeyOf(name), value);
+}
+
+void Preferences::Take(const QString& key, const QVariant& value) {
+    // The bar writes the folder at every pick, and the host the bar's place at every move,
+    // mostly unchanged.
+    if (!unsaved.contains(key) && settings.contains(key) && settings.value(key) == value)
         return;
-    unsaved.insert(id, value);
+    unsaved.insert(key, value);
     if (!QCoreApplication::instance()) {
         Flush();
         return;
@@ -90,7 +104,7 @@ bool Preferences::Flush() {
     if (unsaved.isEmpty())
         return true;
     for (auto it = unsaved.constBegin(); it != unsaved.constEnd(); ++it)
-        settings.setValue(KeyOf(it.key()), it.value());
+        settings.setValue(it.key(), it.value());
     settings.sync();
     // The values stay in the settings' own cache, which the next write tries again.
     unsaved.clear();

@@ -1,5 +1,7 @@
 // The host's numbered preferences, kept in an INI file of the data directory. Values are
-// stored as Unicode and handed out in the process code page.
+// stored as Unicode and handed out in the process code page. Beside them the host keeps
+// settings of its own under names (where the bar floats, how tall it is docked), which no
+// module sees.
 //
 // A write is taken at once and reaches the file after the gesture: changes close together
 // are written once, at the latest kPreferencesDelayMilliseconds after the first, at Flush,
@@ -10,6 +12,7 @@
 #include <QHash>
 #include <QSettings>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -44,6 +47,10 @@ public:
     QString Value(int32_t id) const;
     void SetValue(int32_t id, const QString& value);
 
+    // The host's own settings, by name; an invalid value for one never written.
+    QVariant HostValue(const QString& name) const;
+    void SetHostValue(const QString& name, const QVariant& value);
+
     // Writes what is not on disk yet. A file that cannot be written is told to the problem
     // handler once, and again only after a write worked. False when it failed.
     bool Flush();
@@ -54,7 +61,9 @@ public:
 
 private:
     mutable QSettings settings;
-    QHash<int32_t, QString> unsaved;  // taken, not yet handed to the file
+    void Take(const QString& key, const QVariant& value);
+
+    QHash<QString, QVariant> unsaved;  // by the settings' key: taken, not yet handed to the file
     std::unique_ptr<QTimer> timer;
     std::function<void(const QString&)> problemHandler;
     bool problemShown = false;

@@ -301,4 +301,41 @@ TEST(RefhostEndToEnd, AScriptRunsTheSameInGerman) {
     EXPECT_TRUE(added) << run.output;
 }
 
+// The bar floating when the host quits floats again at the next start where it was (quitting
+// closes its frame too, which must not count as docking it); on screens shown at twice the
+// size, with half the room, the frame comes back onto the smaller desktop.
+TEST(RefhostEndToEnd, AFloatingBarFloatsAgainWhereItWasAfterAQuit) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString data = work.filePath("data");
+    const QString file = QDir(data).filePath("preferences.ini");
+    auto savedPosition = [&] {
+        QSettings preferences(file, QSettings::IniFormat);
+        EXPECT_TRUE(preferences.value("host/barFloats").toBool());
+        return QRect(preferences.value("host/floatingPosition").toPoint(),
+                     preferences.value("host/floatingSize").toSize());
+    };
+    HostRun run = RunHost(data, {"float", "moveframe 600 520"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(savedPosition().topLeft(), QPoint(600, 520));
+    // the frame is there to move only when the bar floats again
+    run = RunHost(data, {"moveframe 650 540"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const QRect moved = savedPosition();
+    EXPECT_EQ(moved.topLeft(), QPoint(650, 540));
+    ASSERT_FALSE(moved.isEmpty());
+
+    run = RunHostWith({"--data", data, "--quit", "--script", "wait 200"},
+                      {"LANG=C.UTF-8", "QT_SCALE_FACTOR=2"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // the test screens (offscreen 800 x 800, virtual 1024 x 768) hold at most 512 x 400 at
+    // twice the size
+    const QRect back = savedPosition();
+    EXPECT_EQ(back.size(), moved.size());
+    EXPECT_GE(back.left(), 0);
+    EXPECT_GE(back.top(), 0);
+    EXPECT_LE(back.right() + 1, 512);
+    EXPECT_LE(back.bottom() + 1, 400);
+}
+
 } // namespace
