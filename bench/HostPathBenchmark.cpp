@@ -219,7 +219,7 @@ private:
 // The bar in a host window, loaded from the module's file beside this program.
 class Bar {
 public:
-    Bar(refhost::PresetStore& store, KQxFontHandle font)
+    Bar(refhost::PresetStore& store, KQxFontHandle font, int panelWidth)
         : site(store, &window, font), host(site) {
         window.resize(900, 600);
         window.show();
@@ -229,16 +229,36 @@ public:
             std::fprintf(stderr, "the bar did not load: %s\n", qPrintable(loader.Error()));
             std::exit(1);
         }
-        const CKQxSize size{900, 300};
+        SetWidth(panelWidth);
         const CKQxPoint origin{0, 0};
-        panel->SetSize(&size);
         panel->SetPosition(&origin);
         panel->Show(1);
         window.repaint();
+        Idle();
         folders = window.findChild<QComboBox*>();
         list = window.findChild<QListWidget*>();
         if (!folders || !list)
             std::abort();
+    }
+
+    // The bar docked across a host area of that width, as the host lays it out.
+    void SetWidth(int panelWidth) {
+        const CKQxSize size{panelWidth, 300};
+        panel->SetSize(&size);
+        Idle();
+    }
+
+    // What the event loop still owes the gesture (a list lays its lines out when it is idle).
+    static void Idle() { QCoreApplication::processEvents(); }
+
+    // A panel width whose list has this width.
+    int WidthForList(int listWidth) {
+        int panelWidth = 900;
+        for (int i = 0; i < 4 && list->width() != listWidth; ++i) {
+            panelWidth += listWidth - list->width();
+            SetWidth(panelWidth);
+        }
+        return panelWidth;
     }
     ~Bar() {
         panel->Close();
@@ -255,6 +275,7 @@ public:
             std::abort();
         folders->setCurrentIndex(index);
         emit folders->activated(index);
+        Idle();
     }
 
     QWidget window;
@@ -293,6 +314,7 @@ public:
         folders.setCurrentIndex(folders.findText(QString::fromLatin1(folder)));
         store.SetCurrentFolder(folder);
         Fill(folder);
+        QCoreApplication::processEvents();
     }
 
     void Fill(const char* folder) {
@@ -327,6 +349,7 @@ public:
                 list.scrollToItem(list.item(i));
                 break;
             }
+        QCoreApplication::processEvents();
     }
 
     refhost::PresetStore& store;
@@ -372,7 +395,20 @@ KQxFontHandle MakeFont() { return CKQFont::CreateNativeFont(nullptr, 13, 0, 0); 
 struct ListShape {
     QFont font;
     QSize size;
+    int panelWidth;
 };
+
+// The list width at which the given share of the names is too wide for it, as the bar
+// measures: wider than the list less 20 pixels.
+int ListWidthForWideShare(const QFont& font, const std::vector<std::string>& names, double share) {
+    QFontMetrics metrics(font);
+    std::vector<int> widths;
+    widths.reserve(names.size());
+    for (const std::string& name : names)
+        widths.push_back(metrics.horizontalAdvance(QString::fromLatin1(name.c_str())));
+    std::sort(widths.begin(), widths.end());
+    return widths[static_cast<size_t>((1.0 - share) * static_cast<double>(widths.size()))] + 20;
+}
 
 // ---- Children: startup and memory -------------------------------------------------------------
 
@@ -387,7 +423,7 @@ long PeakKiB() {
 
 // One child run: prints "<ms> <peak KiB> <peak KiB with the store open>".
 int Child(const std::string& side, const std::string& path, int width, int height,
-          const QString& fontDescription) {
+          int panelWidth, const QString& fontDescription) {
     KqSetCodePage(1252);
     OpenStore open(path);
     const long storePeak = PeakKiB();
@@ -396,7 +432,7 @@ int Child(const std::string& side, const std::string& path, int width, int heigh
     if (side == "bar") {
         KQxFontHandle font = MakeFont();
         {
-            Bar bar(*open.store, font);
+            Bar bar(*open.store, font, panelWidth);
             ms = std::chrono::duration<double>(Clock::now() - start).count() * 1000.0;
             std::printf("%.3f %ld %ld\n", ms, PeakKiB(), storePeak);
         }
@@ -423,7 +459,8 @@ ChildResult RunChild(const char* side, const std::string& path, const ListShape&
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
                 {"--child", side, QString::fromStdString(path), QString::number(shape.size.width()),
-                 QString::number(shape.size.height()), shape.font.toString()});
+                 QString::number(shape.size.height()), QString::number(shape.panelWidth),
+                 shape.font.toString()});
     if (!child.waitForFinished(600000) || child.exitCode() != 0)
         std::abort();
     ChildResult result;
@@ -452,11 +489,17 @@ void Measure(size_t n, const std::set<std::string>& ops, const QTemporaryDir& di
     {
         OpenStore barOpen(barCopy);
         OpenStore qtOpen(qtCopy);
-        Bar bar(*barOpen.store, font);
-        shape = ListShape{bar.list->font(), bar.list->size()};
+        Bar bar(*barOpen.store, font, 900);
+        // About 18 % of the big folder's lines too wide for the list, so they get tooltips.
+        const int panelWidth =
+            bar.WidthForList(ListWidthForWideShare(bar.list->font(), Names(n, 1), 0.18));
+        shape = ListShape{bar.list->font(), bar.list->size(), panelWidth};
+        std::fprintf(stderr, "  list %dx%d in a bar %d wide\n", shape.size.width(),
+                     shape.size.height(), panelWidth);
         Bare qt(*qtOpen.store, shape.font, shape.size);
         if (static_cast<size_t>(bar.list->count()) != n || static_cast<size_t>(qt.list.count()) != n)
             std::abort();
+        std::fprintf(stderr, "  %d of %zu lines too wide for the list\n", qt.wide, n);
         // Each side flushes its deferred writes outside the clock, as the idle timer would.
         auto settle = [&] {
             barOpen.store->FlushSettings();
@@ -494,7 +537,12 @@ void Measure(size_t n, const std::set<std::string>& ops, const QTemporaryDir& di
                                     [&] { bar.Pick(pick.to); });
             double qtMs = MedianMs([&] { qt.Pick(pick.from); settle(); },
                                    [&] { qt.Pick(pick.to); });
-            if (bar.list->count() == 0 || qt.list.count() != bar.list->count())
+            // Each side shows the whole folder its own library holds (the adds above differ
+            // in number between the sides).
+            const QString to = QString::fromLatin1(pick.to);
+            if (bar.list->count() == 0 ||
+                static_cast<size_t>(bar.list->count()) != barOpen.store->RecordsOf(to).size() ||
+                static_cast<size_t>(qt.list.count()) != qtOpen.store->RecordsOf(to).size())
                 std::abort();
             rows.push_back({pick.op, n, barMs, qtMs, "ms"});
         }
@@ -534,9 +582,9 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    if (argc == 7 && std::strcmp(argv[1], "--child") == 0)
-        return Child(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
-                     QString::fromUtf8(argv[6]));
+    if (argc == 8 && std::strcmp(argv[1], "--child") == 0)
+        return Child(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
+                     QString::fromUtf8(argv[7]));
 
     std::vector<size_t> sizes;
     std::set<std::string> ops;
