@@ -234,7 +234,23 @@ int CKQListBox::GetString(char* buffer, int32_t size, int32_t index) const {
     KqListWidget* list = ListOf(this);
     if (!list || !buffer || size < 1 || index < 0 || index >= list->count())
         return 0;
-    return kqtext::CopyOut(list->item(index)->text(), buffer, size) >= 0 ? 1 : 0;
+    const QString text = list->item(index)->text();
+    // A line of plain ASCII that fits is the same bytes in every code page; owners read every
+    // line when they rebuild their tooltips, so it is copied without a converted copy first.
+    const qsizetype length = text.size();
+    if (length < size) {
+        const QChar* chars = text.constData();
+        qsizetype i = 0;
+        while (i < length && chars[i].unicode() < 0x80) {
+            buffer[i] = static_cast<char>(chars[i].unicode());
+            ++i;
+        }
+        if (i == length) {
+            buffer[length] = '\0';
+            return 1;
+        }
+    }
+    return kqtext::CopyOut(text, buffer, size) >= 0 ? 1 : 0;
 }
 
 int32_t CKQListBox::GetStringLength(int32_t index) const {
