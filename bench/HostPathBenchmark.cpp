@@ -9,6 +9,8 @@
 // list that gives wide lines a tooltip must.
 //
 //   add       a preset added into the shown big folder   Qt: the same add, the list filled again
+//   refill    the big folder picked while it is shown    Qt: the folder listed, the list emptied
+//                                                             and filled again
 //   pickbig   the big folder picked from a small one     Qt: the folder listed, the list filled
 //   picksmall a small folder picked from the other one   Qt: the same
 //   leave     a small folder picked from the big one     Qt: the same (the big list emptied)
@@ -529,7 +531,10 @@ void Measure(size_t n, const std::set<std::string>& ops, const QTemporaryDir& di
             const char* op;
             const char* from;
             const char* to;
-        } picks[] = {{"pickbig", kSmall, kBig}, {"picksmall", kOther, kSmall}, {"leave", kBig, kSmall}};
+        } picks[] = {{"refill", kBig, kBig},
+                     {"pickbig", kSmall, kBig},
+                     {"picksmall", kOther, kSmall},
+                     {"leave", kBig, kSmall}};
         for (const Pick& pick : picks) {
             if (!want(pick.op))
                 continue;
@@ -553,7 +558,7 @@ void Measure(size_t n, const std::set<std::string>& ops, const QTemporaryDir& di
         // Fresh copies: what the cases above added stays out of the children's libraries.
         CopyFile(library, barCopy);
         std::vector<double> barMs, qtMs, barPeak, qtPeak, barGrowth, qtGrowth;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 7; ++i) {
             ChildResult b = RunChild("bar", barCopy, shape);
             ChildResult q = RunChild("qt", barCopy, shape);
             barMs.push_back(b.ms);
@@ -614,10 +619,28 @@ int main(int argc, char** argv) {
         Measure(n, ops, dir, rows);
     }
 
-    std::printf("| step      |   presets |        bar |         Qt | bar / Qt |\n");
-    std::printf("|-----------|----------:|-----------:|-----------:|---------:|\n");
+    std::printf("| step      |   presets |          bar |           Qt | bar / Qt |\n");
+    std::printf("|-----------|----------:|-------------:|-------------:|---------:|\n");
     for (const Row& row : rows)
-        std::printf("| %-9s | %9zu | %6.3f %-3s | %6.3f %-3s | %8.2f |\n", row.op.c_str(), row.n,
+        std::printf("| %-9s | %9zu | %8.3f %-3s | %8.3f %-3s | %8.2f |\n", row.op.c_str(), row.n,
                     row.bar, row.unit, row.qt, row.unit, row.qt > 0 ? row.bar / row.qt : 0.0);
+    // An add into the shown folder against the bar's own refill of it, in the same run.
+    auto bar = [&](const char* op, size_t n) {
+        for (const Row& row : rows)
+            if (row.op == op && row.n == n)
+                return row.bar;
+        return 0.0;
+    };
+    bool header = false;
+    for (size_t n : sizes) {
+        if (bar("add", n) <= 0 || bar("refill", n) <= 0)
+            continue;
+        if (!header) {
+            std::printf("\n| bar against bar |   presets |  ratio |\n");
+            std::printf("|-----------------|----------:|-------:|\n");
+            header = true;
+        }
+        std::printf("| add / refill    | %9zu | %6.2f |\n", n, bar("add", n) / bar("refill", n));
+    }
     return 0;
 }
