@@ -12,6 +12,8 @@
 //   wheel     one wheel notch over the list           Qt: the same notch
 //   drag      one move of the scroll bar's thumb      Qt: the same move
 //   tooltips  the tooltips rebuilt, nothing changed   Qt: one width measure per line
+//   firsttips the same rebuild with nothing measured  Qt: the same as tooltips
+//             before (the widths kept are let go)
 //   show      the store asks to show the last preset  Qt: find the line by its record, select it
 //
 // Run: build/release/bin/preset_list_benchmark [SIZE...] [--ops refill,wheel,...]
@@ -23,6 +25,7 @@
 #include "host/HostServices.h"
 #include "host/PanelInterfaces.h"
 #include "host/PresetRecord.h"
+#include "host/toolkit/CKQDC.h"
 #include "host/toolkit/CKQFont.h"
 #include "host/toolkit/CKQListBox.h"
 #include "host/toolkit/CKQWindow.h"
@@ -423,6 +426,32 @@ public:
                          List().GetToolTipCount(), wide);
             rows.push_back({"tooltips", count, bar, qtMs});
         }
+        if (want("firsttips")) {
+            // A code page of its own for one measure lets the kept widths go; the rebuild
+            // then sees its own page again and measures every line afresh.
+            auto forget = [&] {
+                KqSetCodePage(65001);
+                CKQScreenDC dc;
+                if (const CKQFont* font = List().GetFont())
+                    dc.SelectNewFont(*font);
+                dc.GetTextExtent("forget");
+                KqSetCodePage(1252);
+            };
+            double bar = MedianMs(forget, [&] { List().UpdateToolTips(); }, 5);
+            double qtMs = MedianMs(nullptr,
+                                   [&] {
+                                       QFontMetrics metrics(qt.font());
+                                       int limit = qt.width() - 20;
+                                       int wide = 0;
+                                       for (int i = 0; i < qt.count(); ++i)
+                                           wide += metrics.horizontalAdvance(qt.item(i)->text()) >
+                                                   limit;
+                                       if (wide != List().GetToolTipCount())
+                                           std::abort();
+                                   },
+                                   5);
+            rows.push_back({"firsttips", count, bar, qtMs});
+        }
         if (want("show")) {
             PresetRecord* last = shown.back();
             double bar = MedianMs([&] { List().SetCurrentSelection(0); },
@@ -503,10 +532,27 @@ int main(int argc, char** argv) {
     CKQFont::DestroyNativeFont(font);
     ModuleFrame::DestroyStatics();
 
-    std::printf("| gesture  |   presets |     bar ms |      Qt ms | bar / Qt |\n");
-    std::printf("|----------|----------:|-----------:|-----------:|---------:|\n");
+    std::printf("| gesture   |   presets |     bar ms |      Qt ms | bar / Qt |\n");
+    std::printf("|-----------|----------:|-----------:|-----------:|---------:|\n");
     for (const Row& row : rows)
-        std::printf("| %-8s | %9zu | %10.3f | %10.3f | %8.1f |\n", row.op.c_str(), row.n, row.bar,
+        std::printf("| %-9s | %9zu | %10.3f | %10.3f | %8.2f |\n", row.op.c_str(), row.n, row.bar,
                     row.qt, row.qt > 0 ? row.bar / row.qt : 0.0);
+    // Steps measured against another of the bar's own, in the same run.
+    auto bar = [&](const char* op, size_t n) {
+        for (const Row& row : rows)
+            if (row.op == op && row.n == n)
+                return row.bar;
+        return 0.0;
+    };
+    std::printf("\n| bar against bar             |   presets |  ratio |\n");
+    std::printf("|-----------------------------|----------:|-------:|\n");
+    for (size_t n : sizes) {
+        if (bar("tooltips", n) > 0 && bar("firsttips", n) > 0)
+            std::printf("| rebuild unchanged / first   | %9zu | %6.3f |\n", n,
+                        bar("tooltips", n) / bar("firsttips", n));
+        if (bar("show", n) > 0 && bar("refill", n) > 0)
+            std::printf("| show-preset notice / refill | %9zu | %6.3f |\n", n,
+                        bar("show", n) / bar("refill", n));
+    }
     return 0;
 }

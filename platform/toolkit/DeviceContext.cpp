@@ -27,6 +27,11 @@
 //
 // The texts sit end to end in one block and the entries of an open-addressing table point into
 // it, so that finding a width touches a slot and the bytes it compares, nothing else.
+//
+// A list asks for the same texts in the same order each time it rebuilds its tooltips, and in
+// a large table every slot it finds is a miss of the processor's cache. Each slot therefore
+// remembers the slot found right after it last time, and finding it fetches that one and its
+// text ahead, while the caller reads its next line.
 struct KqTextWidths {
     explicit KqTextWidths(const QFont& measured)
         : font(measured), metrics(measured), height(metrics.height()) {}
@@ -38,8 +43,10 @@ struct KqTextWidths {
             codePage = page;
         }
         uint64_t hash = Hash(text, length);
-        if (const Slot* slot = Find(hash, text, length))
+        if (Slot* slot = Find(hash, text, length)) {
+            Followed(slot);
             return slot->width;
+        }
         int32_t width = metrics.horizontalAdvance(kqtext::ToUnicode(text, length));
         Keep(hash, text, length, width);
         return width;
@@ -50,11 +57,13 @@ struct KqTextWidths {
     const int32_t height;
 
 private:
+    static constexpr uint32_t kNone = ~uint32_t(0);
     struct Slot {
         uint64_t hash;
         uint32_t offset;
         int32_t length;  // -1: free
         int32_t width;
+        uint32_t next;  // the slot found after this one last time, or kNone
     };
 
     // Bounds on memory; past them the table starts again, so a list of more lines than
@@ -80,12 +89,12 @@ private:
         return hash ^ (hash >> 32);
     }
 
-    const Slot* Find(uint64_t hash, const char* text, int32_t length) const {
+    Slot* Find(uint64_t hash, const char* text, int32_t length) {
         if (entries.empty())
             return nullptr;
         size_t mask = entries.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            const Slot& slot = entries[i];
+            Slot& slot = entries[i];
             if (slot.length < 0)
                 return nullptr;
             if (slot.hash == hash && slot.length == length &&
@@ -94,12 +103,25 @@ private:
         }
     }
 
-    void Place(const Slot& kept) {
+    // Links the slot found last to this one and fetches the one that came after this one.
+    void Followed(Slot* slot) {
+        const uint32_t index = static_cast<uint32_t>(slot - entries.data());
+        if (last != kNone && last < entries.size())
+            entries[last].next = index;
+        last = index;
+        // Only the slot: reading its offset for the text would wait for it here.
+        if (slot->next < entries.size())
+            __builtin_prefetch(&entries[slot->next]);
+    }
+
+    uint32_t Place(const Slot& kept) {
         size_t mask = entries.size() - 1;
         size_t i = kept.hash & mask;
         while (entries[i].length >= 0)
             i = (i + 1) & mask;
         entries[i] = kept;
+        entries[i].next = kNone;
+        return static_cast<uint32_t>(i);
     }
 
     void Keep(uint64_t hash, const char* text, int32_t length, int32_t width) {
@@ -109,15 +131,17 @@ private:
             // At most half the entries in use, so that probes stay short.
             if ((used + 1) * 2 > entries.size()) {
                 std::vector<Slot> old(entries.empty() ? 1024 : entries.size() * 2,
-                                      Slot{0, 0, -1, 0});
+                                      Slot{0, 0, -1, 0, kNone});
                 old.swap(entries);
+                // Slots move, so the links of the last pass go.
+                last = kNone;
                 for (const Slot& slot : old)
                     if (slot.length >= 0)
                         Place(slot);
             }
-            Slot kept{hash, static_cast<uint32_t>(bytes.size()), length, width};
+            Slot kept{hash, static_cast<uint32_t>(bytes.size()), length, width, kNone};
             bytes.append(text, static_cast<size_t>(length));
-            Place(kept);
+            Followed(&entries[Place(kept)]);
             ++used;
         } catch (const std::bad_alloc&) {
             // Without memory the width is measured again next time.
@@ -129,12 +153,14 @@ private:
         std::vector<Slot>().swap(entries);
         std::string().swap(bytes);
         used = 0;
+        last = kNone;
     }
 
     unsigned int codePage = 0;
     std::vector<Slot> entries;
     std::string bytes;
     size_t used = 0;
+    uint32_t last = kNone;  // the slot found or kept last
 };
 
 namespace {

@@ -21,9 +21,10 @@ class ListPeer;
 // tooltips are all in its coordinates.
 //
 // Moving the view over the same lines moves every line's rectangle by the same distance,
-// so the list moves its rectangle tooltips along itself and says nothing: a rebuild there
-// would give the same tooltips, moved, after measuring every line. A new layout of the
-// lines (their number or their room changed the scroll range) can change the rectangles
+// and the peer keeps rectangle tooltips where the lines lie in the whole list (TipOrigin is
+// the view's place), so a move touches no tooltip and is not reported: a rebuild there would
+// give the same tooltips, moved, after measuring every line. A new layout of the lines
+// (their number or their room changed the scroll range) can change the rectangles
 // themselves, so that is reported as KQ_WINDOW_SCROLLED.
 class KqListWidget : public QListWidget {
 public:
@@ -32,10 +33,8 @@ public:
         setUniformItemSizes(true);
         viewport()->setMouseTracking(true);
         KqFitLinesToWidth(this);
-        for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
-            connect(bar, &QScrollBar::valueChanged, this, [this]() { ViewMoved(); });
+        for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
             connect(bar, &QScrollBar::rangeChanged, this, [this]() { LinesLaidOut(); });
-        }
     }
 
     ~KqListWidget() override {
@@ -47,9 +46,8 @@ public:
 
     QPointer<KqWindowPeer> peer;
 
-    // Rectangles handed out from here are client rectangles at the view's present place;
-    // tooltips made from them are moved from that place.
-    void NoteTipPlace() { tipPlace = ViewPlace(); }
+    // How far the lines are scrolled: item rectangles are their places in the list less this.
+    QPoint ViewPlace() const { return QPoint(horizontalOffset(), verticalOffset()); }
 
     int32_t ChildId() const {
         CKQWindow* w = peer ? peer->Window() : nullptr;
@@ -108,7 +106,6 @@ protected:
         resizing = true;
         QListWidget::resizeEvent(event);
         resizing = false;
-        tipPlace = ViewPlace();
         kqgesture::Resized(peer);
     }
 
@@ -123,32 +120,11 @@ protected:
     }
 
 private:
-    // How far the lines are scrolled: item rectangles are their layout places less this.
-    QPoint ViewPlace() const { return QPoint(horizontalOffset(), verticalOffset()); }
-
-    void ViewMoved() {
-        QPoint now = ViewPlace();
-        QPoint by = now - tipPlace;
-        tipPlace = now;
-        if (!peer || by.isNull())
-            return;
-        for (KqWindowPeer::Tip& tip : peer->tips) {
-            if (tip.wholeWindow)
-                continue;
-            tip.rect.left -= by.x();
-            tip.rect.right -= by.x();
-            tip.rect.top -= by.y();
-            tip.rect.bottom -= by.y();
-        }
-    }
-
     void LinesLaidOut() {
-        tipPlace = ViewPlace();
         if (!resizing)
             kqgesture::Scrolled(peer);
     }
 
-    QPoint tipPlace;
     bool resizing = false;
 
     // A line reached by keyboard shows the tooltip a mouse over it would show.
@@ -156,17 +132,8 @@ private:
         if (!peer || currentRow() < 0)
             return;
         QRect r = visualItemRect(currentItem());
-        QPoint probe = r.center();
-        for (const KqWindowPeer::Tip& tip : peer->tips) {
-            if (tip.wholeWindow)
-                continue;
-            if (probe.x() >= tip.rect.left && probe.x() < tip.rect.right &&
-                probe.y() >= tip.rect.top && probe.y() < tip.rect.bottom) {
-                QToolTip::showText(viewport()->mapToGlobal(r.bottomLeft()), tip.text, viewport(),
-                                   r);
-                return;
-            }
-        }
+        if (const KqWindowPeer::Tip* tip = peer->RectTipAt(r.center()))
+            QToolTip::showText(viewport()->mapToGlobal(r.bottomLeft()), tip->text, viewport(), r);
     }
 };
 
@@ -179,6 +146,7 @@ public:
     }
     Kind WidgetKind() const override { return List; }
     QWidget* ClientWidget() const override { return list ? list->viewport() : nullptr; }
+    QPoint TipOrigin() const override { return list ? list->ViewPlace() : QPoint(); }
     bool Message(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result) override {
         if (message != KQ_MSG_GETITEMRECT)
             return false;
@@ -191,7 +159,6 @@ public:
         if (!list || !rect || index < 0 || index >= list->count())
             return false;
         QRect r = list->visualItemRect(list->item(index));
-        list->NoteTipPlace();
         *rect = CKQxRect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
         return true;
     }
@@ -267,7 +234,23 @@ int CKQListBox::GetString(char* buffer, int32_t size, int32_t index) const {
     KqListWidget* list = ListOf(this);
     if (!list || !buffer || size < 1 || index < 0 || index >= list->count())
         return 0;
-    return kqtext::CopyOut(list->item(index)->text(), buffer, size) >= 0 ? 1 : 0;
+    const QString text = list->item(index)->text();
+    // A line of plain ASCII that fits is the same bytes in every code page; owners read every
+    // line when they rebuild their tooltips, so it is copied without a converted copy first.
+    const qsizetype length = text.size();
+    if (length < size) {
+        const QChar* chars = text.constData();
+        qsizetype i = 0;
+        while (i < length && chars[i].unicode() < 0x80) {
+            buffer[i] = static_cast<char>(chars[i].unicode());
+            ++i;
+        }
+        if (i == length) {
+            buffer[length] = '\0';
+            return 1;
+        }
+    }
+    return kqtext::CopyOut(text, buffer, size) >= 0 ? 1 : 0;
 }
 
 int32_t CKQListBox::GetStringLength(int32_t index) const {

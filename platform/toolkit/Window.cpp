@@ -332,7 +332,7 @@ int XKQWindow::AddToolTip(const char* text) {
 int XKQWindow::AddToolTip(const CKQxRect& rect, const char* text) {
     if (!Exists())
         return 0;
-    GetPeer()->tips.push_back(KqWindowPeer::Tip{false, rect, kqtext::ToUnicode(text)});
+    GetPeer()->AddRectTip(rect, kqtext::ToUnicode(text));
     return 1;
 }
 
@@ -367,7 +367,7 @@ int XKQWindow::GetToolTip(int32_t index, CKQxRect* rect, char* text, int32_t siz
         return 0;
     const KqWindowPeer::Tip& tip = GetPeer()->tips[static_cast<size_t>(index)];
     if (rect)
-        *rect = tip.rect;
+        *rect = GetPeer()->ClientRectOf(tip);
     if (text && size > 0)
         kqtext::CopyOut(tip.text, text, size);
     return 1;

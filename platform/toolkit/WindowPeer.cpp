@@ -109,6 +109,30 @@ void KqWindowPeer::WatchToolTips(QWidget* target) {
         target->installEventFilter(this);
 }
 
+void KqWindowPeer::AddRectTip(const CKQxRect& r, const QString& text) {
+    const QPoint origin = TipOrigin();
+    tips.push_back(Tip{false,
+                       CKQxRect{r.left + origin.x(), r.top + origin.y(), r.right + origin.x(),
+                                r.bottom + origin.y()},
+                       text});
+}
+
+CKQxRect KqWindowPeer::ClientRectOf(const Tip& tip) const {
+    if (tip.wholeWindow)
+        return tip.rect;
+    const QPoint origin = TipOrigin();
+    return CKQxRect{tip.rect.left - origin.x(), tip.rect.top - origin.y(),
+                    tip.rect.right - origin.x(), tip.rect.bottom - origin.y()};
+}
+
+const KqWindowPeer::Tip* KqWindowPeer::RectTipAt(const QPoint& clientPoint) const {
+    const QPoint at = clientPoint + TipOrigin();
+    for (const Tip& tip : tips)
+        if (!tip.wholeWindow && Contains(tip.rect, at))
+            return &tip;
+    return nullptr;
+}
+
 bool KqWindowPeer::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip && watched == ClientWidget() && !tips.empty())
         return ShowToolTip(ClientWidget(), static_cast<QHelpEvent*>(event));
@@ -169,24 +193,18 @@ void KqWindowPeer::UpdateAccessibleText() {
 }
 
 bool KqWindowPeer::ShowToolTip(QWidget* target, QHelpEvent* event) {
-    const Tip* whole = nullptr;
+    if (const Tip* tip = RectTipAt(event->pos())) {
+        // The tip goes away as soon as the mouse leaves its rectangle.
+        const CKQxRect r = ClientRectOf(*tip);
+        QRect area(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        QToolTip::showText(event->globalPos(), tip->text, target, area);
+        return true;
+    }
     for (const Tip& tip : tips) {
         if (tip.wholeWindow) {
-            if (!whole)
-                whole = &tip;
-            continue;
-        }
-        if (Contains(tip.rect, event->pos())) {
-            // The tip goes away as soon as the mouse leaves its rectangle.
-            QRect area(tip.rect.left, tip.rect.top, tip.rect.right - tip.rect.left,
-                       tip.rect.bottom - tip.rect.top);
-            QToolTip::showText(event->globalPos(), tip.text, target, area);
+            QToolTip::showText(event->globalPos(), tip.text, target);
             return true;
         }
-    }
-    if (whole) {
-        QToolTip::showText(event->globalPos(), whole->text, target);
-        return true;
     }
     QToolTip::hideText();
     event->ignore();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -43,14 +44,23 @@ public:
     virtual void SetText(const QString& text);
     virtual QString Text() const;
 
-    // Tooltips.
+    // Tooltips. A rectangle tooltip is given in client coordinates but kept in content
+    // coordinates (the client's plus TipOrigin at the time it was given), so that a view
+    // moving over the same content moves none of them; it is mapped back when asked for
+    // and when the mouse rests.
     struct Tip {
         bool wholeWindow;
-        CKQxRect rect;
+        CKQxRect rect;  // content coordinates; unused for the whole window's
         QString text;
     };
     std::vector<Tip> tips;
     void WatchToolTips(QWidget* target);
+    void AddRectTip(const CKQxRect& clientRect, const QString& text);
+    CKQxRect ClientRectOf(const Tip& tip) const;
+    // Where the client area's origin lies in the content; only a scrolling view moves it.
+    virtual QPoint TipOrigin() const { return QPoint(); }
+    // The rectangle tooltip over a client point, or null.
+    const Tip* RectTipAt(const QPoint& clientPoint) const;
 
     // The name and description given for assistive tools; empty ones are derived (see
     // XKQWindow::SetAccessibleText). UpdateAccessibleText applies them to the widget after a

@@ -1,7 +1,8 @@
 // The preset list's tooltips against the plain rule, worked out from the widget itself: one
 // per line whose text is wider than the box less 20 pixels, over the line's rectangle less
 // its last row. The rule must hold after a rebuild, after the view moves (which rebuilds
-// nothing), and after the font changes (which must not answer with the old font's widths).
+// nothing), and after the font changes (which must not answer with the old font's widths),
+// both in the tooltips the list reports and in what the mouse finds over each visible line.
 #include "framework/ListBoxSite.h"
 #include "host/toolkit/CKQFont.h"
 #include "host/toolkit/CKQSystemInfo.h"
@@ -9,8 +10,10 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -101,6 +104,43 @@ protected:
         return tips;
     }
 
+    // What the mouse resting at a client point brings up: the tooltip's text, or nothing.
+    std::string HoverAt(QPoint at) {
+        QWidget* viewport = Widget()->viewport();
+        QHelpEvent event(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QCoreApplication::sendEvent(viewport, &event);
+        if (!event.isAccepted())
+            return std::string();
+        return QToolTip::text().toStdString();
+    }
+
+    // Over every visible line, near its top and on its last row, the mouse finds the rule's
+    // tooltip or none; `what` names the view's place for the failure.
+    void ExpectHoverFollowsTheRule(const char* what) {
+        QListWidget* widget = Widget();
+        QFontMetrics metrics(widget->font());
+        const QRect visible = widget->viewport()->rect();
+        int probed = 0;
+        for (int i = 0; i < widget->count(); ++i) {
+            QRect r = widget->visualItemRect(widget->item(i));
+            if (!r.intersects(visible))
+                continue;
+            QString text = widget->item(i)->text();
+            bool wide = metrics.horizontalAdvance(text) > widget->width() - 20;
+            if (r.top() >= visible.top()) {
+                EXPECT_EQ(HoverAt(QPoint(r.left() + 2, r.top())), wide ? text.toStdString() : "")
+                    << what << ", top of line " << i;
+                ++probed;
+            }
+            if (r.bottom() <= visible.bottom()) {
+                EXPECT_EQ(HoverAt(QPoint(r.left() + 2, r.bottom())), "")
+                    << what << ", last row of line " << i;
+            }
+        }
+        EXPECT_GT(probed, 3) << what;
+        QToolTip::hideText();
+    }
+
     CKQWindow hostArea;
     ListBoxSite* site = nullptr;
     CKQFont small;
@@ -115,6 +155,7 @@ TEST_F(PresetListToolTipsTest, TheViewMovesAndTheTooltipsStayThoseOfThePlainRule
     ASSERT_FALSE(atTop.empty());
     ASSERT_LT(atTop.size(), 60u) << "the fixture needs lines on both sides of the limit";
     EXPECT_EQ(Actual(), atTop);
+    ExpectHoverFollowsTheRule("at the top");
 
     QListWidget* widget = Widget();
     QScrollBar* vertical = widget->verticalScrollBar();
@@ -144,6 +185,7 @@ TEST_F(PresetListToolTipsTest, TheViewMovesAndTheTooltipsStayThoseOfThePlainRule
         m.move();
         ASSERT_NE(before, vertical->value()) << m.what;
         EXPECT_EQ(Actual(), Expected()) << m.what;
+        ExpectHoverFollowsTheRule(m.what);
     }
     EXPECT_EQ(Actual(), atTop) << "back where it started";
 
@@ -152,6 +194,10 @@ TEST_F(PresetListToolTipsTest, TheViewMovesAndTheTooltipsStayThoseOfThePlainRule
     EXPECT_EQ(Actual(), Expected()) << "a rebuild of the same lines after a scroll";
     List().UpdateToolTips();
     EXPECT_EQ(Actual(), Expected()) << "and again, from what was measured before";
+    ExpectHoverFollowsTheRule("rebuilt at the bottom");
+    vertical->setValue(vertical->maximum() / 3);
+    EXPECT_EQ(Actual(), Expected()) << "moved up from tooltips made at the bottom";
+    ExpectHoverFollowsTheRule("moved up from tooltips made at the bottom");
 }
 
 TEST_F(PresetListToolTipsTest, ANewFontIsMeasuredAfreshNotAnsweredFromTheOldOne) {

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "host/toolkit/CKQDC.h"
@@ -278,6 +279,54 @@ TEST_F(ListBoxTest, MeasuredWidthsBelongToTheirFontAndCodePage) {
     }
     EXPECT_EQ(widths.size(), 4u) << "the fixture gives four different answers";
     KqSetCodePage(1252);
+}
+
+// A line is handed out whole when it fits the buffer with its terminator, and otherwise cut
+// to the buffer, whether it is plain ASCII or needs the code page.
+TEST_F(ListBoxTest, LinesAreHandedOutWholeOrCutToTheBuffer) {
+    list.RemoveAll();
+    ASSERT_EQ(0, list.AddString("Radio"));
+    ASSERT_EQ(1, list.AddString("Caf\xe9 Radio"));  // an e with an acute accent in 1252
+    struct Case {
+        int32_t index;
+        int32_t size;
+        const char* expected;
+    } cases[] = {
+        {0, 64, "Radio"}, {0, 6, "Radio"}, {0, 5, "Radi"}, {0, 1, ""},
+        {1, 64, "Caf\xe9 Radio"}, {1, 12, "Caf\xe9 Radio"}, {1, 5, "Caf\xe9"}, {1, 4, "Caf"},
+    };
+    for (const Case& c : cases) {
+        char buffer[80];
+        std::memset(buffer, 'x', sizeof buffer);
+        ASSERT_EQ(1, list.GetString(buffer, c.size, c.index)) << c.index << "/" << c.size;
+        EXPECT_STREQ(c.expected, buffer) << "line " << c.index << ", buffer " << c.size;
+        EXPECT_EQ('x', buffer[c.size]) << "nothing written past the buffer";
+    }
+}
+
+// Widths found again, pass after pass in the same order and after the table grew, are the
+// widths the font gives.
+TEST_F(ListBoxTest, WidthsFoundAgainInTheSameOrderAreTheFontsWidths) {
+    CKQFont font;
+    ASSERT_EQ(1, font.Create("", 12, 0, 0));
+    QFont plain = QApplication::font();
+    plain.setPixelSize(12);
+    QFontMetrics metrics(plain);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3000; ++i)
+        texts.push_back(std::string(static_cast<size_t>(i % 37), 'W') + "i" + std::to_string(i));
+    for (int pass = 0; pass < 3; ++pass) {
+        CKQScreenDC dc;
+        ASSERT_EQ(1, dc.SelectNewFont(font));
+        int wrong = 0;
+        // The last pass goes the other way, so that the links of the earlier ones mislead.
+        for (int k = 0; k < 3000; ++k) {
+            const std::string& text = texts[static_cast<size_t>(pass == 2 ? 2999 - k : k)];
+            wrong += dc.GetTextExtent(text.c_str()).cx !=
+                     metrics.horizontalAdvance(QString::fromLatin1(text.c_str()));
+        }
+        EXPECT_EQ(0, wrong) << "pass " << pass;
+    }
 }
 
 TEST_F(ListBoxTest, TextsCrossThroughTheCodePageBothWays) {

@@ -1,0 +1,646 @@
+// The whole path from the reference host's store to the screen at 1,000 to 100,000 presets:
+// the real module, loaded from its file, over the host's PresetStore and a real SQLite
+// library, each step beside Qt's own equivalent in the same run.
+//
+// The library holds a big folder of N presets (names of 15 to 60 characters) and two small
+// ones of 20. The bar's side drives the module as a person does (a pick is the folder box's
+// activation); Qt's side runs the same store calls on a second store over its own copy of
+// the library, with a bare combo box, list widget and button that measure every line, as a
+// list that gives wide lines a tooltip must.
+//
+//   add       a preset added into the shown big folder   Qt: the same add, the list filled again
+//   refill    the big folder picked while it is shown    Qt: the folder listed, the list emptied
+//                                                             and filled again
+//   pickbig   the big folder picked from a small one     Qt: the folder listed, the list filled
+//   picksmall a small folder picked from the other one   Qt: the same
+//   leave     a small folder picked from the big one     Qt: the same (the big list emptied)
+//   startup   load the module, create, Init, first Show and paint (a child process each run)
+//                                                         Qt: the three widgets filled, shown
+//                                                             and painted
+//   memory    peak resident size (VmHWM) of a child that opened the store and shows the bar
+//                                                         Qt: the same with the bare widgets
+//   memory+   the same peak less the child's peak once the store was open
+//
+// Run: build/release/bin/host_path_benchmark [SIZE...] [--ops add,pickbig,...]
+// (offscreen unless QT_QPA_PLATFORM says otherwise; Release build for meaningful numbers).
+#include "foundation/ByteString.h"
+#include "host/HostServices.h"
+#include "host/PanelInterfaces.h"
+#include "host/toolkit/CKQFont.h"
+#include "host/toolkit/CKQWindow.h"
+#include "platform/kernel/kqkernel.h"
+#include "refhost/DialogAnswerer.h"
+#include "refhost/HostDialogs.h"
+#include "refhost/ModuleLoader.h"
+#include "refhost/PresetDatabase.h"
+#include "refhost/PresetStore.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kBig = "Big";
+const char* const kSmall = "Small";
+const char* const kOther = "Other small";
+constexpr int kSmallCount = 20;
+
+// ---- The library --------------------------------------------------------------------------
+
+// Names of 15 to 60 characters, each one distinct by its serial.
+std::vector<std::string> Names(size_t n, uint32_t seed) {
+    static const char* words[] = {"Morning", "Jazz",  "Radio", "Late", "Set",     "Blue",
+                                  "Note",    "Encore", "Live", "Club", "Evening", "Session",
+                                  "Studio",  "Remix", "Acoustic", "Night", "Drive", "Sunday"};
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> length(15, 60);
+    std::uniform_int_distribution<size_t> word(0, sizeof words / sizeof *words - 1);
+    std::vector<std::string> names;
+    names.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        std::string serial = " #" + std::to_string(seed) + "." + std::to_string(i);
+        size_t target = static_cast<size_t>(length(random));
+        std::string name;
+        while (name.size() + serial.size() < target)
+            name += std::string(name.empty() ? "" : " ") + words[word(random)];
+        name += serial;
+        if (name.size() > target && target > serial.size())
+            name.erase(target - serial.size(), name.size() - target);
+        names.push_back(name);
+    }
+    return names;
+}
+
+// The library of one size, made through SQLite itself with positions, the big folder current.
+void MakeLibrary(const std::string& path, size_t n) {
+    {
+        refhost::PresetDatabase db;
+        const std::vector<refhost::SampleFolder> none;
+        refhost::LibraryOpenSettings settings;
+        settings.samples = &none;
+        if (!db.Open(path, true, settings) || !db.EnsureFolder(kBig) || !db.EnsureFolder(kSmall) ||
+            !db.EnsureFolder(kOther) || !db.SetValue("current_folder", kBig))
+            std::abort();
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO presets (folder_id, name, location, position) "
+                       "SELECT id, ?1, ?2, ?3 FROM folders WHERE name = ?4",
+                       -1, &insert, nullptr);
+    const auto fill = [&](const char* folder, const std::vector<std::string>& names) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            const std::string location = "http://radio.example.org/stations/" + std::to_string(i);
+            sqlite3_bind_text(insert, 1, names[i].c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, location.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(insert, 3, static_cast<sqlite3_int64>(i + 1));
+            sqlite3_bind_text(insert, 4, folder, -1, SQLITE_STATIC);
+            if (sqlite3_step(insert) != SQLITE_DONE)
+                std::abort();
+            sqlite3_reset(insert);
+        }
+    };
+    fill(kBig, Names(n, 1));
+    fill(kSmall, Names(kSmallCount, 2));
+    fill(kOther, Names(kSmallCount, 3));
+    sqlite3_finalize(insert);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        std::abort();
+    sqlite3_close(db);
+}
+
+void CopyFile(const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream(to, std::ios::binary | std::ios::trunc) << in.rdbuf();
+}
+
+struct OpenStore {
+    explicit OpenStore(const std::string& path) {
+        if (!db.Open(path, true))
+            std::abort();
+        store = std::make_unique<refhost::PresetStore>(db, dialogs);
+    }
+    refhost::DialogAnswerer answerer;
+    refhost::HostDialogs dialogs{&answerer};
+    refhost::PresetDatabase db;
+    std::unique_ptr<refhost::PresetStore> store;
+};
+
+// ---- The host around the bar ----------------------------------------------------------------
+
+class Counted {
+protected:
+    uint32_t refs = 1;
+};
+
+class Site final : public IPanelSite, Counted {
+public:
+    Site(IPresetStore& presetStore, QWidget* hostWindow, KQxFontHandle siteFont)
+        : store(presetStore), window(hostWindow), font(siteFont) {}
+    HRESULT32 QueryInterface(const KQIID& id, void** out) override {
+        if (IsEqualKQIID(id, IUnknown::iid) || IsEqualKQIID(id, IPanelSite::iid)) {
+            AddRef();
+            *out = static_cast<IPanelSite*>(this);
+            return KQ_OK;
+        }
+        if (IsEqualKQIID(id, IPresetStore::iid))
+            return store.QueryInterface(id, out);
+        *out = nullptr;
+        return KQ_E_NOINTERFACE;
+    }
+    uint32_t AddRef() override { return ++refs; }
+    uint32_t Release() override { return --refs; }
+    HRESULT32 GetText(char* buffer, uint32_t size) override {
+        std::snprintf(buffer, size, "%s", "Bench");
+        return KQ_OK;
+    }
+    HRESULT32 GetWindow(_KQxWindow* out) override {
+        out->handle = window;
+        return KQ_OK;
+    }
+    HRESULT32 GetFont(KQxFontHandle* out) override {
+        *out = font;
+        return KQ_OK;
+    }
+    HRESULT32 ShowPanel(uint32_t, int32_t) override { return KQ_OK; }
+    HRESULT32 DockPanel(uint32_t, int32_t) override { return KQ_OK; }
+    HRESULT32 PanelSizeChanged(uint32_t, CKQxSize*) override { return KQ_OK; }
+    int32_t ShouldDock(uint32_t) override { return 0; }
+    HRESULT32 ScanFolder(const char*) override { return KQ_OK; }
+
+private:
+    IPresetStore& store;
+    QWidget* window;
+    KQxFontHandle font;
+};
+
+class Host final : public IUnknown, Counted {
+public:
+    explicit Host(Site& panelSite) : site(panelSite) {}
+    HRESULT32 QueryInterface(const KQIID& id, void** out) override {
+        if (IsEqualKQIID(id, IUnknown::iid)) {
+            AddRef();
+            *out = static_cast<IUnknown*>(this);
+            return KQ_OK;
+        }
+        if (IsEqualKQIID(id, IPanelSite::iid))
+            return site.QueryInterface(id, out);
+        *out = nullptr;
+        return KQ_E_NOINTERFACE;
+    }
+    uint32_t AddRef() override { return ++refs; }
+    uint32_t Release() override { return --refs; }
+
+private:
+    Site& site;
+};
+
+// The bar in a host window, loaded from the module's file beside this program.
+class Bar {
+public:
+    Bar(refhost::PresetStore& store, KQxFontHandle font, int panelWidth)
+        : site(store, &window, font), host(site) {
+        window.resize(900, 600);
+        window.show();
+        area.Attach(_KQxWindow{&window});
+        if (!loader.Load(QCoreApplication::applicationDirPath(), "yrse3260.so", QString()) ||
+            !(panel = loader.CreatePanel()) || panel->Init(&host, 7) != KQ_OK) {
+            std::fprintf(stderr, "the bar did not load: %s\n", qPrintable(loader.Error()));
+            std::exit(1);
+        }
+        SetWidth(panelWidth);
+        const CKQxPoint origin{0, 0};
+        panel->SetPosition(&origin);
+        panel->Show(1);
+        window.repaint();
+        Idle();
+        folders = window.findChild<QComboBox*>();
+        list = window.findChild<QListWidget*>();
+        if (!folders || !list)
+            std::abort();
+    }
+
+    // The bar docked across a host area of that width, as the host lays it out.
+    void SetWidth(int panelWidth) {
+        const CKQxSize size{panelWidth, 300};
+        panel->SetSize(&size);
+        Idle();
+    }
+
+    // What the event loop still owes the gesture (a list lays its lines out when it is idle).
+    static void Idle() { QCoreApplication::processEvents(); }
+
+    // A panel width whose list has this width.
+    int WidthForList(int listWidth) {
+        int panelWidth = 900;
+        for (int i = 0; i < 4 && list->width() != listWidth; ++i) {
+            panelWidth += listWidth - list->width();
+            SetWidth(panelWidth);
+        }
+        return panelWidth;
+    }
+    ~Bar() {
+        panel->Close();
+        panel->Release();
+        area.Detach();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        loader.Unload();
+    }
+
+    // The person's pick in the folder box.
+    void Pick(const char* folder) {
+        const int index = folders->findText(QString::fromLatin1(folder));
+        if (index < 0)
+            std::abort();
+        folders->setCurrentIndex(index);
+        emit folders->activated(index);
+        Idle();
+    }
+
+    QWidget window;
+    QComboBox* folders = nullptr;
+    QListWidget* list = nullptr;
+
+private:
+    CKQWindow area;
+    Site site;
+    Host host;
+    refhost::ModuleLoader loader;
+    IPanelElement* panel = nullptr;
+};
+
+// Qt's own: the same three widgets, filled from the store as plainly as Qt allows.
+class Bare {
+public:
+    Bare(refhost::PresetStore& presetStore, const QFont& font, QSize listSize)
+        : store(presetStore), folders(&window), list(&window), edit("Edit", &window) {
+        window.resize(900, 600);
+        list.setUniformItemSizes(true);
+        list.setFont(font);
+        list.setGeometry(QRect(QPoint(0, 30), listSize));
+        folders.setGeometry(0, 0, 200, 24);
+        edit.setGeometry(210, 0, 60, 24);
+        for (const QString& name : store.FolderNames())
+            folders.addItem(name);
+        Pick(store.CurrentFolderName().toLatin1().constData());
+        window.show();
+        window.repaint();
+    }
+
+    // The store told of the pick, the folder listed, the list filled with every line
+    // measured and laid out.
+    void Pick(const char* folder) {
+        folders.setCurrentIndex(folders.findText(QString::fromLatin1(folder)));
+        store.SetCurrentFolder(folder);
+        Fill(folder);
+        QCoreApplication::processEvents();
+    }
+
+    void Fill(const char* folder) {
+        list.clear();
+        QFontMetrics metrics(list.font());
+        const int limit = list.width() - 20;
+        wide = 0;
+        PresetCursor cursor = store.GetFirstPreset();
+        while (cursor != 0) {
+            ByteString scratch;
+            PresetRecord* record = nullptr;
+            if (!store.GetNextPreset(&cursor, folder, &scratch, &record) || !record)
+                continue;
+            auto* item = new QListWidgetItem(QString::fromLatin1(record->name.c_str()));
+            item->setData(Qt::UserRole, QVariant::fromValue<quintptr>(
+                                            reinterpret_cast<quintptr>(record)));
+            list.addItem(item);
+            wide += metrics.horizontalAdvance(item->text()) > limit;
+        }
+        list.doItemsLayout();
+    }
+
+    // The add, then what a list that cannot insert in place does: fill again, select the new.
+    void Add(const char* folder, const QString& name) {
+        PresetRecord* added = store.AddPreset(QString::fromLatin1(folder), name,
+                                              QStringLiteral("media/added.ogg"));
+        Fill(folder);
+        for (int i = list.count() - 1; i >= 0; --i)
+            if (list.item(i)->data(Qt::UserRole).value<quintptr>() ==
+                reinterpret_cast<quintptr>(added)) {
+                list.setCurrentRow(i);
+                list.scrollToItem(list.item(i));
+                break;
+            }
+        QCoreApplication::processEvents();
+    }
+
+    refhost::PresetStore& store;
+    QWidget window;
+    QComboBox folders;
+    QListWidget list;
+    QPushButton edit;
+    int wide = 0;
+};
+
+// ---- Timing ---------------------------------------------------------------------------------
+
+using Clock = std::chrono::steady_clock;
+
+double MedianMs(const std::function<void()>& prepare, const std::function<void()>& run,
+                int most = 9, double budget = 2.0) {
+    std::vector<double> times;
+    double total = 0;
+    while (static_cast<int>(times.size()) < most && (times.empty() || total < budget)) {
+        if (prepare)
+            prepare();
+        auto start = Clock::now();
+        run();
+        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        times.push_back(seconds * 1000.0);
+        total += seconds;
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+struct Row {
+    std::string op;
+    size_t n;
+    double bar;
+    double qt;
+    const char* unit;
+};
+
+KQxFontHandle MakeFont() { return CKQFont::CreateNativeFont(nullptr, 13, 0, 0); }
+
+// The list's font and size in the bar, so that Qt's list measures against the same limit.
+struct ListShape {
+    QFont font;
+    QSize size;
+    int panelWidth;
+};
+
+// The list width at which the given share of the names is too wide for it, as the bar
+// measures: wider than the list less 20 pixels.
+int ListWidthForWideShare(const QFont& font, const std::vector<std::string>& names, double share) {
+    QFontMetrics metrics(font);
+    std::vector<int> widths;
+    widths.reserve(names.size());
+    for (const std::string& name : names)
+        widths.push_back(metrics.horizontalAdvance(QString::fromLatin1(name.c_str())));
+    std::sort(widths.begin(), widths.end());
+    return widths[static_cast<size_t>((1.0 - share) * static_cast<double>(widths.size()))] + 20;
+}
+
+// ---- Children: startup and memory -------------------------------------------------------------
+
+long PeakKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+// One child run: prints "<ms> <peak KiB> <peak KiB with the store open>".
+int Child(const std::string& side, const std::string& path, int width, int height,
+          int panelWidth, const QString& fontDescription) {
+    KqSetCodePage(1252);
+    OpenStore open(path);
+    const long storePeak = PeakKiB();
+    const auto start = Clock::now();
+    double ms = 0;
+    if (side == "bar") {
+        KQxFontHandle font = MakeFont();
+        {
+            Bar bar(*open.store, font, panelWidth);
+            ms = std::chrono::duration<double>(Clock::now() - start).count() * 1000.0;
+            std::printf("%.3f %ld %ld\n", ms, PeakKiB(), storePeak);
+        }
+        CKQFont::DestroyNativeFont(font);
+    } else {
+        QFont font;
+        font.fromString(fontDescription);
+        Bare bare(*open.store, font, QSize(width, height));
+        ms = std::chrono::duration<double>(Clock::now() - start).count() * 1000.0;
+        std::printf("%.3f %ld %ld\n", ms, PeakKiB(), storePeak);
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+struct ChildResult {
+    double ms = 0;
+    double peakKiB = 0;
+    double storePeakKiB = 0;
+};
+
+ChildResult RunChild(const char* side, const std::string& path, const ListShape& shape) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--child", side, QString::fromStdString(path), QString::number(shape.size.width()),
+                 QString::number(shape.size.height()), QString::number(shape.panelWidth),
+                 shape.font.toString()});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        std::abort();
+    ChildResult result;
+    const QList<QByteArray> fields = child.readAllStandardOutput().simplified().split(' ');
+    if (fields.size() != 3)
+        std::abort();
+    result.ms = fields[0].toDouble();
+    result.peakKiB = fields[1].toDouble();
+    result.storePeakKiB = fields[2].toDouble();
+    return result;
+}
+
+// ---- One size -------------------------------------------------------------------------------
+
+void Measure(size_t n, const std::set<std::string>& ops, const QTemporaryDir& dir,
+             std::vector<Row>& rows) {
+    auto want = [&](const char* op) { return ops.empty() || ops.count(op) > 0; };
+    const std::string library = dir.filePath(QStringLiteral("library-%1.sqlite").arg(n)).toStdString();
+    MakeLibrary(library, n);
+    const std::string barCopy = library + ".bar", qtCopy = library + ".qt";
+    CopyFile(library, barCopy);
+    CopyFile(library, qtCopy);
+
+    KQxFontHandle font = MakeFont();
+    ListShape shape;
+    {
+        OpenStore barOpen(barCopy);
+        OpenStore qtOpen(qtCopy);
+        Bar bar(*barOpen.store, font, 900);
+        // About 18 % of the big folder's lines too wide for the list, so they get tooltips.
+        const int panelWidth =
+            bar.WidthForList(ListWidthForWideShare(bar.list->font(), Names(n, 1), 0.18));
+        shape = ListShape{bar.list->font(), bar.list->size(), panelWidth};
+        std::fprintf(stderr, "  list %dx%d in a bar %d wide\n", shape.size.width(),
+                     shape.size.height(), panelWidth);
+        Bare qt(*qtOpen.store, shape.font, shape.size);
+        if (static_cast<size_t>(bar.list->count()) != n || static_cast<size_t>(qt.list.count()) != n)
+            std::abort();
+        std::fprintf(stderr, "  %d of %zu lines too wide for the list\n", qt.wide, n);
+        // Each side flushes its deferred writes outside the clock, as the idle timer would.
+        auto settle = [&] {
+            barOpen.store->FlushSettings();
+            qtOpen.store->FlushSettings();
+        };
+
+        if (want("add")) {
+            int added = 0;
+            double barMs = MedianMs(
+                [&] {
+                    bar.Pick(kBig);
+                    settle();
+                },
+                [&] {
+                    barOpen.store->AddPreset(kBig, QStringLiteral("Added %1").arg(++added),
+                                             QStringLiteral("media/added.ogg"));
+                });
+            if (bar.list->currentRow() != bar.list->count() - 1 ||
+                static_cast<size_t>(bar.list->count()) <= n)
+                std::abort();
+            int qtAdded = 0;
+            double qtMs = MedianMs([&] { qt.Pick(kBig); settle(); },
+                                   [&] { qt.Add(kBig, QStringLiteral("Added %1").arg(++qtAdded)); });
+            rows.push_back({"add", n, barMs, qtMs, "ms"});
+        }
+        struct Pick {
+            const char* op;
+            const char* from;
+            const char* to;
+        } picks[] = {{"refill", kBig, kBig},
+                     {"pickbig", kSmall, kBig},
+                     {"picksmall", kOther, kSmall},
+                     {"leave", kBig, kSmall}};
+        for (const Pick& pick : picks) {
+            if (!want(pick.op))
+                continue;
+            double barMs = MedianMs([&] { bar.Pick(pick.from); settle(); },
+                                    [&] { bar.Pick(pick.to); });
+            double qtMs = MedianMs([&] { qt.Pick(pick.from); settle(); },
+                                   [&] { qt.Pick(pick.to); });
+            // Each side shows the whole folder its own library holds (the adds above differ
+            // in number between the sides).
+            const QString to = QString::fromLatin1(pick.to);
+            if (bar.list->count() == 0 ||
+                static_cast<size_t>(bar.list->count()) != barOpen.store->RecordsOf(to).size() ||
+                static_cast<size_t>(qt.list.count()) != qtOpen.store->RecordsOf(to).size())
+                std::abort();
+            rows.push_back({pick.op, n, barMs, qtMs, "ms"});
+        }
+    }
+    CKQFont::DestroyNativeFont(font);
+
+    if (want("startup") || want("memory")) {
+        // Fresh copies: what the cases above added stays out of the children's libraries.
+        CopyFile(library, barCopy);
+        std::vector<double> barMs, qtMs, barPeak, qtPeak, barGrowth, qtGrowth;
+        for (int i = 0; i < 7; ++i) {
+            ChildResult b = RunChild("bar", barCopy, shape);
+            ChildResult q = RunChild("qt", barCopy, shape);
+            barMs.push_back(b.ms);
+            qtMs.push_back(q.ms);
+            barPeak.push_back(b.peakKiB / 1024.0);
+            qtPeak.push_back(q.peakKiB / 1024.0);
+            barGrowth.push_back((b.peakKiB - b.storePeakKiB) / 1024.0);
+            qtGrowth.push_back((q.peakKiB - q.storePeakKiB) / 1024.0);
+        }
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        if (want("startup"))
+            rows.push_back({"startup", n, median(barMs), median(qtMs), "ms"});
+        if (want("memory")) {
+            rows.push_back({"memory", n, median(barPeak), median(qtPeak), "MiB"});
+            rows.push_back({"memory+", n, median(barGrowth), median(qtGrowth), "MiB"});
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    if (argc == 8 && std::strcmp(argv[1], "--child") == 0)
+        return Child(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
+                     QString::fromUtf8(argv[7]));
+
+    std::vector<size_t> sizes;
+    std::set<std::string> ops;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--ops") == 0 && i + 1 < argc) {
+            std::string list = argv[++i];
+            for (size_t start = 0; start <= list.size();) {
+                size_t comma = list.find(',', start);
+                if (comma == std::string::npos)
+                    comma = list.size();
+                if (comma > start)
+                    ops.insert(list.substr(start, comma - start));
+                start = comma + 1;
+            }
+        } else {
+            sizes.push_back(static_cast<size_t>(std::strtoul(argv[i], nullptr, 10)));
+        }
+    }
+    if (sizes.empty())
+        sizes = {1000, 10000, 100000};
+
+    KqSetCodePage(1252);
+    QTemporaryDir dir;
+    std::vector<Row> rows;
+    for (size_t n : sizes) {
+        std::fprintf(stderr, "%zu presets...\n", n);
+        Measure(n, ops, dir, rows);
+    }
+
+    std::printf("| step      |   presets |          bar |           Qt | bar / Qt |\n");
+    std::printf("|-----------|----------:|-------------:|-------------:|---------:|\n");
+    for (const Row& row : rows)
+        std::printf("| %-9s | %9zu | %8.3f %-3s | %8.3f %-3s | %8.2f |\n", row.op.c_str(), row.n,
+                    row.bar, row.unit, row.qt, row.unit, row.qt > 0 ? row.bar / row.qt : 0.0);
+    // An add into the shown folder against the bar's own refill of it, in the same run.
+    auto bar = [&](const char* op, size_t n) {
+        for (const Row& row : rows)
+            if (row.op == op && row.n == n)
+                return row.bar;
+        return 0.0;
+    };
+    bool header = false;
+    for (size_t n : sizes) {
+        if (bar("add", n) <= 0 || bar("refill", n) <= 0)
+            continue;
+        if (!header) {
+            std::printf("\n| bar against bar |   presets |  ratio |\n");
+            std::printf("|-----------------|----------:|-------:|\n");
+            header = true;
+        }
+        std::printf("| add / refill    | %9zu | %6.2f |\n", n, bar("add", n) / bar("refill", n));
+    }
+    return 0;
+}
