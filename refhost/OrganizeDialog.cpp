@@ -313,6 +313,8 @@ void OrganizeDialog::SearchNow() {
     ShowFound();
 }
 
+bool OrganizeDialog::SearchPending() const { return searchTimer->isActive(); }
+
 void OrganizeDialog::ShowFound() {
     searchTimer->stop();
     const QString wanted = search->text().trimmed().toCaseFolded();

@@ -63,6 +63,8 @@ public:
     bool PickFound(const QString& preset);
     // Runs the search of the field now, without waiting for the typing to pause.
     void SearchNow();
+    // Whether typing waits for its search.
+    bool SearchPending() const;
     // How many presets the last search found.
     int FoundCount() const { return foundTotal; }
 
