@@ -536,11 +536,13 @@ void OrganizeDialog::Dropped(QTreeWidgetItem* dragged, QTreeWidgetItem* target, 
     Done(store.MoveFolder(folder, static_cast<size_t>(at)), std::move(step), {nullptr, folder});
 }
 
-void OrganizeDialog::Replace(PresetRecord* from, PresetRecord* to) {
+void OrganizeDialog::Replace(const QHash<PresetRecord*, PresetRecord*>& renewed) {
+    // Each pointer is looked up once: a new record may have the address of another old one.
+    const auto renew = [&renewed](PresetRecord*& record) { record = renewed.value(record, record); };
     for (Step& step : undo) {
-        if (step.record == from)
-            step.record = to;
-        std::replace(step.folderRecords.begin(), step.folderRecords.end(), from, to);
+        renew(step.record);
+        for (PresetRecord*& record : step.folderRecords)
+            renew(record);
     }
 }
 
@@ -572,15 +574,17 @@ void OrganizeDialog::UndoLast() {
         std::vector<PresetRecord*> restored;
         worked = store.RestoreFolder(*step.folderCopy, &restored);
         // The earlier steps name the deleted records; they go on with the new ones.
+        QHash<PresetRecord*, PresetRecord*> renewed;
         for (size_t i = 0; worked && i < restored.size() && i < step.folderRecords.size(); ++i)
-            Replace(step.folderRecords[i], restored[i]);
+            renewed.insert(step.folderRecords[i], restored[i]);
+        Replace(renewed);
         pick = {nullptr, step.folderCopy->name};
         break;
     }
     case Step::Kind::DeletedPreset:
         if (PresetRecord* restored = store.RestorePreset(step.folder, *step.presetCopy)) {
             worked = true;
-            Replace(step.record, restored);
+            Replace({{step.record, restored}});
             pick = {restored, QString()};
         }
         break;

@@ -106,7 +106,8 @@ private:
     // Records a change that worked, for Undo; a change that did not is told.
     void Done(bool worked, std::optional<Step> step, const Picked& pick);
     void Refused();
-    void Replace(PresetRecord* from, PresetRecord* to);
+    // Points the steps at the records that came back in place of the deleted ones.
+    void Replace(const QHash<PresetRecord*, PresetRecord*>& renewed);
     // The search index: each preset's name and location, case-folded once per fill.
     void BuildIndex();
     void ShowFound();
