@@ -417,7 +417,7 @@ void OrganizeDialog::RenamePicked() {
         const std::optional<PresetStore::PresetCopy> before = store.CopyOfPreset(record);
         if (!before || typed == before->name)
             return;
-        Step step{Step::Kind::RenamedPreset, record, QString(), before->name, 0, {}, {}, {}};
+        Step step{Step::Kind::RenamedPreset, Handle(record), QString(), before->name, 0, {}, {}, {}};
         Done(store.RenamePreset(record, typed), std::move(step), {record, QString()});
         return;
     }
@@ -427,7 +427,7 @@ void OrganizeDialog::RenamePicked() {
         return;
     const bool renamed = store.RenameFolder(before, typed);
     const QString after = renamed ? store.FolderNames().value(place) : QString();
-    Done(renamed, Step{Step::Kind::RenamedFolder, nullptr, after, before, 0, {}, {}, {}}, {nullptr, after});
+    Done(renamed, Step{Step::Kind::RenamedFolder, -1, after, before, 0, {}, {}, {}}, {nullptr, after});
 }
 
 void OrganizeDialog::DeletePicked() {
@@ -439,20 +439,27 @@ void OrganizeDialog::DeletePicked() {
         std::optional<PresetStore::PresetCopy> copy = store.CopyOfPreset(record);
         if (!copy || !store.ConfirmPresetDelete(this, record))
             return;
-        Step step{Step::Kind::DeletedPreset, record, folder, QString(), copy->place, {}, copy, {}};
-        Done(store.RemovePreset(record), std::move(step), {nullptr, folder});
+        Step step{Step::Kind::DeletedPreset, Handle(record), folder, QString(), copy->place, {}, copy, {}};
+        const bool removed = store.RemovePreset(record);
+        if (removed)
+            Forget({step.preset});
+        Done(removed, std::move(step), {nullptr, folder});
         return;
     }
     const QString folder = item->text(0);
     std::optional<PresetStore::FolderCopy> copy = store.CopyOfFolder(folder);
     if (!copy || !store.ConfirmFolderDelete(this, folder))
         return;
-    Step step{Step::Kind::DeletedFolder, nullptr, folder, QString(), copy->place, copy, {}, {}};
-    step.folderRecords = store.RecordsOf(folder);
+    Step step{Step::Kind::DeletedFolder, -1, folder, QString(), copy->place, copy, {}, {}};
+    for (PresetRecord* record : store.RecordsOf(folder))
+        step.folderPresets.push_back(Handle(record));
     const QStringList folders = store.FolderNames();
     const int place = static_cast<int>(copy->place);
     const QString next = folders.value(place + 1 < folders.size() ? place + 1 : place - 1);
-    Done(store.RemoveFolder(folder), std::move(step), {nullptr, next});
+    const bool removed = store.RemoveFolder(folder);
+    if (removed)
+        Forget(step.folderPresets);
+    Done(removed, std::move(step), {nullptr, next});
 }
 
 void OrganizeDialog::MovePicked(int by) {
@@ -465,7 +472,7 @@ void OrganizeDialog::MovePicked(int by) {
         if (place < 0 || to < 0 || to >= item->parent()->childCount())
             return;
         const QString folder = store.FolderOf(record);
-        Step step{Step::Kind::MovedPreset, record, QString(), folder, static_cast<size_t>(place), {}, {}, {}};
+        Step step{Step::Kind::MovedPreset, Handle(record), QString(), folder, static_cast<size_t>(place), {}, {}, {}};
         Done(store.MovePreset(record, folder, static_cast<size_t>(to)), std::move(step), {record, QString()});
         return;
     }
@@ -474,7 +481,7 @@ void OrganizeDialog::MovePicked(int by) {
     const int to = place + by;
     if (place < 0 || to < 0 || to >= tree->topLevelItemCount())
         return;
-    Step step{Step::Kind::MovedFolder, nullptr, folder, QString(), static_cast<size_t>(place), {}, {}, {}};
+    Step step{Step::Kind::MovedFolder, -1, folder, QString(), static_cast<size_t>(place), {}, {}, {}};
     Done(store.MoveFolder(folder, static_cast<size_t>(to)), std::move(step), {nullptr, folder});
 }
 
@@ -486,7 +493,7 @@ void OrganizeDialog::MoveToTarget() {
     const QString folder = store.FolderOf(record);
     if (folder.compare(target, Qt::CaseInsensitive) == 0)
         return;
-    Step step{Step::Kind::MovedPreset, record, QString(), folder,
+    Step step{Step::Kind::MovedPreset, Handle(record), QString(), folder,
               static_cast<size_t>(store.PlaceOfPreset(record)), {}, {}, {}};
     Done(store.MovePreset(record, target, std::numeric_limits<size_t>::max()), std::move(step),
          {record, QString()});
@@ -517,7 +524,7 @@ void OrganizeDialog::Dropped(QTreeWidgetItem* dragged, QTreeWidgetItem* target, 
                 place = std::numeric_limits<size_t>::max();
             }
         }
-        Step step{Step::Kind::MovedPreset, record, QString(), from, static_cast<size_t>(fromPlace), {}, {}, {}};
+        Step step{Step::Kind::MovedPreset, Handle(record), QString(), from, static_cast<size_t>(fromPlace), {}, {}, {}};
         Done(store.MovePreset(record, into, place), std::move(step), {record, QString()});
         return;
     }
@@ -532,18 +539,38 @@ void OrganizeDialog::Dropped(QTreeWidgetItem* dragged, QTreeWidgetItem* target, 
         --at;
     if (from < 0 || at == from)
         return;
-    Step step{Step::Kind::MovedFolder, nullptr, folder, QString(), static_cast<size_t>(from), {}, {}, {}};
+    Step step{Step::Kind::MovedFolder, -1, folder, QString(), static_cast<size_t>(from), {}, {}, {}};
     Done(store.MoveFolder(folder, static_cast<size_t>(at)), std::move(step), {nullptr, folder});
 }
 
-void OrganizeDialog::Replace(const QHash<PresetRecord*, PresetRecord*>& renewed) {
-    // Each pointer is looked up once: a new record may have the address of another old one.
-    const auto renew = [&renewed](PresetRecord*& record) { record = renewed.value(record, record); };
-    for (Step& step : undo) {
-        renew(step.record);
-        for (PresetRecord*& record : step.folderRecords)
-            renew(record);
-    }
+int OrganizeDialog::Handle(PresetRecord* live) {
+    const auto known = handleOf.constFind(live);
+    if (known != handleOf.constEnd())
+        return known.value();
+    handles.push_back(live);
+    const int handle = static_cast<int>(handles.size()) - 1;
+    handleOf.insert(live, handle);
+    return handle;
+}
+
+PresetRecord* OrganizeDialog::Live(int handle) const {
+    return handle >= 0 && static_cast<size_t>(handle) < handles.size() ? handles[static_cast<size_t>(handle)]
+                                                                     : nullptr;
+}
+
+void OrganizeDialog::Forget(const std::vector<int>& gone) {
+    for (int handle : gone)
+        if (PresetRecord* record = Live(handle)) {
+            handleOf.remove(record);
+            handles[static_cast<size_t>(handle)] = nullptr;
+        }
+}
+
+void OrganizeDialog::Revive(int handle, PresetRecord* record) {
+    if (handle < 0 || static_cast<size_t>(handle) >= handles.size() || !record)
+        return;
+    handles[static_cast<size_t>(handle)] = record;
+    handleOf.insert(record, handle);
 }
 
 void OrganizeDialog::UndoLast() {
@@ -559,32 +586,30 @@ void OrganizeDialog::UndoLast() {
         pick = {nullptr, step.folder};
         break;
     case Step::Kind::MovedPreset:
-        worked = store.MovePreset(step.record, step.before, step.place);
-        pick = {step.record, QString()};
+        worked = store.MovePreset(Live(step.preset), step.before, step.place);
+        pick = {Live(step.preset), QString()};
         break;
     case Step::Kind::RenamedFolder:
         worked = store.RenameFolder(step.folder, step.before);
         pick = {nullptr, step.before};
         break;
     case Step::Kind::RenamedPreset:
-        worked = store.RenamePreset(step.record, step.before);
-        pick = {step.record, QString()};
+        worked = store.RenamePreset(Live(step.preset), step.before);
+        pick = {Live(step.preset), QString()};
         break;
     case Step::Kind::DeletedFolder: {
         std::vector<PresetRecord*> restored;
         worked = store.RestoreFolder(*step.folderCopy, &restored);
-        // The earlier steps name the deleted records; they go on with the new ones.
-        QHash<PresetRecord*, PresetRecord*> renewed;
-        for (size_t i = 0; worked && i < restored.size() && i < step.folderRecords.size(); ++i)
-            renewed.insert(step.folderRecords[i], restored[i]);
-        Replace(renewed);
+        // The earlier steps name the deleted presets; they go on with the new records.
+        for (size_t i = 0; worked && i < restored.size() && i < step.folderPresets.size(); ++i)
+            Revive(step.folderPresets[i], restored[i]);
         pick = {nullptr, step.folderCopy->name};
         break;
     }
     case Step::Kind::DeletedPreset:
         if (PresetRecord* restored = store.RestorePreset(step.folder, *step.presetCopy)) {
             worked = true;
-            Replace({{step.record, restored}});
+            Revive(step.preset, restored);
             pick = {restored, QString()};
         }
         break;

@@ -76,13 +76,13 @@ private:
     struct Step {
         enum class Kind { MovedFolder, MovedPreset, RenamedFolder, RenamedPreset, DeletedFolder, DeletedPreset };
         Kind kind;
-        PresetRecord* record = nullptr;  // the preset moved, renamed or deleted
+        int preset = -1;                 // the preset moved, renamed or deleted: its handle
         QString folder;                  // the folder as it is named after the change
         QString before;                  // a renamed one's name, a moved preset's folder
         size_t place = 0;                // where it stood
         std::optional<PresetStore::FolderCopy> folderCopy;
         std::optional<PresetStore::PresetCopy> presetCopy;
-        std::vector<PresetRecord*> folderRecords;  // a deleted folder's, to point to the new ones
+        std::vector<int> folderPresets;  // a deleted folder's presets' handles
     };
     // The pick that survives a refill: a preset, or a folder by name.
     struct Picked {
@@ -106,8 +106,12 @@ private:
     // Records a change that worked, for Undo; a change that did not is told.
     void Done(bool worked, std::optional<Step> step, const Picked& pick);
     void Refused();
-    // Points the steps at the records that came back in place of the deleted ones.
-    void Replace(const QHash<PresetRecord*, PresetRecord*>& renewed);
+    // The steps name presets by handle: a record that went (and its address, which a new
+    // record may get) is let go of, and the record that an undo brings back takes its handle.
+    int Handle(PresetRecord* live);
+    PresetRecord* Live(int handle) const;
+    void Forget(const std::vector<int>& gone);
+    void Revive(int handle, PresetRecord* record);
     // The search index: each preset's name and location, case-folded once per fill.
     void BuildIndex();
     void ShowFound();
@@ -139,6 +143,8 @@ private:
     bool indexStale = true;
     int foundTotal = 0;
     std::vector<Step> undo;
+    std::vector<PresetRecord*> handles;  // null for a preset that is gone
+    QHash<PresetRecord*, int> handleOf;  // the live ones
 };
 
 // Shows the dialog until it is closed; with an answerer, answers it without showing it.
