@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStringMatcher>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -328,8 +329,10 @@ void OrganizeDialog::ShowFound() {
     if (indexStale)
         BuildIndex();
     QList<QTreeWidgetItem*> shown;
+    // The index is folded already, so a plain search of the folded text is enough.
+    const QStringMatcher matcher(wanted, Qt::CaseSensitive);
     for (const Indexed& entry : index) {
-        if (!entry.name.contains(wanted) && !entry.location.contains(wanted))
+        if (matcher.indexIn(entry.name) < 0 && matcher.indexIn(entry.location) < 0)
             continue;
         ++foundTotal;
         if (shown.size() >= kFoundShown)
