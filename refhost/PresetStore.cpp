@@ -1266,9 +1266,10 @@ std::optional<PresetStore::FolderCopy> PresetStore::CopyOfFolder(const QString& 
 
 bool PresetStore::RestoreFolder(const FolderCopy& copy, std::vector<PresetRecord*>* records) {
     problem.clear();
-    const QString folderProblem = FolderNameProblem(copy.name, std::nullopt);
-    if (!folderProblem.isEmpty())
-        return Fail(folderProblem);
+    // The name was the library's: only another folder that took it since stands in the way.
+    // One the bar cannot give back is shown under a name of the store's, as at opening.
+    if (const Folder* taken = FolderNamed(copy.name))
+        return Fail(QStringLiteral("There is a folder named \"%1\" already.").arg(taken->name));
     const QString what = QStringLiteral("The folder could not be put back");
     if (!db.Begin())
         return WriteFailed(what);
@@ -1325,11 +1326,7 @@ PresetRecord* PresetStore::RestorePreset(const QString& folder, const PresetCopy
         Fail(NoFolderMessage(folder));
         return nullptr;
     }
-    const QString presetProblem = PresetProblem(copy.name, copy.location);
-    if (!presetProblem.isEmpty()) {
-        Fail(presetProblem);
-        return nullptr;
-    }
+    // The texts were the library's, whole, so they go back as they were, however long.
     const QString what = QStringLiteral("The preset could not be put back");
     if (!db.Begin()) {
         WriteFailed(what);

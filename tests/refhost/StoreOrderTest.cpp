@@ -159,6 +159,32 @@ TEST_F(StoreOrderTest, WhatADeleteTookComesBackAtItsPlace) {
     EXPECT_EQ(Names(List("Radio")), (Strings{"City Talk FM", "Classical Morning", "World Service Relay"}));
 }
 
+// What the library held goes back as it was, even where a user could not have typed it: a
+// folder name this code page cannot show, a preset name longer than the list takes.
+TEST_F(StoreOrderTest, WhatADeleteTookComesBackWholeBeyondWhatCanBeTyped) {
+    const std::string greek = "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac";
+    const std::string longName(300, 'n');
+    Prepare([&](refhost::PresetDatabase& library) {
+        std::optional<int64_t> folder = library.EnsureFolder(greek);
+        ASSERT_TRUE(folder && library.AddPreset(*folder, longName, "media/long.ogg"));
+    });
+    const QString name = QString::fromStdString(greek);
+    std::optional<refhost::PresetStore::FolderCopy> copy = store->CopyOfFolder(name);
+    ASSERT_TRUE(copy);
+    const Strings shown = FolderNames();
+    ASSERT_TRUE(store->RemoveFolder(name));
+    ASSERT_TRUE(store->RestoreFolder(*copy)) << store->LastProblem().toStdString();
+    EXPECT_EQ(FolderNames(), shown);
+    ASSERT_TRUE(store->RemovePreset(store->RecordsOf(name).at(0)));
+    ASSERT_NE(store->RestorePreset(name, copy->presets[0]), nullptr) << store->LastProblem().toStdString();
+    Open(true);
+    std::optional<refhost::PresetStore::FolderCopy> reread = store->CopyOfFolder(name);
+    ASSERT_TRUE(reread);
+    ASSERT_EQ(reread->presets.size(), 1u);
+    EXPECT_EQ(reread->presets[0].name.toStdString(), longName);
+    EXPECT_EQ(reread->place, copy->place);
+}
+
 TEST_F(StoreOrderTest, RefusedChangesSayWhyAndChangeNothing) {
     ASSERT_TRUE(store->CopyOfFolder("Radio"));
     const refhost::PresetStore::FolderCopy radio = *store->CopyOfFolder("Radio");
