@@ -192,6 +192,13 @@ OrganizeDialog::OrganizeDialog(QWidget* parent, PresetStore& presetStore, ErrorS
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
     layout->addWidget(buttons);
 
+    // Enter in the search field must not press a button; in the name field it renames.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    connect(newName, &QLineEdit::returnPressed, this, [this] { RenamePicked(); });
+
     searchTimer = new QTimer(this);
     searchTimer->setSingleShot(true);
     searchTimer->setInterval(kSearchDelayMilliseconds);
@@ -345,6 +352,7 @@ void OrganizeDialog::ShowFound() {
         shown.append(item);
     }
     found->addTopLevelItems(shown);
+    found->resizeColumnToContents(0);
     foundCount->setText(foundTotal > kFoundShown
                             ? tr("Found: %1 (the first %2 are listed)").arg(foundTotal).arg(kFoundShown)
                             : tr("Found: %1").arg(foundTotal));

@@ -232,11 +232,15 @@ TEST_F(OrganizeTest, ARefusedRenameSaysWhyAndKeepsWhatWasTyped) {
     }
     EXPECT_TRUE(sink.notices.empty());
     EXPECT_FALSE(Button("undo")->isEnabled());
-    // Renames that go through are taken back, the folder's and the preset's.
-    errors.clear();
+    // Enter in the search field renames nothing; in the name field it renames.
     dialog->Pick("Radio", "");
     newName->setText("Stations");
-    Click("rename");
+    QTest::keyClick(dialog->findChild<QLineEdit*>("search"), Qt::Key_Return);
+    EXPECT_EQ(Bar(), kStart);
+    // Renames that go through are taken back, the folder's and the preset's.
+    errors.clear();
+    QTest::keyClick(newName, Qt::Key_Return);
+    EXPECT_EQ(Bar()[1], "Stations: City Talk FM; Classical Morning; World Service Relay;");
     dialog->Pick("Stations", "City Talk FM");
     newName->setText("City Talk");
     Click("rename");
