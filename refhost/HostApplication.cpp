@@ -743,6 +743,26 @@ bool HostApplication::RunAction(const QString& action) {
         player.Pause();
     } else if (verb == QLatin1String("stop")) {
         player.Stop();
+    } else if (verb == QLatin1String("expect")) {
+        // What the bar lists now: its folders, or the presets of the folder it shows.
+        const QString what = rest.section(QLatin1Char(' '), 0, 0);
+        const QStringList wanted = rest.section(QLatin1Char(' '), 1).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        QStringList shown;
+        if (what == QLatin1String("folders")) {
+            auto* combo = qobject_cast<QComboBox*>(FindInBar("QComboBox"));
+            for (int i = 0; combo && i < combo->count(); ++i)
+                shown << combo->itemText(i);
+        } else if (what == QLatin1String("presets")) {
+            auto* list = qobject_cast<QListWidget*>(FindInBar("QListWidget"));
+            for (int i = 0; list && i < list->count(); ++i)
+                shown << list->item(i)->text();
+        } else {
+            return false;
+        }
+        if (shown != wanted) {
+            std::fprintf(stderr, "refhost: the bar lists %s\n", qPrintable(shown.join(QLatin1Char('|'))));
+            return false;
+        }
     } else if (verb == QLatin1String("wait")) {
         // The pause comes from the step timer.
     } else {

@@ -7,12 +7,10 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -20,6 +18,7 @@
 
 #include "refhost/DialogAnswerer.h"
 #include "refhost/HostText.h"
+#include "refhost/OrganizeDialog.h"
 #include "refhost/PresetStore.h"
 
 namespace refhost {
@@ -71,130 +70,6 @@ QMap<QString, QString> FieldsOf(const QDialog& dialog) {
             fields.insert(combo->objectName(), combo->currentText());
     return fields;
 }
-
-// The organize dialog: the library as a tree, with renaming and deleting of what is picked.
-// A change the store refuses is told to the user, and the typed name stays.
-class OrganizeDialog : public QDialog {
-    Q_DECLARE_TR_FUNCTIONS(OrganizeDialog)
-
-public:
-    using ErrorShower = std::function<void(QWidget*, const QString&)>;
-    OrganizeDialog(QWidget* parent, PresetStore& presetStore, ErrorShower errors)
-        : QDialog(parent), store(presetStore), showError(std::move(errors)) {
-        setObjectName(QStringLiteral("organize"));
-        setWindowTitle(tr("Organize Presets"));
-        auto* layout = new QVBoxLayout(this);
-        tree = new QTreeWidget;
-        tree->setObjectName(QStringLiteral("tree"));
-        tree->setColumnCount(2);
-        tree->setHeaderLabels({tr("Name"), tr("Location")});
-        tree->header()->setStretchLastSection(true);
-        tree->setMinimumSize(520, 300);
-        layout->addWidget(tree);
-
-        auto* row = new QHBoxLayout;
-        newName = new QLineEdit;
-        newName->setObjectName(QStringLiteral("newName"));
-        KeepWholeInput(newName);
-        newName->setPlaceholderText(tr("New name"));
-        renameButton = new QPushButton(tr("&Rename"));
-        renameButton->setObjectName(QStringLiteral("rename"));
-        deleteButton = new QPushButton(tr("&Delete"));
-        deleteButton->setObjectName(QStringLiteral("delete"));
-        row->addWidget(newName, 1);
-        row->addWidget(renameButton);
-        row->addWidget(deleteButton);
-        layout->addLayout(row);
-
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
-        layout->addWidget(buttons);
-
-        connect(tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-            newName->setText(item ? item->text(0) : QString());
-        });
-        connect(renameButton, &QPushButton::clicked, this, [this] { RenamePicked(); });
-        connect(deleteButton, &QPushButton::clicked, this, [this] { DeletePicked(); });
-        Fill();
-    }
-
-    // Picks the folder, or the preset of the folder when a preset name is given.
-    bool Pick(const QString& folder, const QString& preset) {
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* folderItem = tree->topLevelItem(i);
-            if (folderItem->text(0).compare(folder, Qt::CaseInsensitive) != 0)
-                continue;
-            if (preset.isEmpty()) {
-                tree->setCurrentItem(folderItem);
-                return true;
-            }
-            for (int j = 0; j < folderItem->childCount(); ++j)
-                if (folderItem->child(j)->text(0) == preset) {
-                    tree->setCurrentItem(folderItem->child(j));
-                    return true;
-                }
-        }
-        return false;
-    }
-
-private:
-    void Fill() {
-        tree->clear();
-        for (const QString& folder : store.FolderNames()) {
-            auto* folderItem = new QTreeWidgetItem(tree, {folder});
-            for (PresetRecord* record : store.RecordsOf(folder)) {
-                auto* item = new QTreeWidgetItem(
-                    folderItem, {hosttext::FromCodePage(record->name.c_str()),
-                                 hosttext::FromCodePage(record->location.c_str())});
-                item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(record)));
-            }
-        }
-        tree->expandAll();
-        tree->resizeColumnToContents(0);
-    }
-
-    PresetRecord* RecordOf(QTreeWidgetItem* item) const {
-        return item && item->parent()
-                   ? reinterpret_cast<PresetRecord*>(item->data(0, Qt::UserRole).value<quintptr>())
-                   : nullptr;
-    }
-
-    void RenamePicked() {
-        QTreeWidgetItem* item = tree->currentItem();
-        if (!item || newName->text().trimmed().isEmpty())
-            return;
-        PresetRecord* record = RecordOf(item);
-        const bool renamed = record ? store.RenamePreset(record, newName->text())
-                                    : store.RenameFolder(item->text(0), newName->text());
-        if (!renamed) {
-            // Nothing changed: the tree, the pick and the typed name stay as they are.
-            showError(this, store.LastProblem());
-            return;
-        }
-        Fill();
-    }
-
-    void DeletePicked() {
-        QTreeWidgetItem* item = tree->currentItem();
-        if (!item)
-            return;
-        PresetRecord* record = RecordOf(item);
-        const bool removed =
-            record ? store.RemovePreset(record) : store.RemoveFolder(item->text(0));
-        if (!removed) {
-            showError(this, store.LastProblem());
-            return;
-        }
-        Fill();
-    }
-
-    PresetStore& store;
-    ErrorShower showError;
-    QTreeWidget* tree;
-    QLineEdit* newName;
-    QPushButton* renameButton;
-    QPushButton* deleteButton;
-};
 
 } // namespace
 
@@ -440,29 +315,8 @@ bool HostDialogs::AskScanDirectory(QWidget* parent, const QString& folder, QStri
 }
 
 void HostDialogs::Organize(QWidget* parent, PresetStore& store) {
-    OrganizeDialog dialog(parent, store,
-                          [this](QWidget* over, const QString& message) { ShowError(over, message); });
-    if (!answerer) {
-        dialog.exec();
-        return;
-    }
-    // One answer per action: pick, optionally type a new name, press the action's button.
-    // The first answer opens the dialog; it stays open for as many as follow for it.
-    std::optional<DialogAnswer> answer = answerer->Take(dialog.objectName(), FieldsOf(dialog));
-    while (answer) {
-        if (dialog.Pick(answer->fields.value(QStringLiteral("folder")),
-                        answer->fields.value(QStringLiteral("preset")))) {
-            if (answer->fields.contains(QStringLiteral("newName")))
-                Fill(dialog, QStringLiteral("newName"),
-                     answer->fields.value(QStringLiteral("newName")));
-            const QString action = answer->fields.value(QStringLiteral("action"));
-            if (auto* button = dialog.findChild<QPushButton*>(action))
-                button->click();
-        }
-        if (!answer->accept || !answerer->Awaits(dialog.objectName()))
-            break;
-        answer = answerer->Take(dialog.objectName(), FieldsOf(dialog));
-    }
+    RunOrganizeDialog(parent, store, answerer,
+                      [this](QWidget* over, const QString& message) { ShowError(over, message); });
 }
 
 void HostDialogs::ShowError(QWidget* parent, const QString& message) {

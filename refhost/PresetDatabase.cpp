@@ -658,6 +658,46 @@ bool PresetDatabase::DeletePreset(int64_t id) {
     return true;
 }
 
+bool PresetDatabase::SetFolderOrder(const std::vector<int64_t>& ids) {
+    if (!Ready())
+        return false;
+    Statement s(db, "UPDATE folders SET position = ?1 WHERE id = ?2");
+    for (size_t i = 0; i < ids.size(); ++i) {
+        s.Reset();
+        s.Bind(1, static_cast<int64_t>(i) + 1).Bind(2, ids[i]);
+        const int code = s.Step();
+        if (code != SQLITE_DONE) {
+            Fail(code);
+            return false;
+        }
+        if (sqlite3_changes(db) != 1) {
+            error = "The folder is no longer in the library.";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PresetDatabase::SetPresetOrder(int64_t folderId, const std::vector<int64_t>& ids) {
+    if (!Ready())
+        return false;
+    Statement s(db, "UPDATE presets SET folder_id = ?1, position = ?2 WHERE id = ?3");
+    for (size_t i = 0; i < ids.size(); ++i) {
+        s.Reset();
+        s.Bind(1, folderId).Bind(2, static_cast<int64_t>(i) + 1).Bind(3, ids[i]);
+        const int code = s.Step();
+        if (code != SQLITE_DONE) {
+            Fail(code);
+            return false;
+        }
+        if (sqlite3_changes(db) != 1) {
+            error = "The preset is no longer in the library.";
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<std::string> PresetDatabase::GetValue(const std::string& key) {
     if (!Ready())
         return std::nullopt;

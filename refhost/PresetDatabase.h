@@ -101,6 +101,12 @@ public:
                       const std::string& location);
     bool DeletePreset(int64_t id);
 
+    // The order of the folders, all of them listed: each takes its place in the list. A
+    // gesture's changes go in one transaction of the caller's (Begin, Commit).
+    bool SetFolderOrder(const std::vector<int64_t>& ids);
+    // The presets listed go into the folder, in the order of the list.
+    bool SetPresetOrder(int64_t folderId, const std::vector<int64_t>& ids);
+
     // Groups many changes into one write to the disk; Rollback undoes what Begin started.
     // Begin takes the write lock at once, waiting for another program's as long as a write.
     bool Begin();

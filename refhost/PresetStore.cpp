@@ -1252,14 +1252,7 @@ HRESULT32 PresetStore::DeleteFolder(CKQWindow* parent, const char* folderName) {
         return KQ_E_FAIL;
     }
     const int64_t id = folder->id;
-    const QString name = folder->name;
-    const size_t count = folder->presets.size();
-    const QString question =
-        count == 0 ? tr("Delete the folder \"%1\"?").arg(name)
-                   : tr("Delete the folder \"%1\" and its %n preset(s)?", nullptr,
-                        static_cast<int>(count))
-                         .arg(name);
-    if (!dialogs.ConfirmDelete(parentWidget, question))
+    if (!dialogs.ConfirmDelete(parentWidget, FolderDeleteQuestion(*folder)))
         return KQ_OK;
     problem.clear();
     if (RemoveFolderWithId(id))
@@ -1370,8 +1363,7 @@ HRESULT32 PresetStore::DeletePreset(PresetRecord* record) {
     const Preset* preset = EntryOf(record);
     if (!preset)
         return KQ_E_FAIL;
-    if (!dialogs.ConfirmDelete(defaultParent,
-                               tr("Delete the preset \"%1\"?").arg(NameOf(*preset))))
+    if (!dialogs.ConfirmDelete(defaultParent, PresetDeleteQuestion(*preset)))
         return KQ_OK;
     if (RemovePreset(record))
         return KQ_OK;
@@ -1428,5 +1420,232 @@ const char* PresetStore::GetCurrentFolder() { return currentFolder.c_str(); }
 PtrList* PresetStore::GetCategoryList() { return &categories; }
 
 int32_t PresetStore::IsPresetActive() { return presetActiveQuery && presetActiveQuery() ? 1 : 0; }
+
+// ---- Organizing ---------------------------------------------------------------------------
+
+// The same questions whether the bar or the organize dialog deletes.
+QString PresetStore::FolderDeleteQuestion(const Folder& folder) const {
+    const size_t count = folder.presets.size();
+    return count == 0 ? tr("Delete the folder \"%1\"?").arg(folder.name)
+                      : tr("Delete the folder \"%1\" and its %n preset(s)?", nullptr,
+                           static_cast<int>(count))
+                            .arg(folder.name);
+}
+
+QString PresetStore::PresetDeleteQuestion(const Preset& preset) const {
+    return tr("Delete the preset \"%1\"?").arg(NameOf(preset));
+}
+
+bool PresetStore::ConfirmFolderDelete(QWidget* parent, const QString& folder) {
+    const Folder* found = FolderNamed(folder);
+    return found && dialogs.ConfirmDelete(parent ? parent : defaultParent, FolderDeleteQuestion(*found));
+}
+
+bool PresetStore::ConfirmPresetDelete(QWidget* parent, const PresetRecord* record) {
+    const Preset* preset = EntryOf(record);
+    return preset && dialogs.ConfirmDelete(parent ? parent : defaultParent, PresetDeleteQuestion(*preset));
+}
+
+void PresetStore::Play(const PresetRecord* record) {
+    if (const Preset* preset = EntryOf(record))
+        if (playHandler)
+            playHandler(NameOf(*preset), LocationOf(*preset));
+}
+
+int PresetStore::PlaceOfFolder(const QString& folder) const {
+    const Folder* found = FolderNamed(folder);
+    return found ? static_cast<int>(found->ordinal) : -1;
+}
+
+int PresetStore::PlaceOfPreset(const PresetRecord* record) const {
+    const Preset* preset = EntryOf(record);
+    if (!preset)
+        return -1;
+    const std::vector<Preset*>& list = preset->folder->presets;
+    return static_cast<int>(std::find(list.begin(), list.end(), preset) - list.begin());
+}
+
+bool PresetStore::WriteFolderOrder(const std::vector<std::unique_ptr<Folder>>& order) {
+    std::vector<int64_t> ids;
+    ids.reserve(order.size());
+    for (const std::unique_ptr<Folder>& folder : order)
+        ids.push_back(folder->id);
+    return db.SetFolderOrder(ids);
+}
+
+bool PresetStore::MoveFolder(const QString& folder, size_t place) {
+    problem.clear();
+    const Folder* found = FolderNamed(folder);
+    if (!found)
+        return Fail(NoFolderMessage(folder));
+    const size_t from = found->ordinal;
+    const size_t to = std::min(place, folders.size() - 1);
+    if (from == to)
+        return true;
+    std::vector<std::unique_ptr<Folder>> order;
+    order.reserve(folders.size());
+    for (std::unique_ptr<Folder>& each : folders)
+        if (each.get() != found)
+            order.push_back(std::move(each));
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(to), std::move(folders[from]));
+    // The store's own order is put back if the library does not take the new one.
+    const QString what = tr("The folder could not be moved: %1.");
+    if (!db.Begin() || !WriteFolderOrder(order) || !db.Commit()) {
+        WriteFailed(what);
+        db.Rollback();
+        std::unique_ptr<Folder> moved = std::move(order[to]);
+        order.erase(order.begin() + static_cast<std::ptrdiff_t>(to));
+        order.insert(order.begin() + static_cast<std::ptrdiff_t>(from), std::move(moved));
+        folders = std::move(order);
+        return false;
+    }
+    folders = std::move(order);
+    Refold();
+    Notify(kStoreFoldersChanged, nullptr);
+    return true;
+}
+
+bool PresetStore::MovePreset(PresetRecord* record, const QString& folder, size_t place) {
+    problem.clear();
+    Preset* preset = EntryOf(record);
+    if (!preset)
+        return Fail(tr("The preset is no longer in the library."));
+    Folder* target = FolderNamed(folder);
+    if (!target)
+        return Fail(NoFolderMessage(folder));
+    Folder* source = preset->folder;
+    std::vector<Preset*> into = target->presets;
+    into.erase(std::remove(into.begin(), into.end(), preset), into.end());
+    const size_t to = std::min(place, into.size());
+    if (source == target && target->presets[to] == preset)
+        return true;
+    into.insert(into.begin() + static_cast<std::ptrdiff_t>(to), preset);
+    std::vector<int64_t> ids;
+    ids.reserve(into.size());
+    for (const Preset* each : into)
+        ids.push_back(each->id);
+    // The folder it leaves keeps its order: a gap in its positions changes nothing.
+    if (!db.Begin() || !db.SetPresetOrder(target->id, ids) || !db.Commit()) {
+        WriteFailed(tr("The preset could not be moved: %1."));
+        db.Rollback();
+        return false;
+    }
+    if (source != target) {
+        std::vector<Preset*>& from = source->presets;
+        from.erase(std::find(from.begin(), from.end(), preset));
+        preset->folder = target;
+        preset->SetFolderName(target->shown.constData());
+    }
+    target->presets = std::move(into);
+    Notify(kStoreFoldersChanged, nullptr);
+    return true;
+}
+
+std::optional<PresetStore::PresetCopy> PresetStore::CopyOfPreset(const PresetRecord* record) const {
+    const Preset* preset = EntryOf(record);
+    if (!preset)
+        return std::nullopt;
+    return PresetCopy{NameOf(*preset), LocationOf(*preset), static_cast<size_t>(PlaceOfPreset(record))};
+}
+
+std::optional<PresetStore::FolderCopy> PresetStore::CopyOfFolder(const QString& folder) const {
+    const Folder* found = FolderNamed(folder);
+    if (!found)
+        return std::nullopt;
+    FolderCopy copy{found->name, found->ordinal, {}};
+    copy.presets.reserve(found->presets.size());
+    for (size_t i = 0; i < found->presets.size(); ++i)
+        copy.presets.push_back({NameOf(*found->presets[i]), LocationOf(*found->presets[i]), i});
+    return copy;
+}
+
+bool PresetStore::RestoreFolder(const FolderCopy& copy, std::vector<PresetRecord*>* records) {
+    problem.clear();
+    // The name was the library's: only another folder that took it since stands in the way.
+    // One the bar cannot give back is shown under a name of the store's, as at opening.
+    if (const Folder* taken = FolderNamed(copy.name))
+        return Fail(tr("There is a folder named \"%1\" already.").arg(taken->name));
+    const QString what = tr("The folder could not be put back: %1.");
+    if (!db.Begin())
+        return WriteFailed(what);
+    bool created = false;
+    std::optional<int64_t> id = db.EnsureFolder(Utf8(copy.name), &created);
+    bool written = id && created;
+    std::vector<int64_t> presetIds;
+    for (size_t i = 0; written && i < copy.presets.size(); ++i) {
+        std::optional<int64_t> presetId =
+            db.AddPreset(*id, Utf8(copy.presets[i].name), Utf8(copy.presets[i].location));
+        written = presetId.has_value();
+        if (written)
+            presetIds.push_back(*presetId);
+    }
+    const size_t place = std::min(copy.place, folders.size());
+    std::vector<std::unique_ptr<Folder>> order;
+    if (written) {
+        order.reserve(folders.size() + 1);
+        for (std::unique_ptr<Folder>& each : folders)
+            order.push_back(std::move(each));
+        order.insert(order.begin() + static_cast<std::ptrdiff_t>(place),
+                     std::make_unique<Folder>(Folder{*id, copy.name, QByteArray(), 0, {}}));
+        written = WriteFolderOrder(order);
+        // Put the store's order back whatever the library says: the new folder is not in
+        // the store until the library has taken it.
+        std::unique_ptr<Folder> made = std::move(order[place]);
+        order.erase(order.begin() + static_cast<std::ptrdiff_t>(place));
+        folders = std::move(order);
+        if (written && db.Commit()) {
+            Folder* folder = made.get();
+            folders.insert(folders.begin() + static_cast<std::ptrdiff_t>(place), std::move(made));
+            Refold();
+            for (size_t i = 0; i < presetIds.size(); ++i) {
+                Preset* preset = NewPreset(*folder, presetIds[i], copy.presets[i].name, copy.presets[i].location);
+                if (records)
+                    records->push_back(preset);
+            }
+            Notify(kStoreFoldersChanged, nullptr);
+            return true;
+        }
+    }
+    if (id && !created)
+        Fail(tr("There is a folder named \"%1\" already.").arg(copy.name));
+    else
+        WriteFailed(what);
+    db.Rollback();
+    return false;
+}
+
+PresetRecord* PresetStore::RestorePreset(const QString& folder, const PresetCopy& copy) {
+    problem.clear();
+    Folder* target = FolderNamed(folder);
+    if (!target) {
+        Fail(NoFolderMessage(folder));
+        return nullptr;
+    }
+    // The texts were the library's, whole, so they go back as they were, however long.
+    const QString what = tr("The preset could not be put back: %1.");
+    if (!db.Begin()) {
+        WriteFailed(what);
+        return nullptr;
+    }
+    std::optional<int64_t> id = db.AddPreset(target->id, Utf8(copy.name), Utf8(copy.location));
+    const size_t place = std::min(copy.place, target->presets.size());
+    std::vector<int64_t> ids;
+    if (id) {
+        ids.reserve(target->presets.size() + 1);
+        for (const Preset* each : target->presets)
+            ids.push_back(each->id);
+        ids.insert(ids.begin() + static_cast<std::ptrdiff_t>(place), *id);
+    }
+    if (!id || !db.SetPresetOrder(target->id, ids) || !db.Commit()) {
+        WriteFailed(what);
+        db.Rollback();
+        return nullptr;
+    }
+    Preset* preset = NewPreset(*target, *id, copy.name, copy.location);
+    target->presets.pop_back();
+    target->presets.insert(target->presets.begin() + static_cast<std::ptrdiff_t>(place), preset);
+    Notify(kStoreFoldersChanged, nullptr);
+    return EntryOf(preset) ? preset : nullptr;
+}
 
 } // namespace refhost

@@ -145,6 +145,44 @@ public:
     // library's directory).
     bool HoldsLocation(const QString& folder, const QString& location) const;
 
+    // ---- Organizing: the order, moves, and what an undo puts back ----------------------
+    // The order is the library's and the bar's: GetFolderNames and the enumeration follow it.
+    // Each change is one transaction and tells the sinks; one that is refused or cannot be
+    // written changes nothing and leaves why in LastProblem.
+    //
+    // A place in an order, counted from 0; one past the end (or more) is the end.
+    bool MoveFolder(const QString& folder, size_t place);
+    // Into the folder (its own or another), at that place of the folder once it is there.
+    bool MovePreset(PresetRecord* record, const QString& folder, size_t place);
+    // Where the folder or the preset stands now (-1: not in the library).
+    int PlaceOfFolder(const QString& folder) const;
+    int PlaceOfPreset(const PresetRecord* record) const;
+
+    // What a delete takes away, so that it can be put back: names, locations and places.
+    struct PresetCopy {
+        QString name;
+        QString location;
+        size_t place = 0;
+    };
+    struct FolderCopy {
+        QString name;
+        size_t place = 0;
+        std::vector<PresetCopy> presets;
+    };
+    std::optional<PresetCopy> CopyOfPreset(const PresetRecord* record) const;
+    std::optional<FolderCopy> CopyOfFolder(const QString& folder) const;
+    // Puts a deleted folder back with its presets, or a deleted preset into its folder, at
+    // their places; the records are new ones. The folder's records, in order, go to
+    // `records` when it is given.
+    bool RestoreFolder(const FolderCopy& copy, std::vector<PresetRecord*>* records = nullptr);
+    PresetRecord* RestorePreset(const QString& folder, const PresetCopy& copy);
+
+    // The bar's question before a delete, asked over `parent`: true when the user agreed.
+    bool ConfirmFolderDelete(QWidget* parent, const QString& folder);
+    bool ConfirmPresetDelete(QWidget* parent, const PresetRecord* record);
+    // Plays the preset as the bar's activation does.
+    void Play(const PresetRecord* record);
+
     // Writes the current folder now if a pick has not been written yet; a write that fails
     // is told to the user once (and again only after one worked). False when it failed.
     bool FlushSettings();
@@ -236,6 +274,9 @@ private:
     // empty when it can.
     QString FolderNameProblem(const QString& name, std::optional<int64_t> self) const;
     QString PresetProblem(const QString& name, const QString& location) const;
+    QString FolderDeleteQuestion(const Folder& folder) const;
+    QString PresetDeleteQuestion(const Preset& preset) const;
+    bool WriteFolderOrder(const std::vector<std::unique_ptr<Folder>>& order);
     bool Fail(const QString& message);
     // `sentence` says what could not be written, with %1 for why.
     bool WriteFailed(const QString& sentence);

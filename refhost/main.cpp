@@ -22,6 +22,14 @@
 //   open TITLE|SOURCE  play a clip of the host's own
 //   float, dock, hide, show, closeframe, moveframe X Y (screen), moveframe area
 //   play, pause, stop, wait MS
+//   expect folders A|B|..., expect presets A|B|...
+//                      fail the script unless the bar lists these folders, or these
+//                      presets in the folder it shows, in this order
+//
+// The organize dialog takes one answer per action, in these fields: search (typed into its
+// search field), found (a found preset to pick; empty: the first), folder and preset (the
+// pick in its tree), newName, moveTarget, key (pressed on the tree, e.g. Alt+Up, Ctrl+Z) and
+// action (the button to press: rename, delete, moveUp, moveDown, moveTo, undo, play, edit).
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>

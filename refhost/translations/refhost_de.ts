@@ -366,6 +366,58 @@
         <source>&amp;Delete</source>
         <translation>&amp;Löschen</translation>
     </message>
+    <message>
+        <source>Find presets by name or location</source>
+        <translation>Voreinstellungen nach Name oder Adresse suchen</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>Move &amp;up</source>
+        <translation>Nach &amp;oben</translation>
+    </message>
+    <message>
+        <source>Alt+Up</source>
+        <translation>Alt+Pfeil nach oben</translation>
+    </message>
+    <message>
+        <source>Move do&amp;wn</source>
+        <translation>Nach un&amp;ten</translation>
+    </message>
+    <message>
+        <source>Alt+Down</source>
+        <translation>Alt+Pfeil nach unten</translation>
+    </message>
+    <message>
+        <source>&amp;Move to:</source>
+        <translation>&amp;Verschieben nach:</translation>
+    </message>
+    <message>
+        <source>U&amp;ndo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>Take back the last delete, move or rename (Ctrl+Z)</source>
+        <translation>Das letzte Löschen, Verschieben oder Umbenennen rückgängig machen (Strg+Z)</translation>
+    </message>
+    <message>
+        <source>&amp;Play</source>
+        <translation>&amp;Abspielen</translation>
+    </message>
+    <message>
+        <source>&amp;Edit...</source>
+        <translation>&amp;Bearbeiten...</translation>
+    </message>
+    <message>
+        <source>Found: %1 (the first %2 are listed)</source>
+        <translation>Gefunden: %1 (die ersten %2 sind aufgeführt)</translation>
+    </message>
+    <message>
+        <source>Found: %1</source>
+        <translation>Gefunden: %1</translation>
+    </message>
 </context>
 <context>
     <name>PanelArea</name>
@@ -835,6 +887,22 @@
             <numerusform>%n Voreinstellung nach „%1“ importiert.</numerusform>
             <numerusform>%n Voreinstellungen nach „%1“ importiert.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The folder could not be moved: %1.</source>
+        <translation>Der Ordner konnte nicht verschoben werden: %1.</translation>
+    </message>
+    <message>
+        <source>The preset could not be moved: %1.</source>
+        <translation>Die Voreinstellung konnte nicht verschoben werden: %1.</translation>
+    </message>
+    <message>
+        <source>The folder could not be put back: %1.</source>
+        <translation>Der Ordner konnte nicht wiederhergestellt werden: %1.</translation>
+    </message>
+    <message>
+        <source>The preset could not be put back: %1.</source>
+        <translation>Die Voreinstellung konnte nicht wiederhergestellt werden: %1.</translation>
     </message>
 </context>
 </TS>

@@ -117,6 +117,59 @@ TEST(RefhostEndToEnd, AScriptedSessionEndsCleanlyAndLeavesAScreenshot) {
     EXPECT_EQ(preferences.value("preferences/70").toString().toStdString(), "Radio");
 }
 
+// The organize dialog reorders folders and presets, moves a preset to another folder and
+// back from its search, deletes a folder and takes the delete back, and the bar lists each
+// result; the library keeps the last order.
+TEST(RefhostEndToEnd, TheOrganizerReordersMovesAndUndoesAndTheBarFollows) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString data = work.filePath("data");
+    const QString sax = "Saxophone Sessions, Volume Two (Remastered Anniversary Edition)";
+    const QString organize = "choose 2000";
+    const HostRun run = RunHost(data, {
+        // A folder up by its button.
+        "answer organize folder=Workout|action=moveUp", organize, "click",
+        "expect folders Jazz|Radio|Workout|Podcasts",
+        // A preset up by Alt+Up.
+        "folder Jazz",
+        "answer organize folder=Jazz|preset=Cool Jazz Classics|key=Alt+Up", organize, "click",
+        "expect presets Late Night Standards|Cool Jazz Classics|Blue Hour Trio - Live|" + sax,
+        // A preset to another folder.
+        "answer organize folder=Jazz|preset=Late Night Standards|moveTarget=Podcasts|action=moveTo",
+        organize, "click",
+        "expect presets Cool Jazz Classics|Blue Hour Trio - Live|" + sax,
+        "folder Podcasts",
+        "expect presets The Science Hour #112|Kitchen Stories|Late Night Standards",
+        // Found by the search and moved back to the end of its folder.
+        "answer organize search=late NIGHT|found=|moveTarget=Jazz|action=moveTo", organize, "click",
+        "expect presets The Science Hour #112|Kitchen Stories",
+        "folder Jazz",
+        "expect presets Cool Jazz Classics|Blue Hour Trio - Live|" + sax + "|Late Night Standards",
+        // A folder's delete, asked, and taken back; a move taken back by Ctrl+Z.
+        "answer organize folder=Radio|action=delete", "answer confirmDelete",
+        "answer organize action=undo",
+        "answer organize folder=Jazz|preset=Late Night Standards|key=Alt+Up",
+        "answer organize key=Ctrl+Z", organize, "click",
+        "expect folders Jazz|Radio|Workout|Podcasts",
+        "expect presets Cool Jazz Classics|Blue Hour Trio - Live|" + sax + "|Late Night Standards",
+        "folder Radio",
+        "expect presets City Talk FM|Classical Morning|World Service Relay",
+    });
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+
+    refhost::PresetDatabase library;
+    ASSERT_TRUE(library.Open(QDir(data).filePath("presets.sqlite").toStdString(), false));
+    std::string order;
+    for (const refhost::FolderRow& folder : library.Folders())
+        order += folder.name + ";";
+    EXPECT_EQ(order, "Jazz;Radio;Workout;Podcasts;");
+    std::string jazz;
+    for (const refhost::PresetRow& row : library.Presets())
+        if (row.folderName == "Jazz")
+            jazz += row.name + ";";
+    EXPECT_EQ(jazz, "Cool Jazz Classics;Blue Hour Trio - Live;" + sax.toStdString() + ";Late Night Standards;");
+}
+
 // Folder names past the bar's 128-byte buffer: the bar gets a shortened name for the longer
 // folder, and exporting the folder picked in the bar exports that folder, not its namesake.
 TEST(RefhostEndToEnd, TheBarExportsTheFolderItShowsWhateverItsNameWasInTheLibrary) {

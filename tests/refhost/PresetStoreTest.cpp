@@ -230,6 +230,7 @@ TEST_F(PresetStoreTest, OrganizeRenamesAndDeletesWhatIsPicked) {
     answerer.Queue({"organize", true, {{"folder", "Radio"}, {"action", "rename"}, {"newName", "Stations"}}});
     answerer.Queue({"organize", true,
                     {{"folder", "Jazz"}, {"preset", "Cool Jazz Classics"}, {"action", "delete"}}});
+    answerer.Queue({"confirmDelete", true, {}});
     ASSERT_EQ(store->Organize(nullptr), KQ_OK);
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"Jazz", "Stations", "Podcasts", "Workout"}));
     EXPECT_EQ(List("Jazz").size(), 3u);
@@ -474,8 +475,9 @@ TEST_F(PresetStoreTest, AWriteThatFailsSaysWhyChangesNothingAndKeepsTheInput) {
          {{"organize", true, {{"folder", "Radio"}, {"action", "rename"}, {"newName", "Stations"}}},
           {"error", true, {}},
           {"organize", true, {{"folder", "Jazz"}, {"preset", "Cool Jazz Classics"}, {"action", "delete"}}},
+          {"confirmDelete", true, {}},
           {"error", true, {}}},
-         {"organize", "error", "organize", "error"}, "could not be", KQ_OK},
+         {"organize", "error", "organize", "confirmDelete", "error"}, "could not be", KQ_OK},
         {"current folder",
          [&] {
              // The pick itself goes through; its write, after the gesture, is what fails.
