@@ -189,6 +189,9 @@ OrganizeDialog::OrganizeDialog(QWidget* parent, PresetStore& presetStore, ErrorS
     playButton->setObjectName(QStringLiteral("play"));
     editButton = buttons->addButton(tr("&Edit..."), QDialogButtonBox::ActionRole);
     editButton->setObjectName(QStringLiteral("edit"));
+    importButton = buttons->addButton(tr("&Import..."), QDialogButtonBox::ActionRole);
+    importButton->setObjectName(QStringLiteral("import"));
+    importButton->setToolTip(tr("Add the entries of a playlist file to a folder"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
     layout->addWidget(buttons);
 
@@ -226,6 +229,7 @@ OrganizeDialog::OrganizeDialog(QWidget* parent, PresetStore& presetStore, ErrorS
     connect(undoButton, &QPushButton::clicked, this, [this] { UndoLast(); });
     connect(playButton, &QPushButton::clicked, this, [this] { PlayPicked(); });
     connect(editButton, &QPushButton::clicked, this, [this] { EditPicked(); });
+    connect(importButton, &QPushButton::clicked, this, [this] { ImportPlaylist(); });
     // Wherever the focus is, except in a field, whose own Ctrl+Z takes back the typing.
     auto* undoKey = new QShortcut(QKeySequence::Undo, this);
     connect(undoKey, &QShortcut::activated, this, [this] { UndoLast(); });
@@ -649,6 +653,15 @@ void OrganizeDialog::EditPicked() {
     store.Commit();
     Fill();
     Repick({record, QString()});
+}
+
+void OrganizeDialog::ImportPlaylist() {
+    // The import asks for the file and the folder itself, and is one change of the library.
+    QString folder;
+    if (store.ImportPlaylist(this, &folder) <= 0)
+        return;
+    Fill();
+    Pick(folder, QString());
 }
 
 void RunOrganizeDialog(QWidget* parent, PresetStore& store, DialogAnswerer* answerer,

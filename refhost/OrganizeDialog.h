@@ -103,6 +103,7 @@ private:
     void UndoLast();
     void PlayPicked();
     void EditPicked();
+    void ImportPlaylist();
     // Records a change that worked, for Undo; a change that did not is told.
     void Done(bool worked, std::optional<Step> step, const Picked& pick);
     void Refused();
@@ -132,6 +133,7 @@ private:
     QPushButton* undoButton;
     QPushButton* playButton;
     QPushButton* editButton;
+    QPushButton* importButton;
     QTimer* searchTimer;
     QHash<PresetRecord*, QTreeWidgetItem*> items;
     struct Indexed {

@@ -418,6 +418,14 @@
         <source>Found: %1</source>
         <translation>Gefunden: %1</translation>
     </message>
+    <message>
+        <source>&amp;Import...</source>
+        <translation>&amp;Importieren...</translation>
+    </message>
+    <message>
+        <source>Add the entries of a playlist file to a folder</source>
+        <translation>Die Einträge einer Wiedergabeliste zu einem Ordner hinzufügen</translation>
+    </message>
 </context>
 <context>
     <name>PanelArea</name>

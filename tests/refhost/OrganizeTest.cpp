@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -342,6 +343,31 @@ TEST_F(OrganizeTest, TheSearchFindsAPresetAmongManyAndActsOnIt) {
     EXPECT_EQ(Names(List("Workout")), Strings{"Ärger im Revier"});
     EXPECT_EQ(found->topLevelItem(0)->text(1).toStdString(), "Workout");
     EXPECT_TRUE(errors.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OrganizeTest, ImportFillsTheChosenFolderAndTheTreeShowsIt) {
+    const QString playlist = Path("trip.m3u8");
+    {
+        QFile file(playlist);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#EXTM3U\n#EXTINF:-1,Coast Road\nhttp://example.org/coast\n"
+                   "#EXTINF:-1,Harbour\nhttp://example.org/harbour\n");
+    }
+    OpenDialog();
+    answerer.Queue({"importFile", true, {{"file", playlist}}});
+    answerer.Queue({"importFolder", true, {{"folder", "Road Trip"}}});
+    Click("import");
+    EXPECT_FALSE(answerer.Pending());
+    const Strings expected = {kStart[0], kStart[1], kStart[2], kStart[3],
+                              "Road Trip: Coast Road; Harbour;"};
+    EXPECT_EQ(Bar(), expected);
+    EXPECT_EQ(Tree(), expected) << "the dialog shows what the import added";
+    ASSERT_NE(tree->currentItem(), nullptr);
+    EXPECT_EQ(tree->currentItem()->text(0).toStdString(), "Road Trip");
 }
 
 } // namespace
