@@ -1,5 +1,6 @@
 #include "host/toolkit/CKQListBox.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -49,12 +50,49 @@ public:
     // How far the lines are scrolled: item rectangles are their places in the list less this.
     QPoint ViewPlace() const { return QPoint(horizontalOffset(), verticalOffset()); }
 
+    // Lines added at the end wait here and go into the model in one insertion, before
+    // anything reads the list: a toolkit query flushes them, and so does any event that
+    // reaches the list or its viewport (a paint, a show, a layout, input), at the latest the
+    // one posted with the first of them. Inserting line by line costs the model and the view
+    // their bookkeeping once per line.
+    int Total() const { return count() + static_cast<int>(pending.size()); }
+    bool Append(const char* text) {
+        try {
+            if (pending.isEmpty())
+                QCoreApplication::postEvent(this, new QEvent(FlushEvent()));
+            pending.append(kqtext::ToUnicode(text));
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+    void Flush() {
+        if (pending.isEmpty())
+            return;
+        QStringList lines;
+        lines.swap(pending);
+        insertItems(count(), lines);
+    }
+    void DropPending() { pending.clear(); }
+
     int32_t ChildId() const {
         CKQWindow* w = peer ? peer->Window() : nullptr;
         return w ? static_cast<CKQControl*>(w)->GetId() : 0;
     }
 
 protected:
+    bool event(QEvent* event) override {
+        Flush();
+        if (event->type() == FlushEvent())
+            return true;
+        return QListWidget::event(event);
+    }
+
+    bool viewportEvent(QEvent* event) override {
+        Flush();
+        return QListWidget::viewportEvent(event);
+    }
+
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         QListWidget::mouseDoubleClickEvent(event);
         if (event->button() == Qt::LeftButton)
@@ -120,6 +158,13 @@ protected:
     }
 
 private:
+    static QEvent::Type FlushEvent() {
+        static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+
+    QStringList pending;
+
     void LinesLaidOut() {
         if (!resizing)
             kqgesture::Scrolled(peer);
@@ -145,6 +190,10 @@ public:
         WatchToolTips(listWidget->viewport());
     }
     Kind WidgetKind() const override { return List; }
+    void Settle() override {
+        if (list)
+            list->Flush();
+    }
     QWidget* ClientWidget() const override { return list ? list->viewport() : nullptr; }
     QPoint TipOrigin() const override { return list ? list->ViewPlace() : QPoint(); }
     bool Message(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result) override {
@@ -156,6 +205,8 @@ public:
         return true;
     }
     bool ItemRect(int32_t index, CKQxRect* rect) const {
+        if (list)
+            list->Flush();
         if (!list || !rect || index < 0 || index >= list->count())
             return false;
         QRect r = list->visualItemRect(list->item(index));
@@ -172,7 +223,17 @@ ListPeer* PeerOf(const CKQWindow* window) {
                                                             : nullptr;
 }
 
+// The list with every line added so far in its model, for anything that reads or changes it.
 KqListWidget* ListOf(const CKQWindow* window) {
+    ListPeer* peer = PeerOf(window);
+    KqListWidget* list = peer ? peer->list.data() : nullptr;
+    if (list)
+        list->Flush();
+    return list;
+}
+
+// The list as it is, lines still waiting included.
+KqListWidget* UnflushedListOf(const CKQWindow* window) {
     ListPeer* peer = PeerOf(window);
     return peer ? peer->list.data() : nullptr;
 }
@@ -263,9 +324,16 @@ int32_t CKQListBox::GetStringLength(int32_t index) const {
 int32_t CKQListBox::AddString(const char* text) { return InsertString(-1, text); }
 
 int32_t CKQListBox::InsertString(int32_t index, const char* text) {
-    KqListWidget* list = ListOf(this);
-    if (!list || index < -1 || index > list->count())
+    KqListWidget* list = UnflushedListOf(this);
+    if (!list || index < -1 || index > list->Total())
         return -1;
+    // A line at the end of an unsorted list waits with the others; any other goes in at once,
+    // behind those.
+    if (!list->isSortingEnabled() && (index == -1 || index == list->Total())) {
+        const int row = list->Total();
+        return list->Append(text) ? row : -1;
+    }
+    list->Flush();
     auto* item = new (std::nothrow) QListWidgetItem(kqtext::ToUnicode(text));
     if (!item)
         return -1;
@@ -284,8 +352,10 @@ int32_t CKQListBox::RemoveString(int32_t index) {
 }
 
 void CKQListBox::RemoveAll() {
-    if (KqListWidget* list = ListOf(this))
+    if (KqListWidget* list = UnflushedListOf(this)) {
+        list->DropPending();
         list->clear();
+    }
 }
 
 int32_t CKQListBox::ItemFromPoint(const CKQxPoint& point) const {

@@ -374,6 +374,95 @@ TEST_F(ListBoxTest, LinesAreAddedInsertedRemovedAndSortedWhenAsked) {
     EXPECT_EQ(0, sorted.GetCount());
 }
 
+// Lines added one after another answer every query at once, whichever query comes first and
+// however adds, inserts and removals are mixed.
+TEST_F(ListBoxTest, LinesAddedInARowAreThereForTheVeryNextQuery) {
+    auto text = [&](int32_t index) {
+        char buffer[32] = {0};
+        return list.GetString(buffer, sizeof buffer, index) ? std::string(buffer) : "<none>";
+    };
+    auto lines = [&] {
+        std::string all;
+        for (int32_t i = 0; i < list.GetCount(); ++i)
+            all += text(i) + ";";
+        return all;
+    };
+    list.RemoveAll();
+    EXPECT_EQ(0, list.AddString("one"));
+    EXPECT_EQ(1, list.AddString("two"));
+    EXPECT_EQ(2, list.InsertString(-1, "three"));
+    EXPECT_EQ(3, list.InsertString(3, "four")) << "at the end by its index";
+    EXPECT_EQ(-1, list.InsertString(5, "past")) << "the waiting lines count, and no more";
+    EXPECT_EQ(4, list.GetCount());
+    EXPECT_EQ("four", text(3));
+
+    EXPECT_EQ(4, list.AddString("five"));
+    EXPECT_EQ(1, list.InsertString(1, "between")) << "in the middle, behind the waiting ones";
+    EXPECT_EQ(6, list.AddString("six"));
+    EXPECT_EQ("one;between;two;three;four;five;six;", lines());
+
+    // Each query straight after an add.
+    EXPECT_EQ(7, list.AddString("seven"));
+    EXPECT_EQ(8, list.GetStringLength(7) + 3);
+    EXPECT_EQ(8, list.AddString("eight"));
+    ASSERT_EQ(1, list.SetCurrentSelection(8));
+    EXPECT_EQ(8, list.GetCurrentSelection());
+    EXPECT_EQ(9, list.AddString("nine"));
+    CKQxRect rect{0, 0, 0, 0};
+    ASSERT_EQ(1, list.GetItemRect(9, &rect));
+    CKQxRect previous = ItemRect(8);
+    EXPECT_EQ(previous.bottom, rect.top) << "the new line lies below the one before";
+    EXPECT_EQ(10, list.AddString("ten"));
+    EXPECT_EQ(10, list.RemoveString(0));
+    EXPECT_EQ("between", text(0));
+    EXPECT_EQ("ten", text(9));
+
+    // Emptied between adds: the lines before are gone, waiting or not.
+    EXPECT_EQ(10, list.AddString("lost"));
+    list.RemoveAll();
+    EXPECT_EQ(0, list.AddString("first"));
+    EXPECT_EQ(1, list.AddString("second"));
+    list.RemoveAll();
+    EXPECT_EQ(0, list.GetCount());
+    EXPECT_EQ(0, list.AddString("again"));
+    EXPECT_EQ("again;", lines());
+
+    // A sorting list reads its lines back in order straight after each add.
+    CKQListBox sorted;
+    ASSERT_EQ(1, sorted.Create(2, &host, 0, 0, 100, 100, KQ_WS_VISIBLE | KQ_LBS_SORT));
+    EXPECT_EQ(0, sorted.AddString("Mike"));
+    EXPECT_EQ(0, sorted.AddString("Golf"));
+    char first[16] = {0};
+    ASSERT_EQ(1, sorted.GetString(first, sizeof first, 0));
+    EXPECT_STREQ("Golf", first);
+    EXPECT_EQ(2, sorted.AddString("Tango"));
+    EXPECT_EQ(3, sorted.GetCount());
+    sorted.Destroy();
+}
+
+// The widget itself shows lines just added to whoever reads it, whether it is asked for
+// afterwards or was held from before and the event loop ran.
+TEST_F(ListBoxTest, TheWidgetHoldsLinesJustAdded) {
+    list.RemoveAll();
+    auto* held = static_cast<QListWidget*>(KqWidgetOf(&list));
+    ASSERT_NE(nullptr, held);
+    list.AddString("one");
+    list.AddString("two");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(2, held->count());
+    EXPECT_EQ(QString("two"), held->item(1)->text());
+
+    list.AddString("three");
+    auto* asked = static_cast<QListWidget*>(KqWidgetOf(&list));
+    ASSERT_EQ(3, asked->count());
+    EXPECT_EQ(QString("three"), asked->item(2)->text());
+
+    list.AddString("four");
+    list.Destroy();
+    EXPECT_EQ(-1, list.AddString("gone"));
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 TEST_F(ListBoxTest, BytesWithoutACharacterComeBackUnchanged) {
