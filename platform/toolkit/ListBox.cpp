@@ -7,7 +7,12 @@
 #include <QScrollBar>
 #include <QToolTip>
 
+#include <cstring>
 #include <new>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/kqkernel.h"
 
 #include "platform/toolkit/CodePageText.h"
 #include "platform/toolkit/Gestures.h"
@@ -36,9 +41,23 @@ public:
         KqFitLinesToWidth(this);
         for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
             connect(bar, &QScrollBar::rangeChanged, this, [this]() { LinesLaidOut(); });
+        // Lines changed by anyone but the toolkit are no longer the bytes kept for them.
+        QAbstractItemModel* lines = model();
+        auto changed = [this]() {
+            if (!changingLines)
+                Unkeep();
+        };
+        connect(lines, &QAbstractItemModel::dataChanged, this, changed);
+        connect(lines, &QAbstractItemModel::rowsInserted, this, changed);
+        connect(lines, &QAbstractItemModel::rowsRemoved, this, changed);
+        connect(lines, &QAbstractItemModel::rowsMoved, this, changed);
+        connect(lines, &QAbstractItemModel::layoutChanged, this, changed);
+        connect(lines, &QAbstractItemModel::modelReset, this, changed);
     }
 
     ~KqListWidget() override {
+        ++KqLinesEpoch();
+        QObject::disconnect(model(), nullptr, this, nullptr);
         // Scroll bars go after this part of the widget; nothing they say may reach it.
         QObject::disconnect(verticalScrollBar(), nullptr, this, nullptr);
         QObject::disconnect(horizontalScrollBar(), nullptr, this, nullptr);
@@ -61,19 +80,99 @@ public:
             if (pending.isEmpty())
                 QCoreApplication::postEvent(this, new QEvent(FlushEvent()));
             pending.append(kqtext::ToUnicode(text));
-            return true;
         } catch (const std::bad_alloc&) {
             return false;
         }
+        Keep(Total() - 1, text);
+        return true;
     }
     void Flush() {
         if (pending.isEmpty())
             return;
         QStringList lines;
         lines.swap(pending);
+        changingLines = true;
         insertItems(count(), lines);
+        changingLines = false;
     }
-    void DropPending() { pending.clear(); }
+
+    // Changes made by the toolkit itself, which keeps its bytes in step.
+    void Insert(int row, QListWidgetItem* item) {
+        changingLines = true;
+        insertItem(row, item);
+        changingLines = false;
+    }
+    void Remove(int row) {
+        changingLines = true;
+        delete takeItem(row);
+        changingLines = false;
+        if (!kept)
+            return;
+        ++KqLinesEpoch();
+        const Line& line = keptLines[static_cast<size_t>(row)];
+        keptGarbage += static_cast<size_t>(line.length) + 1;
+        keptLines.erase(keptLines.begin() + row);
+        if (keptGarbage > keptBytes.size() / 2 && keptGarbage > 4096)
+            Compact();
+    }
+    void Empty() {
+        pending.clear();
+        changingLines = true;
+        clear();
+        changingLines = false;
+        ++KqLinesEpoch();
+        keptLines.clear();
+        keptBytes.clear();
+        keptGarbage = 0;
+        kept = true;
+    }
+
+    // The line's bytes as added, or null once they are not known (the code page changed, the
+    // widget was changed from outside, memory ran out): then the model's text is the line.
+    struct Line {
+        uint32_t offset;
+        int32_t length;
+        KqLineWidth width;
+    };
+    Line* KeptLine(int row) {
+        if (!kept || GetACP() != keptPage || row < 0 ||
+            static_cast<size_t>(row) >= keptLines.size())
+            return nullptr;
+        return &keptLines[static_cast<size_t>(row)];
+    }
+    const char* BytesOf(const Line& line) const { return keptBytes.data() + line.offset; }
+
+    // Keeps the bytes of a line the model has or will have at the row.
+    void Keep(int row, const char* text) {
+        if (!kept)
+            return;
+        if (keptLines.empty())
+            keptPage = GetACP();
+        const size_t length = text ? std::strlen(text) : 0;
+        if (keptPage != GetACP() || static_cast<size_t>(row) > keptLines.size() ||
+            keptBytes.size() + length + 1 > kMostBytesKept) {
+            Unkeep();
+            return;
+        }
+        try {
+            Line line{static_cast<uint32_t>(keptBytes.size()), static_cast<int32_t>(length), {}};
+            if (keptBytes.size() + length + 1 > keptBytes.capacity())
+                ++KqLinesEpoch();
+            keptBytes.append(text ? text : "", length);
+            keptBytes.push_back('\0');
+            if (static_cast<size_t>(row) == keptLines.size()) {
+                const bool moves = keptLines.size() == keptLines.capacity();
+                keptLines.push_back(line);
+                if (moves)
+                    ++KqLinesEpoch();
+            } else {
+                keptLines.insert(keptLines.begin() + row, line);
+                ++KqLinesEpoch();
+            }
+        } catch (const std::bad_alloc&) {
+            Unkeep();
+        }
+    }
 
     int32_t ChildId() const {
         CKQWindow* w = peer ? peer->Window() : nullptr;
@@ -165,6 +264,40 @@ private:
 
     QStringList pending;
 
+    void Unkeep() {
+        if (!kept)
+            return;
+        ++KqLinesEpoch();
+        kept = false;
+        std::vector<Line>().swap(keptLines);
+        std::string().swap(keptBytes);
+        keptGarbage = 0;
+    }
+
+    void Compact() {
+        try {
+            std::string bytes;
+            bytes.reserve(keptBytes.size() - keptGarbage);
+            for (Line& line : keptLines) {
+                const uint32_t offset = static_cast<uint32_t>(bytes.size());
+                bytes.append(keptBytes.data() + line.offset, static_cast<size_t>(line.length) + 1);
+                line.offset = offset;
+            }
+            keptBytes.swap(bytes);
+            keptGarbage = 0;
+        } catch (const std::bad_alloc&) {
+            Unkeep();
+        }
+    }
+
+    static constexpr size_t kMostBytesKept = size_t(1) << 31;
+    bool changingLines = false;
+    bool kept = true;
+    unsigned int keptPage = 0;
+    std::vector<Line> keptLines;
+    std::string keptBytes;
+    size_t keptGarbage = 0;  // bytes of removed lines
+
     void LinesLaidOut() {
         if (!resizing)
             kqgesture::Scrolled(peer);
@@ -209,7 +342,8 @@ public:
             list->Flush();
         if (!list || !rect || index < 0 || index >= list->count())
             return false;
-        QRect r = list->visualItemRect(list->item(index));
+        // By the model's index, which is the item's without reading the item.
+        QRect r = list->visualRect(list->model()->index(index, 0));
         *rect = CKQxRect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
         return true;
     }
@@ -295,6 +429,19 @@ int CKQListBox::GetString(char* buffer, int32_t size, int32_t index) const {
     KqListWidget* list = ListOf(this);
     if (!list || !buffer || size < 1 || index < 0 || index >= list->count())
         return 0;
+    KqLineHint& hint = KqLastLineHandedOut();
+    if (KqListWidget::Line* line = list->KeptLine(index)) {
+        const char* bytes = list->BytesOf(*line);
+        if (line->length < size) {
+            std::memcpy(buffer, bytes, static_cast<size_t>(line->length) + 1);
+            // Measured next, as a list rebuilding its tooltips does, it finds the width here.
+            hint = KqLineHint{buffer, bytes, line->length, &line->width, KqLinesEpoch()};
+            return 1;
+        }
+        hint = KqLineHint{};
+        return kqtext::CopyBytes(bytes, line->length, buffer, size) >= 0 ? 1 : 0;
+    }
+    hint = KqLineHint{};
     const QString text = list->item(index)->text();
     // A line of plain ASCII that fits is the same bytes in every code page; owners read every
     // line when they rebuild their tooltips, so it is copied without a converted copy first.
@@ -318,6 +465,8 @@ int32_t CKQListBox::GetStringLength(int32_t index) const {
     KqListWidget* list = ListOf(this);
     if (!list || index < 0 || index >= list->count())
         return -1;
+    if (const KqListWidget::Line* line = list->KeptLine(index))
+        return line->length;
     return static_cast<int32_t>(kqtext::FromUnicode(list->item(index)->text()).size());
 }
 
@@ -338,24 +487,25 @@ int32_t CKQListBox::InsertString(int32_t index, const char* text) {
     if (!item)
         return -1;
     int row = index == -1 ? list->count() : index;
-    list->insertItem(row, item);
+    list->Insert(row, item);
     // Only a sorting list can have put it elsewhere; asking costs a search.
-    return list->isSortingEnabled() ? list->row(item) : row;
+    if (list->isSortingEnabled())
+        row = list->row(item);
+    list->Keep(row, text);
+    return row;
 }
 
 int32_t CKQListBox::RemoveString(int32_t index) {
     KqListWidget* list = ListOf(this);
     if (!list || index < 0 || index >= list->count())
         return -1;
-    delete list->takeItem(index);
+    list->Remove(index);
     return list->count();
 }
 
 void CKQListBox::RemoveAll() {
-    if (KqListWidget* list = UnflushedListOf(this)) {
-        list->DropPending();
-        list->clear();
-    }
+    if (KqListWidget* list = UnflushedListOf(this))
+        list->Empty();
 }
 
 int32_t CKQListBox::ItemFromPoint(const CKQxPoint& point) const {
