@@ -463,6 +463,114 @@ TEST_F(ListBoxTest, TheWidgetHoldsLinesJustAdded) {
     QCoreApplication::processEvents();
 }
 
+// What a line reads back follows every change of the lines, by the toolkit or on the widget
+// itself, and the code page of the moment.
+TEST_F(ListBoxTest, LinesReadBackFollowEveryChange) {
+    auto lines = [](CKQListBox& box) {
+        std::string all;
+        for (int32_t i = 0; i < box.GetCount(); ++i) {
+            char buffer[64] = {0};
+            box.GetString(buffer, sizeof buffer, i);
+            all += std::string(buffer) + "/" + std::to_string(box.GetStringLength(i)) + ";";
+        }
+        return all;
+    };
+    list.RemoveAll();
+    list.AddString("bb");
+    list.AddString("dddd");
+    list.InsertString(0, "a");
+    list.InsertString(2, "ccc");
+    EXPECT_EQ("a/1;bb/2;ccc/3;dddd/4;", lines(list));
+    list.RemoveString(1);
+    EXPECT_EQ("a/1;ccc/3;dddd/4;", lines(list));
+
+    // Many lines removed, so that what is kept of them is packed again.
+    std::vector<std::string> expected;
+    list.RemoveAll();
+    for (int i = 0; i < 400; ++i) {
+        std::string text = "line " + std::to_string(i) + std::string(static_cast<size_t>(i % 29), '.');
+        list.AddString(text.c_str());
+        if (i % 3 == 0)
+            expected.push_back(text);
+    }
+    for (int i = 399; i >= 0; --i)
+        if (i % 3 != 0)
+            list.RemoveString(i);
+    std::string want;
+    for (const std::string& text : expected)
+        want += text + "/" + std::to_string(text.size()) + ";";
+    EXPECT_EQ(want, lines(list));
+
+    // Changed on the widget: the widget's lines are the list's.
+    list.RemoveAll();
+    list.AddString("one");
+    list.AddString("two");
+    auto* widget = static_cast<QListWidget*>(KqWidgetOf(&list));
+    widget->insertItem(0, QString("zero"));
+    widget->item(2)->setText(QString("deux"));
+    EXPECT_EQ("zero/4;one/3;deux/4;", lines(list));
+    list.AddString("three");
+    delete widget->takeItem(1);
+    EXPECT_EQ("zero/4;deux/4;three/5;", lines(list));
+    list.RemoveAll();
+    list.AddString("fresh");
+    EXPECT_EQ("fresh/5;", lines(list));
+
+    // Read in another code page than the one the line was added in.
+    list.AddString("Caf\xe9");
+    KqSetCodePage(932);
+    EXPECT_EQ("fresh/5;Caf?/4;", lines(list));
+    KqSetCodePage(1252);
+    EXPECT_EQ("fresh/5;Caf\xe9/4;", lines(list));
+
+    CKQListBox sorted;
+    ASSERT_EQ(1, sorted.Create(3, &host, 0, 0, 100, 100, KQ_WS_VISIBLE | KQ_LBS_SORT));
+    for (const char* text : {"Mike", "Golf", "Tango", "Kilo"})
+        sorted.AddString(text);
+    sorted.RemoveString(1);
+    EXPECT_EQ("Golf/4;Mike/4;Tango/5;", lines(sorted));
+    sorted.Destroy();
+}
+
+// A line handed out and then measured has the width of what the buffer holds, in the font
+// measured with, whatever happened to the list or the buffer in between.
+TEST_F(ListBoxTest, ALineHandedOutMeasuresAsTheTextItHolds) {
+    CKQFont small, large;
+    ASSERT_EQ(1, small.Create("", 11, 0, 0));
+    ASSERT_EQ(1, large.Create("", 23, 0, 0));
+    auto widthIn = [](int pixels, const char* text) {
+        QFont font = QApplication::font();
+        font.setPixelSize(pixels);
+        return QFontMetrics(font).horizontalAdvance(QString::fromLatin1(text));
+    };
+    list.RemoveAll();
+    list.AddString("WWWWWWWW");
+    list.AddString("iiii");
+    char buffer[64];
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int32_t i = 0; i < 2; ++i) {
+            for (auto [font, pixels] : {std::pair{&small, 11}, std::pair{&large, 23}}) {
+                CKQScreenDC dc;
+                ASSERT_EQ(1, dc.SelectNewFont(*font));
+                ASSERT_EQ(1, list.GetString(buffer, sizeof buffer, i));
+                EXPECT_EQ(widthIn(pixels, buffer), dc.GetTextExtent(buffer).cx)
+                    << "line " << i << " in " << pixels << " pixels, pass " << pass;
+            }
+        }
+    }
+    CKQScreenDC dc;
+    ASSERT_EQ(1, dc.SelectNewFont(large));
+    ASSERT_EQ(1, list.GetString(buffer, sizeof buffer, 0));
+    dc.GetTextExtent(buffer);
+    ASSERT_EQ(1, list.GetString(buffer, sizeof buffer, 0));
+    std::memcpy(buffer, "iiiiiiii", 8);  // the caller's own text, of the same length
+    EXPECT_EQ(widthIn(23, "iiiiiiii"), dc.GetTextExtent(buffer).cx);
+    ASSERT_EQ(1, list.GetString(buffer, sizeof buffer, 0));
+    list.RemoveAll();
+    list.AddString("iiiiiiii");
+    EXPECT_EQ(widthIn(23, "WWWWWWWW"), dc.GetTextExtent(buffer).cx) << "the list changed since";
+}
+
 } // namespace
 
 TEST_F(ListBoxTest, BytesWithoutACharacterComeBackUnchanged) {
