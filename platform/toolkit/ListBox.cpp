@@ -84,6 +84,10 @@ public:
             return false;
         }
         Keep(Total() - 1, text);
+        // In parts, so that the waiting texts take little memory beside the model's items;
+        // each part still costs the model and the view their bookkeeping only once.
+        if (pending.size() >= kMostPending)
+            Flush();
         return true;
     }
     void Flush() {
@@ -262,6 +266,7 @@ private:
         return type;
     }
 
+    static constexpr qsizetype kMostPending = 4096;
     QStringList pending;
 
     void Unkeep() {
