@@ -427,6 +427,19 @@ TEST_F(ListBoxTest, LinesAddedInARowAreThereForTheVeryNextQuery) {
     EXPECT_EQ(0, list.AddString("again"));
     EXPECT_EQ("again;", lines());
 
+    // More lines than wait at a time, then a line in the middle of the last ones.
+    list.RemoveAll();
+    int wrong = 0;
+    for (int32_t i = 0; i < 9000; ++i)
+        wrong += list.AddString(std::to_string(i).c_str()) != i;
+    EXPECT_EQ(0, wrong);
+    EXPECT_EQ(8999, list.InsertString(8999, "inserted"));
+    EXPECT_EQ(9001, list.GetCount());
+    for (int32_t i : {0, 4095, 4096, 8191, 8192, 8998})
+        EXPECT_EQ(std::to_string(i), text(i));
+    EXPECT_EQ("inserted", text(8999));
+    EXPECT_EQ("8999", text(9000));
+
     // A sorting list reads its lines back in order straight after each add.
     CKQListBox sorted;
     ASSERT_EQ(1, sorted.Create(2, &host, 0, 0, 100, 100, KQ_WS_VISIBLE | KQ_LBS_SORT));
