@@ -435,10 +435,15 @@ TEST_F(ListBoxTest, LinesAddedInARowAreThereForTheVeryNextQuery) {
     EXPECT_EQ(0, wrong);
     EXPECT_EQ(8999, list.InsertString(8999, "inserted"));
     EXPECT_EQ(9001, list.GetCount());
-    for (int32_t i : {0, 4095, 4096, 8191, 8192, 8998})
+    auto* widget = static_cast<QListWidget*>(KqWidgetOf(&list));
+    ASSERT_EQ(9001, widget->count());
+    for (int32_t i : {0, 4095, 4096, 8191, 8192, 8998}) {
         EXPECT_EQ(std::to_string(i), text(i));
+        EXPECT_EQ(QString::number(i), widget->item(i)->text()) << "the line shown there";
+    }
     EXPECT_EQ("inserted", text(8999));
     EXPECT_EQ("8999", text(9000));
+    EXPECT_EQ(QString("8999"), widget->item(9000)->text());
 
     // A sorting list reads its lines back in order straight after each add.
     CKQListBox sorted;
