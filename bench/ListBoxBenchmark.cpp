@@ -51,6 +51,9 @@ void ToolkitAddString(benchmark::State& state, const char* stem, unsigned codePa
         state.ResumeTiming();
         for (const std::string& line : lines)
             window->list.AddString(line.c_str());
+        // Lines added may wait to go into the model together; a query puts them there, so
+        // the clock counts them in.
+        benchmark::DoNotOptimize(window->list.GetCount());
         state.PauseTiming();
         delete window;
         state.ResumeTiming();

@@ -16,6 +16,7 @@
 #include "platform/kernel/kqkernel.h"
 #include "platform/toolkit/CodePageText.h"
 #include "platform/toolkit/DeviceContextInternals.h"
+#include "platform/toolkit/ListLines.h"
 #include "platform/toolkit/ToolkitInternals.h"
 #include "platform/toolkit/WindowPeer.h"
 
@@ -35,6 +36,17 @@
 struct KqTextWidths {
     explicit KqTextWidths(const QFont& measured)
         : font(measured), metrics(measured), height(metrics.height()) {}
+
+    // The width of a line a list box has just handed out, kept with the line while this table
+    // holds the same widths; otherwise found here as any text and kept with the line.
+    int32_t Width(const KqLineHint& line) {
+        if (line.width->stamp == stamp && GetACP() == codePage)
+            return line.width->width;
+        int32_t width = Width(line.bytes, line.length);
+        line.width->width = width;
+        line.width->stamp = stamp;
+        return width;
+    }
 
     int32_t Width(const char* text, int32_t length) {
         unsigned int page = GetACP();
@@ -149,7 +161,16 @@ private:
         }
     }
 
+    // Names the widths held: a new one whenever they are let go.
+    static uint32_t NewStamp() {
+        static uint32_t stamps = 0;
+        if (++stamps == 0)
+            ++stamps;
+        return stamps;
+    }
+
     void Clear() {
+        stamp = NewStamp();
         std::vector<Slot>().swap(entries);
         std::string().swap(bytes);
         used = 0;
@@ -157,6 +178,7 @@ private:
     }
 
     unsigned int codePage = 0;
+    uint32_t stamp = NewStamp();
     std::vector<Slot> entries;
     std::string bytes;
     size_t used = 0;
@@ -259,8 +281,13 @@ CKQxSize CKQDC::GetTextExtent(const char* text, int32_t length) const {
         return CKQxSize{g_charWidth * length, g_charHeight};
     KqNativeDC* dc = NativeOf(handle);
     std::shared_ptr<KqTextWidths> holder;
-    if (KqTextWidths* widths = WidthsOf(dc, holder))
+    if (KqTextWidths* widths = WidthsOf(dc, holder)) {
+        const KqLineHint& line = KqLastLineHandedOut();
+        if (line.buffer == text && line.length == length && line.epoch == KqLinesEpoch() &&
+            std::memcmp(text, line.bytes, static_cast<size_t>(length)) == 0)
+            return CKQxSize{widths->Width(line), widths->height};
         return CKQxSize{widths->Width(text, length), widths->height};
+    }
     QFontMetrics metrics(dc ? dc->font : QApplication::font());
     return CKQxSize{metrics.horizontalAdvance(kqtext::ToUnicode(text, length)), metrics.height()};
 }

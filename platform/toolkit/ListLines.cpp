@@ -35,3 +35,13 @@ void KqFitLinesToWidth(QListView* list) {
     list->setWordWrap(false);
     list->setItemDelegate(new KqFittingDelegate(list));
 }
+
+KqLineHint& KqLastLineHandedOut() {
+    static KqLineHint hint;
+    return hint;
+}
+
+uint64_t& KqLinesEpoch() {
+    static uint64_t epoch = 1;
+    return epoch;
+}

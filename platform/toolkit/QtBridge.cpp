@@ -13,7 +13,11 @@
 #include "platform/toolkit/WindowPeer.h"
 
 QWidget* KqWidgetOf(const CKQWindow* window) {
-    return window && window->GetPeer() ? window->GetPeer()->Widget() : nullptr;
+    KqWindowPeer* peer = window ? window->GetPeer() : nullptr;
+    if (!peer)
+        return nullptr;
+    peer->Settle();
+    return peer->Widget();
 }
 
 QWidget* KqClientWidgetOf(const CKQWindow* window) {

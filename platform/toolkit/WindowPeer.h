@@ -35,6 +35,9 @@ public:
     bool Owned() const { return owned; }
     // The widget whose coordinates are the window's client coordinates.
     virtual QWidget* ClientWidget() const { return widget.data(); }
+    // Brings the widget up to date with everything the window was told, before code outside
+    // the toolkit reads the widget itself.
+    virtual void Settle() {}
     // Outer size and size changes; top-level windows count their frame in.
     virtual CKQxSize Size() const;
     virtual void SetSize(const CKQxSize& size);

@@ -374,6 +374,221 @@ TEST_F(ListBoxTest, LinesAreAddedInsertedRemovedAndSortedWhenAsked) {
     EXPECT_EQ(0, sorted.GetCount());
 }
 
+// Lines added one after another answer every query at once, whichever query comes first and
+// however adds, inserts and removals are mixed.
+TEST_F(ListBoxTest, LinesAddedInARowAreThereForTheVeryNextQuery) {
+    auto text = [&](int32_t index) {
+        char buffer[32] = {0};
+        return list.GetString(buffer, sizeof buffer, index) ? std::string(buffer) : "<none>";
+    };
+    auto lines = [&] {
+        std::string all;
+        for (int32_t i = 0; i < list.GetCount(); ++i)
+            all += text(i) + ";";
+        return all;
+    };
+    list.RemoveAll();
+    EXPECT_EQ(0, list.AddString("one"));
+    EXPECT_EQ(1, list.AddString("two"));
+    EXPECT_EQ(2, list.InsertString(-1, "three"));
+    EXPECT_EQ(3, list.InsertString(3, "four")) << "at the end by its index";
+    EXPECT_EQ(-1, list.InsertString(5, "past")) << "the waiting lines count, and no more";
+    EXPECT_EQ(4, list.GetCount());
+    EXPECT_EQ("four", text(3));
+
+    EXPECT_EQ(4, list.AddString("five"));
+    EXPECT_EQ(1, list.InsertString(1, "between")) << "in the middle, behind the waiting ones";
+    EXPECT_EQ(6, list.AddString("six"));
+    EXPECT_EQ("one;between;two;three;four;five;six;", lines());
+
+    // Each query straight after an add.
+    EXPECT_EQ(7, list.AddString("seven"));
+    EXPECT_EQ(8, list.GetStringLength(7) + 3);
+    EXPECT_EQ(8, list.AddString("eight"));
+    ASSERT_EQ(1, list.SetCurrentSelection(8));
+    EXPECT_EQ(8, list.GetCurrentSelection());
+    EXPECT_EQ(9, list.AddString("nine"));
+    CKQxRect rect{0, 0, 0, 0};
+    ASSERT_EQ(1, list.GetItemRect(9, &rect));
+    CKQxRect previous = ItemRect(8);
+    EXPECT_EQ(previous.bottom, rect.top) << "the new line lies below the one before";
+    EXPECT_EQ(10, list.AddString("ten"));
+    EXPECT_EQ(10, list.RemoveString(0));
+    EXPECT_EQ("between", text(0));
+    EXPECT_EQ("ten", text(9));
+
+    // Emptied between adds: the lines before are gone, waiting or not.
+    EXPECT_EQ(10, list.AddString("lost"));
+    list.RemoveAll();
+    EXPECT_EQ(0, list.AddString("first"));
+    EXPECT_EQ(1, list.AddString("second"));
+    list.RemoveAll();
+    EXPECT_EQ(0, list.GetCount());
+    EXPECT_EQ(0, list.AddString("again"));
+    EXPECT_EQ("again;", lines());
+
+    // More lines than wait at a time, then a line in the middle of the last ones.
+    list.RemoveAll();
+    int wrong = 0;
+    for (int32_t i = 0; i < 9000; ++i)
+        wrong += list.AddString(std::to_string(i).c_str()) != i;
+    EXPECT_EQ(0, wrong);
+    EXPECT_EQ(8999, list.InsertString(8999, "inserted"));
+    EXPECT_EQ(9001, list.GetCount());
+    auto* widget = static_cast<QListWidget*>(KqWidgetOf(&list));
+    ASSERT_EQ(9001, widget->count());
+    for (int32_t i : {0, 4095, 4096, 8191, 8192, 8998}) {
+        EXPECT_EQ(std::to_string(i), text(i));
+        EXPECT_EQ(QString::number(i), widget->item(i)->text()) << "the line shown there";
+    }
+    EXPECT_EQ("inserted", text(8999));
+    EXPECT_EQ("8999", text(9000));
+    EXPECT_EQ(QString("8999"), widget->item(9000)->text());
+
+    // A sorting list reads its lines back in order straight after each add.
+    CKQListBox sorted;
+    ASSERT_EQ(1, sorted.Create(2, &host, 0, 0, 100, 100, KQ_WS_VISIBLE | KQ_LBS_SORT));
+    EXPECT_EQ(0, sorted.AddString("Mike"));
+    EXPECT_EQ(0, sorted.AddString("Golf"));
+    char first[16] = {0};
+    ASSERT_EQ(1, sorted.GetString(first, sizeof first, 0));
+    EXPECT_STREQ("Golf", first);
+    EXPECT_EQ(2, sorted.AddString("Tango"));
+    EXPECT_EQ(3, sorted.GetCount());
+    sorted.Destroy();
+}
+
+// The widget itself shows lines just added to whoever reads it, whether it is asked for
+// afterwards or was held from before and the event loop ran.
+TEST_F(ListBoxTest, TheWidgetHoldsLinesJustAdded) {
+    list.RemoveAll();
+    auto* held = static_cast<QListWidget*>(KqWidgetOf(&list));
+    ASSERT_NE(nullptr, held);
+    list.AddString("one");
+    list.AddString("two");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(2, held->count());
+    EXPECT_EQ(QString("two"), held->item(1)->text());
+
+    list.AddString("three");
+    auto* asked = static_cast<QListWidget*>(KqWidgetOf(&list));
+    ASSERT_EQ(3, asked->count());
+    EXPECT_EQ(QString("three"), asked->item(2)->text());
+
+    list.AddString("four");
+    list.Destroy();
+    EXPECT_EQ(-1, list.AddString("gone"));
+    QCoreApplication::processEvents();
+}
+
+// What a line reads back follows every change of the lines, by the toolkit or on the widget
+// itself, and the code page of the moment.
+TEST_F(ListBoxTest, LinesReadBackFollowEveryChange) {
+    auto lines = [](CKQListBox& box) {
+        std::string all;
+        for (int32_t i = 0; i < box.GetCount(); ++i) {
+            char buffer[64] = {0};
+            box.GetString(buffer, sizeof buffer, i);
+            all += std::string(buffer) + "/" + std::to_string(box.GetStringLength(i)) + ";";
+        }
+        return all;
+    };
+    list.RemoveAll();
+    list.AddString("bb");
+    list.AddString("dddd");
+    list.InsertString(0, "a");
+    list.InsertString(2, "ccc");
+    EXPECT_EQ("a/1;bb/2;ccc/3;dddd/4;", lines(list));
+    list.RemoveString(1);
+    EXPECT_EQ("a/1;ccc/3;dddd/4;", lines(list));
+
+    // Many lines removed, so that what is kept of them is packed again.
+    std::vector<std::string> expected;
+    list.RemoveAll();
+    for (int i = 0; i < 400; ++i) {
+        std::string text = "line " + std::to_string(i) + std::string(static_cast<size_t>(i % 29), '.');
+        list.AddString(text.c_str());
+        if (i % 3 == 0)
+            expected.push_back(text);
+    }
+    for (int i = 399; i >= 0; --i)
+        if (i % 3 != 0)
+            list.RemoveString(i);
+    std::string want;
+    for (const std::string& text : expected)
+        want += text + "/" + std::to_string(text.size()) + ";";
+    EXPECT_EQ(want, lines(list));
+
+    // Changed on the widget: the widget's lines are the list's.
+    list.RemoveAll();
+    list.AddString("one");
+    list.AddString("two");
+    auto* widget = static_cast<QListWidget*>(KqWidgetOf(&list));
+    widget->insertItem(0, QString("zero"));
+    widget->item(2)->setText(QString("deux"));
+    EXPECT_EQ("zero/4;one/3;deux/4;", lines(list));
+    list.AddString("three");
+    delete widget->takeItem(1);
+    EXPECT_EQ("zero/4;deux/4;three/5;", lines(list));
+    list.RemoveAll();
+    list.AddString("fresh");
+    EXPECT_EQ("fresh/5;", lines(list));
+
+    // Read in another code page than the one the line was added in.
+    list.AddString("Caf\xe9");
+    KqSetCodePage(932);
+    EXPECT_EQ("fresh/5;Caf?/4;", lines(list));
+    KqSetCodePage(1252);
+    EXPECT_EQ("fresh/5;Caf\xe9/4;", lines(list));
+
+    CKQListBox sorted;
+    ASSERT_EQ(1, sorted.Create(3, &host, 0, 0, 100, 100, KQ_WS_VISIBLE | KQ_LBS_SORT));
+    for (const char* text : {"Mike", "Golf", "Tango", "Kilo"})
+        sorted.AddString(text);
+    sorted.RemoveString(1);
+    EXPECT_EQ("Golf/4;Mike/4;Tango/5;", lines(sorted));
+    sorted.Destroy();
+}
+
+// A line handed out and then measured has the width of what the buffer holds, in the font
+// measured with, whatever happened to the list or the buffer in between.
+TEST_F(ListBoxTest, ALineHandedOutMeasuresAsTheTextItHolds) {
+    CKQFont small, large;
+    ASSERT_EQ(1, small.Create("", 11, 0, 0));
+    ASSERT_EQ(1, large.Create("", 23, 0, 0));
+    auto widthIn = [](int pixels, const char* text) {
+        QFont font = QApplication::font();
+        font.setPixelSize(pixels);
+        return QFontMetrics(font).horizontalAdvance(QString::fromLatin1(text));
+    };
+    list.RemoveAll();
+    list.AddString("WWWWWWWW");
+    list.AddString("iiii");
+    char buffer[64];
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int32_t i = 0; i < 2; ++i) {
+            for (auto [font, pixels] : {std::pair{&small, 11}, std::pair{&large, 23}}) {
+                CKQScreenDC dc;
+                ASSERT_EQ(1, dc.SelectNewFont(*font));
+                ASSERT_EQ(1, list.GetString(buffer, sizeof buffer, i));
+                EXPECT_EQ(widthIn(pixels, buffer), dc.GetTextExtent(buffer).cx)
+                    << "line " << i << " in " << pixels << " pixels, pass " << pass;
+            }
+        }
+    }
+    CKQScreenDC dc;
+    ASSERT_EQ(1, dc.SelectNewFont(large));
+    ASSERT_EQ(1, list.GetString(buffer, sizeof buffer, 0));
+    dc.GetTextExtent(buffer);
+    ASSERT_EQ(1, list.GetString(buffer, sizeof buffer, 0));
+    std::memcpy(buffer, "iiiiiiii", 8);  // the caller's own text, of the same length
+    EXPECT_EQ(widthIn(23, "iiiiiiii"), dc.GetTextExtent(buffer).cx);
+    ASSERT_EQ(1, list.GetString(buffer, sizeof buffer, 0));
+    list.RemoveAll();
+    list.AddString("iiiiiiii");
+    EXPECT_EQ(widthIn(23, "WWWWWWWW"), dc.GetTextExtent(buffer).cx) << "the list changed since";
+}
+
 } // namespace
 
 TEST_F(ListBoxTest, BytesWithoutACharacterComeBackUnchanged) {
