@@ -18,6 +18,7 @@
 //
 // Run: build/release/bin/preset_list_benchmark [SIZE...] [--ops refill,wheel,...]
 // (offscreen unless QT_QPA_PLATFORM says otherwise; Release build for meaningful numbers).
+#include "bench/BenchHost.h"
 #include "foundation/ByteString.h"
 #include "foundation/PtrList.h"
 #include "framework/ListBoxSite.h"
@@ -59,11 +60,7 @@ namespace {
 
 // ---- A host with a store and nothing else ---------------------------------------------------
 
-// Lives as long as the run; counts references only to answer them.
-class Counted {
-protected:
-    uint32_t refs = 1;
-};
+using bench::Counted;
 
 // Records are kept folder by folder, so that enumerating one folder walks only its own.
 class MemoryStore final : public IPresetStore, Counted {
@@ -152,67 +149,8 @@ private:
     std::string current;
 };
 
-class MemorySite final : public IPanelSite, Counted {
-public:
-    MemorySite(MemoryStore& memoryStore, QWidget* hostWindow, KQxFontHandle siteFont)
-        : store(memoryStore), window(hostWindow), font(siteFont) {}
-    HRESULT32 QueryInterface(const KQIID& id, void** out) override {
-        if (IsEqualKQIID(id, IUnknown::iid) || IsEqualKQIID(id, IPanelSite::iid)) {
-            AddRef();
-            *out = static_cast<IPanelSite*>(this);
-            return KQ_OK;
-        }
-        if (IsEqualKQIID(id, IPresetStore::iid))
-            return store.QueryInterface(id, out);
-        *out = nullptr;
-        return KQ_E_NOINTERFACE;
-    }
-    uint32_t AddRef() override { return ++refs; }
-    uint32_t Release() override { return --refs; }
-    HRESULT32 GetText(char* buffer, uint32_t size) override {
-        std::snprintf(buffer, size, "%s", "Bench");
-        return KQ_OK;
-    }
-    HRESULT32 GetWindow(_KQxWindow* out) override {
-        out->handle = window;
-        return KQ_OK;
-    }
-    HRESULT32 GetFont(KQxFontHandle* out) override {
-        *out = font;
-        return KQ_OK;
-    }
-    HRESULT32 ShowPanel(uint32_t, int32_t) override { return KQ_OK; }
-    HRESULT32 DockPanel(uint32_t, int32_t) override { return KQ_OK; }
-    HRESULT32 PanelSizeChanged(uint32_t, CKQxSize*) override { return KQ_OK; }
-    int32_t ShouldDock(uint32_t) override { return 0; }
-    HRESULT32 ScanFolder(const char*) override { return KQ_OK; }
-
-private:
-    MemoryStore& store;
-    QWidget* window;
-    KQxFontHandle font;
-};
-
-class MemoryHost final : public IUnknown, Counted {
-public:
-    explicit MemoryHost(MemorySite& panelSite) : site(panelSite) {}
-    HRESULT32 QueryInterface(const KQIID& id, void** out) override {
-        if (IsEqualKQIID(id, IUnknown::iid)) {
-            AddRef();
-            *out = static_cast<IUnknown*>(this);
-            return KQ_OK;
-        }
-        if (IsEqualKQIID(id, IPanelSite::iid))
-            return site.QueryInterface(id, out);
-        *out = nullptr;
-        return KQ_E_NOINTERFACE;
-    }
-    uint32_t AddRef() override { return ++refs; }
-    uint32_t Release() override { return --refs; }
-
-private:
-    MemorySite& site;
-};
+using bench::Host;
+using bench::Site;
 
 // ---- Texts and timing -----------------------------------------------------------------------
 
@@ -485,8 +423,8 @@ private:
     QWidget window;
     CKQWindow area;
     MemoryStore store;
-    MemorySite site;
-    MemoryHost host;
+    Site site;
+    Host host;
     std::vector<PresetRecord*> shown;
     IPanelElement* element = nullptr;
     PresetsPanel* panel = nullptr;
