@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 
 #include <functional>
-#include <limits>
 
 #include "refhost/DialogAnswerer.h"
+#include "refhost/DialogFields.h"
 #include "refhost/HostText.h"
 #include "refhost/OrganizeDialog.h"
 #include "refhost/PresetStore.h"
@@ -24,10 +24,6 @@
 namespace refhost {
 
 namespace {
-
-// A line edit cuts what is typed or pasted beyond its maximum without a word; the store
-// checks every length itself and says what its limit is, so nothing is cut here.
-void KeepWholeInput(QLineEdit* edit) { edit->setMaxLength(std::numeric_limits<int>::max()); }
 
 QLineEdit* AddLine(QFormLayout* form, const QString& label, const QString& name,
                    const QString& text) {
@@ -47,30 +43,6 @@ QDialogButtonBox* AddButtons(QDialog& dialog, QLayout* layout) {
     return buttons;
 }
 
-// Fills a field of the dialog as a person would type it.
-void Fill(QDialog& dialog, const QString& name, const QString& value) {
-    if (auto* edit = dialog.findChild<QLineEdit*>(name)) {
-        edit->setText(value);
-    } else if (auto* combo = dialog.findChild<QComboBox*>(name)) {
-        if (combo->isEditable())
-            combo->setEditText(value);
-        else
-            combo->setCurrentIndex(combo->findText(value));
-    }
-}
-
-// What the dialog's fields hold, by object name, as a person would see them.
-QMap<QString, QString> FieldsOf(const QDialog& dialog) {
-    QMap<QString, QString> fields;
-    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
-        if (!edit->objectName().isEmpty())
-            fields.insert(edit->objectName(), edit->text());
-    for (QComboBox* combo : dialog.findChildren<QComboBox*>())
-        if (!combo->objectName().isEmpty())
-            fields.insert(combo->objectName(), combo->currentText());
-    return fields;
-}
-
 } // namespace
 
 bool HostDialogs::Run(QDialog& dialog) {
@@ -83,7 +55,7 @@ bool HostDialogs::Run(QDialog& dialog) {
     if (!answer)
         return false;
     for (auto it = answer->fields.constBegin(); it != answer->fields.constEnd(); ++it)
-        Fill(dialog, it.key(), it.value());
+        FillField(dialog, it.key(), it.value());
     return answer->accept;
 }
 

@@ -23,39 +23,13 @@
 #include <utility>
 
 #include "refhost/DialogAnswerer.h"
+#include "refhost/DialogFields.h"
 #include "refhost/HostText.h"
 #include "refhost/PresetStore.h"
 
 namespace refhost {
 
 namespace {
-
-// The store checks every length itself and says what its limit is, so nothing is cut here.
-void KeepWholeInput(QLineEdit* edit) { edit->setMaxLength(std::numeric_limits<int>::max()); }
-
-// Fills a field of the dialog as a person would type it.
-void Fill(QDialog& dialog, const QString& name, const QString& value) {
-    if (auto* edit = dialog.findChild<QLineEdit*>(name)) {
-        edit->setText(value);
-    } else if (auto* combo = dialog.findChild<QComboBox*>(name)) {
-        if (combo->isEditable())
-            combo->setEditText(value);
-        else
-            combo->setCurrentIndex(combo->findText(value));
-    }
-}
-
-// What the dialog's fields hold, by object name, as a person would see them.
-QMap<QString, QString> FieldsOf(const QDialog& dialog) {
-    QMap<QString, QString> fields;
-    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
-        if (!edit->objectName().isEmpty())
-            fields.insert(edit->objectName(), edit->text());
-    for (QComboBox* combo : dialog.findChildren<QComboBox*>())
-        if (!combo->objectName().isEmpty())
-            fields.insert(combo->objectName(), combo->currentText());
-    return fields;
-}
 
 // The typing pauses this long before a search runs.
 constexpr int kSearchDelayMilliseconds = 150;
@@ -679,7 +653,7 @@ void RunOrganizeDialog(QWidget* parent, PresetStore& store, DialogAnswerer* answ
     while (answer) {
         const QMap<QString, QString>& fields = answer->fields;
         if (fields.contains(QStringLiteral("search"))) {
-            Fill(dialog, QStringLiteral("search"), fields.value(QStringLiteral("search")));
+            FillField(dialog, QStringLiteral("search"), fields.value(QStringLiteral("search")));
             dialog.SearchNow();
         }
         bool picked = true;
@@ -691,7 +665,7 @@ void RunOrganizeDialog(QWidget* parent, PresetStore& store, DialogAnswerer* answ
         if (picked) {
             for (const char* field : {"newName", "moveTarget"})
                 if (fields.contains(QLatin1String(field)))
-                    Fill(dialog, QLatin1String(field), fields.value(QLatin1String(field)));
+                    FillField(dialog, QLatin1String(field), fields.value(QLatin1String(field)));
             if (fields.contains(QStringLiteral("key"))) {
                 const QKeySequence keys(fields.value(QStringLiteral("key")));
                 if (!keys.isEmpty())
