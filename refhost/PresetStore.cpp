@@ -45,6 +45,20 @@ QString ClipText(IClipText* text) {
     return value;
 }
 
+// The title and source of the clip the player stands on, into the fields. Whether the clip
+// may not be saved as a place, as when there is none.
+bool ReadClip(IPlayer* player, PresetFields& fields) {
+    ICurrentClip* clip = player ? player->GetCurrentClip() : nullptr;
+    if (!clip)
+        return true;
+    clip->AddRef();
+    const bool blocked = clip->IsSaveBlocked() != 0;
+    fields.name = CleanName(ClipText(clip->GetTitle()));
+    fields.location = ClipText(clip->GetSource()).trimmed();
+    clip->Release();
+    return blocked;
+}
+
 // A name as a message quotes it: whole when short, its start when it is very long.
 QString Quoted(const QString& name) {
     constexpr int kQuoted = 60;
@@ -1121,24 +1135,23 @@ HRESULT32 PresetStore::AddPlace(CKQWindow* parent, IPlayer* player, int32_t flag
     if (flag == 1)
         return SavePlace(parentWidget, player, fields.folder, false, positionQuery);
 
-    if (ICurrentClip* clip = player ? player->GetCurrentClip() : nullptr) {
-        clip->AddRef();
-        fields.name = CleanName(ClipText(clip->GetTitle()));
-        fields.location = ClipText(clip->GetSource()).trimmed();
-        clip->Release();
-    }
+    ReadClip(player, fields);
+    return AskAndAdd(parentWidget, fields, KQ_OK);
+}
+
+HRESULT32 PresetStore::AskAndAdd(QWidget* parent, PresetFields& fields, HRESULT32 cancelled) {
     // Asked until the library takes the preset or the user gives up; what the user typed is
     // in the dialog each time it comes back.
     for (bool again = false;; again = true) {
-        if (!dialogs.AskPreset(parentWidget, true, fields, FolderNames()))
-            return again ? KQ_E_FAIL : KQ_OK;
+        if (!dialogs.AskPreset(parent, true, fields, FolderNames()))
+            return again ? KQ_E_FAIL : cancelled;
         QString name = fields.name;
         if (name.trimmed().isEmpty())
             name = QFileInfo(fields.location).completeBaseName();
         // Skipping a preset the folder holds adds nothing; cancelling goes back to the dialog.
         if (HoldsLocation(fields.folder, fields.location)) {
             const DuplicateChoice choice =
-                AskAboutDuplicates(parentWidget, fields.folder, {CleanName(name)});
+                AskAboutDuplicates(parent, fields.folder, {CleanName(name)});
             if (choice == DuplicateChoice::Skip)
                 return KQ_OK;
             if (choice == DuplicateChoice::Cancel)
@@ -1146,7 +1159,7 @@ HRESULT32 PresetStore::AddPlace(CKQWindow* parent, IPlayer* player, int32_t flag
         }
         if (AddPreset(fields.folder, name, fields.location))
             return KQ_OK;
-        dialogs.ShowError(parentWidget, problem);
+        dialogs.ShowError(parent, problem);
     }
 }
 
@@ -1154,15 +1167,7 @@ HRESULT32 PresetStore::SavePlace(QWidget* parent, IPlayer* player, const QString
                                  bool ask, const std::function<int64_t()>& position) {
     PresetFields fields;
     fields.folder = folder;
-    bool blocked = true;
-    if (ICurrentClip* clip = player ? player->GetCurrentClip() : nullptr) {
-        clip->AddRef();
-        blocked = clip->IsSaveBlocked() != 0;
-        fields.name = CleanName(ClipText(clip->GetTitle()));
-        fields.location = ClipText(clip->GetSource()).trimmed();
-        clip->Release();
-    }
-    if (blocked || fields.location.isEmpty()) {
+    if (ReadClip(player, fields) || fields.location.isEmpty()) {
         dialogs.ShowError(parent, tr("This clip cannot be saved as a place."));
         return KQ_E_FAIL;
     }
@@ -1184,25 +1189,7 @@ HRESULT32 PresetStore::SavePlace(QWidget* parent, IPlayer* player, const QString
         dialogs.ShowError(parent, problem);
         return KQ_E_FAIL;
     }
-    for (bool again = false;; again = true) {
-        if (!dialogs.AskPreset(parent, true, fields, FolderNames()))
-            return again ? KQ_E_FAIL : 1;
-        QString name = fields.name;
-        if (name.trimmed().isEmpty())
-            name = QFileInfo(fields.location).completeBaseName();
-        // Skipping a preset the folder holds adds nothing; cancelling goes back to the dialog.
-        if (HoldsLocation(fields.folder, fields.location)) {
-            const DuplicateChoice choice =
-                AskAboutDuplicates(parent, fields.folder, {CleanName(name)});
-            if (choice == DuplicateChoice::Skip)
-                return KQ_OK;
-            if (choice == DuplicateChoice::Cancel)
-                continue;
-        }
-        if (AddPreset(fields.folder, name, fields.location))
-            return KQ_OK;
-        dialogs.ShowError(parent, problem);
-    }
+    return AskAndAdd(parent, fields, 1);
 }
 
 HRESULT32 PresetStore::AddSink(IPresetStoreSink* sink) {

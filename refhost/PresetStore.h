@@ -215,6 +215,9 @@ public:
     int32_t IsPresetActive() override;
 
 private:
+    // Asks the new preset's fields until the library takes it; `cancelled` is the answer when
+    // the user gives up at the first question.
+    HRESULT32 AskAndAdd(QWidget* parent, PresetFields& fields, HRESULT32 cancelled);
     struct Folder;
     // One preset, held once: the record the bar reads, in the code page, and only what the
     // code page cannot hold. The library's own UTF-8 texts are kept (`exact`) only when the
