@@ -566,21 +566,25 @@ std::optional<int64_t> PresetDatabase::EnsureFolder(const std::string& name, boo
     return sqlite3_last_insert_rowid(db);
 }
 
+bool PresetDatabase::ChangedOne(int code, const char* gone, const char* taken) {
+    if (code != SQLITE_DONE) {
+        Fail(code, taken);
+        return false;
+    }
+    if (sqlite3_changes(db) != 1) {
+        error = tr(gone).toStdString();
+        return false;
+    }
+    return true;
+}
+
 bool PresetDatabase::RenameFolder(int64_t id, const std::string& name) {
     if (!Ready())
         return false;
     Statement s(db, "UPDATE folders SET name = ?1 WHERE id = ?2");
     s.Bind(1, name).Bind(2, id);
-    const int code = s.Step();
-    if (code != SQLITE_DONE) {
-        Fail(code, QT_TR_NOOP("Another folder already has that name."));
-        return false;
-    }
-    if (sqlite3_changes(db) != 1) {
-        error = tr("The folder is no longer in the library.").toStdString();
-        return false;
-    }
-    return true;
+    return ChangedOne(s.Step(), QT_TR_NOOP("The folder is no longer in the library."),
+                      QT_TR_NOOP("Another folder already has that name."));
 }
 
 bool PresetDatabase::DeleteFolder(int64_t id) {
@@ -588,16 +592,7 @@ bool PresetDatabase::DeleteFolder(int64_t id) {
         return false;
     Statement s(db, "DELETE FROM folders WHERE id = ?1");
     s.Bind(1, id);
-    const int code = s.Step();
-    if (code != SQLITE_DONE) {
-        Fail(code);
-        return false;
-    }
-    if (sqlite3_changes(db) != 1) {
-        error = tr("The folder is no longer in the library.").toStdString();
-        return false;
-    }
-    return true;
+    return ChangedOne(s.Step(), QT_TR_NOOP("The folder is no longer in the library."));
 }
 
 std::optional<int64_t> PresetDatabase::AddPreset(int64_t folderId, const std::string& name,
@@ -629,16 +624,7 @@ bool PresetDatabase::UpdatePreset(int64_t id, int64_t folderId, const std::strin
                 "WHERE p.folder_id = ?3) END, "
                 "folder_id = ?3 WHERE id = ?4");
     s.Bind(1, name).Bind(2, location).Bind(3, folderId).Bind(4, id);
-    const int code = s.Step();
-    if (code != SQLITE_DONE) {
-        Fail(code);
-        return false;
-    }
-    if (sqlite3_changes(db) != 1) {
-        error = tr("The preset is no longer in the library.").toStdString();
-        return false;
-    }
-    return true;
+    return ChangedOne(s.Step(), QT_TR_NOOP("The preset is no longer in the library."));
 }
 
 bool PresetDatabase::DeletePreset(int64_t id) {
@@ -646,16 +632,7 @@ bool PresetDatabase::DeletePreset(int64_t id) {
         return false;
     Statement s(db, "DELETE FROM presets WHERE id = ?1");
     s.Bind(1, id);
-    const int code = s.Step();
-    if (code != SQLITE_DONE) {
-        Fail(code);
-        return false;
-    }
-    if (sqlite3_changes(db) != 1) {
-        error = tr("The preset is no longer in the library.").toStdString();
-        return false;
-    }
-    return true;
+    return ChangedOne(s.Step(), QT_TR_NOOP("The preset is no longer in the library."));
 }
 
 bool PresetDatabase::SetFolderOrder(const std::vector<int64_t>& ids) {
@@ -665,15 +642,8 @@ bool PresetDatabase::SetFolderOrder(const std::vector<int64_t>& ids) {
     for (size_t i = 0; i < ids.size(); ++i) {
         s.Reset();
         s.Bind(1, static_cast<int64_t>(i) + 1).Bind(2, ids[i]);
-        const int code = s.Step();
-        if (code != SQLITE_DONE) {
-            Fail(code);
+        if (!ChangedOne(s.Step(), QT_TR_NOOP("The folder is no longer in the library.")))
             return false;
-        }
-        if (sqlite3_changes(db) != 1) {
-            error = "The folder is no longer in the library.";
-            return false;
-        }
     }
     return true;
 }
@@ -685,15 +655,8 @@ bool PresetDatabase::SetPresetOrder(int64_t folderId, const std::vector<int64_t>
     for (size_t i = 0; i < ids.size(); ++i) {
         s.Reset();
         s.Bind(1, folderId).Bind(2, static_cast<int64_t>(i) + 1).Bind(3, ids[i]);
-        const int code = s.Step();
-        if (code != SQLITE_DONE) {
-            Fail(code);
+        if (!ChangedOne(s.Step(), QT_TR_NOOP("The preset is no longer in the library.")))
             return false;
-        }
-        if (sqlite3_changes(db) != 1) {
-            error = "The preset is no longer in the library.";
-            return false;
-        }
     }
     return true;
 }

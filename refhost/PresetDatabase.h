@@ -138,6 +138,9 @@ private:
     // Records the failure of the last call on the connection; `taken` is the sentence for a
     // name that is already taken.
     void Fail(int code, const char* taken = nullptr);
+    // A write of one row: false, with the cause, when it failed (`taken` tells a name that
+    // is in use) or found no row (`gone` tells what went).
+    bool ChangedOne(int code, const char* gone, const char* taken = nullptr);
     bool Refuse(const std::string& why);
     bool Ready();
     void UseWriteAheadLog();
