@@ -8,7 +8,7 @@ if(TARGET Qt6::Core)
     set(target playlist_${name}_fuzz)
     pb_fuzz_target(${target}
                    SOURCES ${CMAKE_CURRENT_LIST_DIR}/Playlist${reader}Fuzz.cpp
-                           ${PROJECT_SOURCE_DIR}/refhost/PlaylistImport.cpp
+                           ${PROJECT_SOURCE_DIR}/refhost/playlist/PlaylistImport.cpp
                            ${PROJECT_SOURCE_DIR}/refhost/PlaylistPlace.cpp
                    LIBS Qt6::Core PkgConfig::PLAYLIST_FUZZ_PLPARSER)
   endforeach()

@@ -5,7 +5,7 @@
 // into a comment, and the file on disk must be that text. The proposed file name must be one
 // a directory can hold.
 #include "fuzz/FuzzCheck.h"
-#include "refhost/PlaylistFile.h"
+#include "refhost/playlist/PlaylistFile.h"
 
 #include <QByteArray>
 #include <QDir>
