@@ -14,6 +14,7 @@
 #include "host/toolkit/CKQWindow.h"
 #include "platform/kernel/kqkernel.h"
 #include "refhost/HostText.h"
+#include "refhost/library/LibraryTransaction.h"
 #include "refhost/playlist/PlaylistFile.h"
 #include "refhost/playlist/PlaylistImport.h"
 #include "refhost/PlaylistPlace.h"
@@ -200,19 +201,19 @@ void PresetStore::ShortenLongFolderNames() {
     }
     // All of them or none, together with the current folder when it is one of them.
     std::optional<std::string> current = db.GetValue(kCurrentFolderKey);
-    bool written = db.Begin();
+    LibraryTransaction transaction(db);
+    bool written = transaction.Begun();
     for (size_t i = 0; written && i < changes.size(); ++i) {
         written = db.RenameFolder(changes[i].first, Utf8(changes[i].second));
         if (written && current && FromUtf8(*current) == renames[i].from)
             written = db.SetValue(kCurrentFolderKey, Utf8(changes[i].second));
     }
-    if (written && db.Commit()) {
+    if (written && transaction.Commit()) {
         for (FolderRename& rename : renames)
             rename.written = true;
         return;
     }
     renameProblem = QString::fromStdString(db.LastError());
-    db.Rollback();
 }
 
 QString PresetStore::FolderRenamesMessage() const {
@@ -609,24 +610,12 @@ PresetRecord* PresetStore::AddPreset(const QString& folder, const QString& name,
             return nullptr;
         }
     }
-    const QString what = tr("The preset could not be added to the library: %1.");
     // A new folder and its first preset go in together or not at all.
-    if (!db.Begin()) {
-        WriteFailed(what);
+    std::vector<Preset*> added;
+    if (!AddMany(folderName, {{presetName, location, false}},
+                 tr("The preset could not be added to the library: %1."), &added))
         return nullptr;
-    }
-    std::optional<int64_t> folderId = target ? std::optional<int64_t>(target->id)
-                                             : db.EnsureFolder(Utf8(folderName));
-    std::optional<int64_t> presetId =
-        folderId ? db.AddPreset(*folderId, Utf8(presetName), Utf8(location)) : std::nullopt;
-    if (!presetId || !db.Commit()) {
-        WriteFailed(what);
-        db.Rollback();
-        return nullptr;
-    }
-    bool added = false;
-    Folder* into = TakeFolder(*folderId, folderName, &added);
-    PresetRecord* record = NewPreset(*into, *presetId, presetName, location);
+    PresetRecord* record = added.front();
     // The shown folder's list must be read again before the new preset can be picked in it.
     Notify(kStoreFoldersChanged, nullptr);
     if (EntryOf(record))
@@ -754,12 +743,7 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory, 
     }
     const QFileInfoList files =
         dir.entryInfoList(media, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
-    struct Added {
-        int64_t id;
-        QString name, location;
-        bool duplicate;
-    };
-    std::vector<Added> rows;
+    std::vector<Addition> rows;
     QStringList duplicates;
     const QSet<QString> held = LocationKeys(target);
     for (const QFileInfo& file : files) {
@@ -771,51 +755,19 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory, 
         const bool duplicate = held.contains(LocationKey(location));
         if (duplicate)
             duplicates << name;
-        rows.push_back({0, name, location, duplicate});
+        rows.push_back({name, location, duplicate});
     }
     // A rescan finds every file it added before: asked once, for all of them.
-    if (!duplicates.isEmpty()) {
-        switch (AskAboutDuplicates(parent ? parent : defaultParent, folderName, duplicates)) {
-        case DuplicateChoice::Cancel:
-            return -1;
-        case DuplicateChoice::Skip:
-            rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                      [](const Added& row) { return row.duplicate; }),
-                       rows.end());
-            break;
-        case DuplicateChoice::AddAnyway:
-            break;
-        }
-    }
+    if (SettleDuplicates(parent ? parent : defaultParent, folderName, duplicates, rows) ==
+        DuplicateChoice::Cancel)
+        return -1;
     // Nothing new after the user skipped what the folder holds: nothing to write or tell.
     if (rows.empty() && !duplicates.isEmpty())
         return 0;
-    const QString what = tr("The directory could not be added to the folder: %1.");
     // One write for the whole directory: each insert on its own waits for the disk, and a
     // scan that fails halfway leaves nothing behind.
-    if (!db.Begin()) {
-        WriteFailed(what);
+    if (!AddMany(folderName, rows, tr("The directory could not be added to the folder: %1.")))
         return -1;
-    }
-    std::optional<int64_t> folderId =
-        target ? std::optional<int64_t>(target->id) : db.EnsureFolder(Utf8(folderName));
-    bool written = folderId.has_value();
-    for (size_t i = 0; written && i < rows.size(); ++i) {
-        const std::optional<int64_t> id =
-            db.AddPreset(*folderId, Utf8(rows[i].name), Utf8(rows[i].location));
-        written = id.has_value();
-        if (written)
-            rows[i].id = *id;
-    }
-    if (!written || !db.Commit()) {
-        WriteFailed(what);
-        db.Rollback();
-        return -1;
-    }
-    bool made = false;
-    Folder* scanned = TakeFolder(*folderId, folderName, &made);
-    for (const Added& row : rows)
-        NewPreset(*scanned, row.id, row.name, row.location);
     Notify(kStoreFoldersChanged, nullptr);
     return static_cast<int>(rows.size());
 }
@@ -883,6 +835,54 @@ bool PresetStore::HoldsLocation(const QString& folder, const QString& location) 
     return LocationKeys(FolderNamed(CleanName(folder))).contains(LocationKey(location));
 }
 
+DuplicateChoice PresetStore::SettleDuplicates(QWidget* parent, const QString& folder,
+                                              const QStringList& duplicates,
+                                              std::vector<Addition>& additions) {
+    if (duplicates.isEmpty())
+        return DuplicateChoice::AddAnyway;
+    const DuplicateChoice choice = AskAboutDuplicates(parent, folder, duplicates);
+    if (choice == DuplicateChoice::Skip)
+        additions.erase(std::remove_if(additions.begin(), additions.end(),
+                                       [](const Addition& each) { return each.duplicate; }),
+                        additions.end());
+    return choice;
+}
+
+PresetStore::Folder* PresetStore::AddMany(const QString& folderName,
+                                          const std::vector<Addition>& additions,
+                                          const QString& what, std::vector<Preset*>* added) {
+    const Folder* target = FolderNamed(folderName);
+    LibraryTransaction transaction(db);
+    if (!transaction.Begun()) {
+        WriteFailed(what);
+        return nullptr;
+    }
+    const std::optional<int64_t> folderId =
+        target ? std::optional<int64_t>(target->id) : db.EnsureFolder(Utf8(folderName));
+    std::vector<int64_t> ids;
+    ids.reserve(additions.size());
+    bool written = folderId.has_value();
+    for (size_t i = 0; written && i < additions.size(); ++i) {
+        const std::optional<int64_t> id =
+            db.AddPreset(*folderId, Utf8(additions[i].name), Utf8(additions[i].location));
+        written = id.has_value();
+        if (written)
+            ids.push_back(*id);
+    }
+    if (!written || !transaction.Commit()) {
+        WriteFailed(what);
+        return nullptr;
+    }
+    bool made = false;
+    Folder* into = TakeFolder(*folderId, folderName, &made);
+    for (size_t i = 0; i < additions.size(); ++i) {
+        Preset* preset = NewPreset(*into, ids[i], additions[i].name, additions[i].location);
+        if (added)
+            added->push_back(preset);
+    }
+    return into;
+}
+
 DuplicateChoice PresetStore::AskAboutDuplicates(QWidget* parent, const QString& folder,
                                                 const QStringList& names) {
     const Folder* found = FolderNamed(folder);
@@ -911,12 +911,7 @@ int PresetStore::ImportPlaylist(QWidget* parent, const QString& path, const QStr
         return -1;
     }
     QStringList notes = read.notes;
-    struct Entry {
-        QString name, location;
-        bool duplicate;
-        int64_t id;
-    };
-    std::vector<Entry> entries;
+    std::vector<Addition> entries;
     entries.reserve(read.entries.size());
     QSet<QString> held = LocationKeys(target);
     QStringList duplicates;
@@ -944,7 +939,7 @@ int PresetStore::ImportPlaylist(QWidget* parent, const QString& path, const QStr
         held.insert(key);
         if (duplicate)
             duplicates << name;
-        entries.push_back({name, location, duplicate, 0});
+        entries.push_back({name, location, duplicate});
     }
     if (tooLong > 0)
         notes << QCoreApplication::translate(
@@ -954,21 +949,16 @@ int PresetStore::ImportPlaylist(QWidget* parent, const QString& path, const QStr
                      nullptr, tooLong)
                      .arg(kLocationLimit)
                      .arg(CodePageNote());
-    if (!duplicates.isEmpty()) {
-        switch (AskAboutDuplicates(over, folderName, duplicates)) {
-        case DuplicateChoice::Cancel:
-            return -1;
-        case DuplicateChoice::Skip:
-            entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                         [](const Entry& entry) { return entry.duplicate; }),
-                          entries.end());
-            notes << QCoreApplication::translate("PresetStore",
-                                                 "%n preset(s) the folder holds already left out.",
-                                                 nullptr, int(duplicates.size()));
-            break;
-        case DuplicateChoice::AddAnyway:
-            break;
-        }
+    switch (SettleDuplicates(over, folderName, duplicates, entries)) {
+    case DuplicateChoice::Cancel:
+        return -1;
+    case DuplicateChoice::Skip:
+        notes << QCoreApplication::translate("PresetStore",
+                                             "%n preset(s) the folder holds already left out.",
+                                             nullptr, int(duplicates.size()));
+        break;
+    case DuplicateChoice::AddAnyway:
+        break;
     }
     if (entries.empty()) {
         // Nothing new: a new folder is not made empty, and what was left out is told.
@@ -989,33 +979,13 @@ int PresetStore::ImportPlaylist(QWidget* parent, const QString& path, const QStr
         dialogs.ShowError(over, message);
         return -1;
     }
-    const QString what = tr("The playlist could not be imported into the library: %1.");
     // The folder and every entry go in together or not at all.
-    if (!db.Begin()) {
-        WriteFailed(what);
+    const Folder* into = AddMany(folderName, entries,
+                                 tr("The playlist could not be imported into the library: %1."));
+    if (!into) {
         dialogs.ShowError(over, problem);
         return -1;
     }
-    std::optional<int64_t> folderId =
-        target ? std::optional<int64_t>(target->id) : db.EnsureFolder(Utf8(folderName));
-    bool written = folderId.has_value();
-    for (size_t i = 0; written && i < entries.size(); ++i) {
-        const std::optional<int64_t> id =
-            db.AddPreset(*folderId, Utf8(entries[i].name), Utf8(entries[i].location));
-        written = id.has_value();
-        if (written)
-            entries[i].id = *id;
-    }
-    if (!written || !db.Commit()) {
-        WriteFailed(what);
-        db.Rollback();
-        dialogs.ShowError(over, problem);
-        return -1;
-    }
-    bool made = false;
-    Folder* into = TakeFolder(*folderId, folderName, &made);
-    for (const Entry& entry : entries)
-        NewPreset(*into, entry.id, entry.name, entry.location);
     Notify(kStoreFoldersChanged, nullptr);
     if (!notes.isEmpty()) {
         QString message =
@@ -1312,18 +1282,16 @@ int32_t PresetStore::EditPreset(CKQWindow* parent, PresetRecord* record) {
 bool PresetStore::WriteEdit(Preset& preset, const PresetFields& fields) {
     const QString what = tr("The preset could not be changed: %1.");
     // A new folder comes with the preset moved into it, or not at all.
-    if (!db.Begin())
+    LibraryTransaction transaction(db);
+    if (!transaction.Begun())
         return WriteFailed(what);
     const Folder* target = FolderNamed(fields.folder);
     std::optional<int64_t> folderId = target ? std::optional<int64_t>(target->id)
                                              : db.EnsureFolder(Utf8(fields.folder));
     if (!folderId ||
         !db.UpdatePreset(preset.id, *folderId, Utf8(fields.name), Utf8(fields.location)) ||
-        !db.Commit()) {
-        WriteFailed(what);
-        db.Rollback();
-        return false;
-    }
+        !transaction.Commit())
+        return WriteFailed(what);
     bool made = false;
     Folder* folder = TakeFolder(*folderId, fields.folder, &made);
     // A preset that changes folder goes to the end of its new one, as in the library.
@@ -1477,9 +1445,9 @@ bool PresetStore::MoveFolder(const QString& folder, size_t place) {
     order.insert(order.begin() + static_cast<std::ptrdiff_t>(to), std::move(folders[from]));
     // The store's own order is put back if the library does not take the new one.
     const QString what = tr("The folder could not be moved: %1.");
-    if (!db.Begin() || !WriteFolderOrder(order) || !db.Commit()) {
+    LibraryTransaction transaction(db);
+    if (!transaction.Begun() || !WriteFolderOrder(order) || !transaction.Commit()) {
         WriteFailed(what);
-        db.Rollback();
         std::unique_ptr<Folder> moved = std::move(order[to]);
         order.erase(order.begin() + static_cast<std::ptrdiff_t>(to));
         order.insert(order.begin() + static_cast<std::ptrdiff_t>(from), std::move(moved));
@@ -1512,11 +1480,9 @@ bool PresetStore::MovePreset(PresetRecord* record, const QString& folder, size_t
     for (const Preset* each : into)
         ids.push_back(each->id);
     // The folder it leaves keeps its order: a gap in its positions changes nothing.
-    if (!db.Begin() || !db.SetPresetOrder(target->id, ids) || !db.Commit()) {
-        WriteFailed(tr("The preset could not be moved: %1."));
-        db.Rollback();
-        return false;
-    }
+    LibraryTransaction transaction(db);
+    if (!transaction.Begun() || !db.SetPresetOrder(target->id, ids) || !transaction.Commit())
+        return WriteFailed(tr("The preset could not be moved: %1."));
     if (source != target) {
         std::vector<Preset*>& from = source->presets;
         from.erase(std::find(from.begin(), from.end(), preset));
@@ -1553,7 +1519,8 @@ bool PresetStore::RestoreFolder(const FolderCopy& copy, std::vector<PresetRecord
     if (const Folder* taken = FolderNamed(copy.name))
         return Fail(tr("There is a folder named \"%1\" already.").arg(taken->name));
     const QString what = tr("The folder could not be put back: %1.");
-    if (!db.Begin())
+    LibraryTransaction transaction(db);
+    if (!transaction.Begun())
         return WriteFailed(what);
     bool created = false;
     std::optional<int64_t> id = db.EnsureFolder(Utf8(copy.name), &created);
@@ -1580,7 +1547,7 @@ bool PresetStore::RestoreFolder(const FolderCopy& copy, std::vector<PresetRecord
         std::unique_ptr<Folder> made = std::move(order[place]);
         order.erase(order.begin() + static_cast<std::ptrdiff_t>(place));
         folders = std::move(order);
-        if (written && db.Commit()) {
+        if (written && transaction.Commit()) {
             Folder* folder = made.get();
             folders.insert(folders.begin() + static_cast<std::ptrdiff_t>(place), std::move(made));
             Refold();
@@ -1597,7 +1564,6 @@ bool PresetStore::RestoreFolder(const FolderCopy& copy, std::vector<PresetRecord
         Fail(tr("There is a folder named \"%1\" already.").arg(copy.name));
     else
         WriteFailed(what);
-    db.Rollback();
     return false;
 }
 
@@ -1610,7 +1576,8 @@ PresetRecord* PresetStore::RestorePreset(const QString& folder, const PresetCopy
     }
     // The texts were the library's, whole, so they go back as they were, however long.
     const QString what = tr("The preset could not be put back: %1.");
-    if (!db.Begin()) {
+    LibraryTransaction transaction(db);
+    if (!transaction.Begun()) {
         WriteFailed(what);
         return nullptr;
     }
@@ -1623,9 +1590,8 @@ PresetRecord* PresetStore::RestorePreset(const QString& folder, const PresetCopy
             ids.push_back(each->id);
         ids.insert(ids.begin() + static_cast<std::ptrdiff_t>(place), *id);
     }
-    if (!id || !db.SetPresetOrder(target->id, ids) || !db.Commit()) {
+    if (!id || !db.SetPresetOrder(target->id, ids) || !transaction.Commit()) {
         WriteFailed(what);
-        db.Rollback();
         return nullptr;
     }
     Preset* preset = NewPreset(*target, *id, copy.name, copy.location);

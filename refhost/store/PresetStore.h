@@ -267,6 +267,21 @@ private:
     // A location as duplicates are told apart: absolute and clean, with its place.
     QString LocationKey(const QString& location) const;
     QSet<QString> LocationKeys(const Folder* folder) const;
+    // A preset a scan, an import or an add is about to write.
+    struct Addition {
+        QString name, location;
+        bool duplicate = false;
+    };
+    // Writes the additions into the folder of that name (made when the store has none) in
+    // one transaction and takes them into the store: the folder, or null with the problem
+    // left in words that follow `what`. The new records go to `added` when it is given.
+    Folder* AddMany(const QString& folderName, const std::vector<Addition>& additions,
+                    const QString& what, std::vector<Preset*>* added = nullptr);
+    // Asks once about the additions whose locations the folder holds already (`duplicates`
+    // names them) and takes them out when the user skips them.
+    DuplicateChoice SettleDuplicates(QWidget* parent, const QString& folder,
+                                     const QStringList& duplicates,
+                                     std::vector<Addition>& additions);
     // Asks about the named presets of the folder that are there already.
     DuplicateChoice AskAboutDuplicates(QWidget* parent, const QString& folder,
                                        const QStringList& names);
