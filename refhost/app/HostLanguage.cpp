@@ -17,11 +17,13 @@ HostTranslation::~HostTranslation() {
 }
 
 void HostTranslation::Remove() {
+    if (englishInstalled)
+        QCoreApplication::removeTranslator(&english);
     if (hostInstalled)
         QCoreApplication::removeTranslator(&host);
     if (qtInstalled)
         QCoreApplication::removeTranslator(&qt);
-    hostInstalled = qtInstalled = false;
+    englishInstalled = hostInstalled = qtInstalled = false;
 }
 
 QLocale HostTranslation::LocaleFor(const QString& language) {
@@ -30,6 +32,10 @@ QLocale HostTranslation::LocaleFor(const QString& language) {
 
 QString HostTranslation::Install(const QLocale& locale) {
     Remove();
+    // The sources say "%n preset(s)"; the English file gives each count its own form, and
+    // stands under every other language for a text that language lacks.
+    if (english.load(QStringLiteral("refhost_en"), QString::fromLatin1(kTranslations)))
+        englishInstalled = QCoreApplication::installTranslator(&english);
     for (QString tag : locale.uiLanguages()) {
         tag.replace(QLatin1Char('-'), QLatin1Char('_'));
         const QString language = tag.section(QLatin1Char('_'), 0, 0);

@@ -21,7 +21,8 @@ public:
     // Installs the translation of the first language the locale prefers that the host has
     // one for ("de" for a German locale). English among its preferences, before any that the
     // host speaks, keeps the host's own texts. Returns the language found, empty for none.
-    // A later call replaces what an earlier one installed.
+    // The English forms of counted texts ("1 preset", "12 presets") are installed whatever
+    // the language. A later call replaces what an earlier one installed.
     QString Install(const QLocale& locale);
 
     // The locale that a --lang value names; an empty value names the environment's.
@@ -30,8 +31,10 @@ public:
 private:
     void Remove();
 
+    QTranslator english;
     QTranslator host;
     QTranslator qt;
+    bool englishInstalled = false;
     bool hostInstalled = false;
     bool qtInstalled = false;
 };

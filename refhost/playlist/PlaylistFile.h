@@ -58,11 +58,4 @@ bool WritePlaylist(const QString& path, PlaylistFormat format,
 // character that is not allowed in a file name, and the format's extension.
 QString PlaylistFileName(const QString& baseName, PlaylistFormat format);
 
-// The first export of the host, kept for its present callers until they choose a format:
-// extended M3U with locations as stored, and a ".m3u" name.
-QString PlaylistText(const std::vector<PlaylistEntry>& entries);
-bool WritePlaylist(const QString& path, const std::vector<PlaylistEntry>& entries,
-                   QString* error);
-QString PlaylistFileName(const QString& baseName);
-
 } // namespace refhost

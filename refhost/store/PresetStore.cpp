@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTimer>
-#include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "platform/kernel/kqkernel.h"
 #include "refhost/HostText.h"
 #include "refhost/library/LibraryTransaction.h"
+#include "refhost/playlist/Location.h"
 #include "refhost/playlist/PlaylistFile.h"
 #include "refhost/playlist/PlaylistImport.h"
 #include "refhost/PlaylistPlace.h"
@@ -79,10 +79,9 @@ constexpr int kDuplicatesNamed = 10;
 // address itself.
 QString NameFromLocation(const QString& location) {
     const QString plain = SplitPlace(location).location;
-    const QUrl url(plain);
-    if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1 && !url.isLocalFile())
+    if (IsAddress(plain))
         return plain;
-    return QFileInfo(url.isLocalFile() ? url.toLocalFile() : plain).completeBaseName();
+    return QFileInfo(LocalPath(plain)).completeBaseName();
 }
 
 // Said in brackets after "the current character set".
@@ -812,12 +811,9 @@ bool PresetStore::Export(QWidget* parent, const QString& baseName,
 
 QString PresetStore::LocationKey(const QString& location) const {
     const PlaceParts place = SplitPlace(location.trimmed());
-    QString plain = place.location;
-    const QUrl url(plain);
-    if (url.isLocalFile())
-        plain = url.toLocalFile();
-    else if (url.isValid() && url.scheme().size() > 1)
-        return JoinPlace(plain, place.positionMs);
+    if (IsAddress(place.location))
+        return JoinPlace(place.location, place.positionMs);
+    QString plain = LocalPath(place.location);
     if (QDir::isRelativePath(plain) && !libraryDirectory.isEmpty())
         plain = QDir(libraryDirectory).absoluteFilePath(plain);
     return JoinPlace(QDir::cleanPath(plain), place.positionMs);

@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -360,23 +361,34 @@ QStringList Placeholders(const QString& text) {
     return found;
 }
 
+// A copy of the translation file in `dir`, brought up to date with the host's sources by
+// lupdate (with `options` besides the project's own); what lupdate said goes to `said`.
+void UpdatedCopy(const QTemporaryDir& dir, const QString& file, const QStringList& options,
+                 QString* copy, QString* said) {
+    ASSERT_TRUE(dir.isValid());
+    *copy = dir.filePath(QFileInfo(file).fileName());
+    ASSERT_TRUE(QFile::copy(file, *copy));
+    QFile::setPermissions(*copy, QFile::ReadOwner | QFile::WriteOwner);
+    QProcess lupdate;
+    lupdate.setProcessChannelMode(QProcess::MergedChannels);
+    lupdate.start(QStringLiteral(PB_LUPDATE),
+                  QStringList{QStringLiteral("-locations"), QStringLiteral("none")} + options +
+                      QStringList{QStringLiteral("-I"), QStringLiteral(PB_SOURCE_ROOT),
+                                  QStringLiteral(PB_REFHOST_SOURCES), QStringLiteral("-ts"),
+                                  *copy});
+    ASSERT_TRUE(lupdate.waitForFinished(60000));
+    *said = QString::fromLocal8Bit(lupdate.readAll());
+    ASSERT_EQ(lupdate.exitCode(), 0) << qPrintable(*said);
+}
+
 // lupdate over the host's sources, into a copy of the German file: every text of the
 // sources is there and translated, and none is there that the sources no longer have.
 TEST(HostTranslationFile, TheGermanFileHasEveryTextOfTheSourcesTranslatedAndNoOther) {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString copy = dir.filePath("refhost_de.ts");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(PB_REFHOST_TS), copy));
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-    QProcess lupdate;
-    lupdate.setProcessChannelMode(QProcess::MergedChannels);
-    lupdate.start(QStringLiteral(PB_LUPDATE),
-                  {QStringLiteral("-locations"), QStringLiteral("none"), QStringLiteral("-I"),
-                   QStringLiteral(PB_SOURCE_ROOT), QStringLiteral(PB_REFHOST_SOURCES),
-                   QStringLiteral("-ts"), copy});
-    ASSERT_TRUE(lupdate.waitForFinished(60000));
-    const QString said = QString::fromLocal8Bit(lupdate.readAll());
-    ASSERT_EQ(lupdate.exitCode(), 0) << qPrintable(said);
+    QString copy, said;
+    UpdatedCopy(dir, QStringLiteral(PB_REFHOST_TS), {}, &copy, &said);
+    if (HasFatalFailure())
+        return;
 
     struct Message {
         QString source;
@@ -431,6 +443,90 @@ TEST(HostTranslationFile, TheGermanFileHasEveryTextOfTheSourcesTranslatedAndNoOt
                 << qPrintable(form);
         }
     }
+}
+
+// Counts come out in the number's own form, in English as in German: the sources say
+// "%n preset(s)" and leave the form to the language.
+TEST(HostTranslationPlurals, OnePresetAndTwelvePresetsInEnglishAndGerman) {
+    refhosttest::EnsureApplication();
+    struct Case {
+        const char* language;
+        const char* context;
+        const char* source;
+        int count;
+        const char* shown;
+    } cases[] = {
+        {"en_US", "PresetStore", "%n preset(s) imported into \"%1\".", 1,
+         "1 preset imported into \"Jazz\"."},
+        {"en_US", "PresetStore", "%n preset(s) imported into \"%1\".", 12,
+         "12 presets imported into \"Jazz\"."},
+        {"en_US", "PresetStore", "Delete the folder \"%1\" and its %n preset(s)?", 1,
+         "Delete the folder \"Jazz\" and its 1 preset?"},
+        {"en_US", "Playlist", "%n entry(s) without a location left out.", 12,
+         "12 entries without a location left out."},
+        {"de", "PresetStore", "%n preset(s) imported into \"%1\".", 1,
+         "1 Voreinstellung nach \u201EJazz\u201C importiert."},
+        {"de", "PresetStore", "%n preset(s) imported into \"%1\".", 12,
+         "12 Voreinstellungen nach \u201EJazz\u201C importiert."},
+        {"de", "Playlist", "The %n entry(s) before it were read.", 1,
+         "Der 1 Eintrag davor wurde gelesen."},
+    };
+    for (const Case& c : cases) {
+        refhost::HostTranslation chosen;
+        chosen.Install(QLocale(QString::fromLatin1(c.language)));
+        QString shown = QCoreApplication::translate(c.context, c.source, nullptr, c.count);
+        if (shown.contains(QStringLiteral("%1")))
+            shown = shown.arg(QStringLiteral("Jazz"));
+        EXPECT_EQ(shown.toStdString(), c.shown) << c.language << ": " << c.source;
+    }
+}
+
+// lupdate over the host's sources, into a copy of the English file: every counted text of
+// the sources has its English forms, and no form keeps the sources' "(s)".
+TEST(HostTranslationFile, TheEnglishFileGivesEveryCountedTextItsForms) {
+    QTemporaryDir dir;
+    QString copy, said;
+    UpdatedCopy(dir, QStringLiteral(PB_REFHOST_EN_TS), {QStringLiteral("-pluralonly")}, &copy,
+                &said);
+    if (HasFatalFailure())
+        return;
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    int counted = 0;
+    QString source;
+    QStringList forms;
+    bool finished = true;
+    auto check = [&]() {
+        if (source.isEmpty())
+            return;
+        ++counted;
+        EXPECT_TRUE(finished) << qPrintable(source);
+        ASSERT_EQ(forms.size(), 2) << qPrintable(source);
+        for (const QString& form : forms) {
+            EXPECT_FALSE(form.contains(QStringLiteral("(s)"))) << qPrintable(form);
+            EXPECT_EQ(Placeholders(form), Placeholders(source)) << qPrintable(source);
+        }
+    };
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("message")) {
+            check();
+            source.clear();
+            forms.clear();
+            finished = xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes");
+        } else if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            finished = finished && xml.attributes().value(QLatin1String("type")).isEmpty();
+        } else if (xml.name() == QLatin1String("numerusform")) {
+            forms << xml.readElementText();
+        }
+    }
+    check();
+    ASSERT_FALSE(xml.hasError()) << qPrintable(xml.errorString());
+    EXPECT_GT(counted, 10) << qPrintable(said);
 }
 
 } // namespace

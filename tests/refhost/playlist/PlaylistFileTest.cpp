@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/refhost/EnglishTexts.h"
 #include "refhost/playlist/PlaylistFile.h"
 #include "refhost/playlist/PlaylistImport.h"
 #include "refhost/PlaylistPlace.h"
@@ -27,11 +28,14 @@ bool WriteBytes(const QString& path, const QByteArray& bytes) {
 }
 
 TEST(PlaylistFileTest, TitlesAndLocationsCannotAddLinesOfTheirOwn) {
-    const QString text = refhost::PlaylistText({
-        {"Two\nLines", "http://example.org/a\r\n#EXTINF:-1,Injected\nfile:///etc/passwd"},
-        {"Comment-like", "#not-a-comment.ogg"},
-        {"No location", "   "},
-    });
+    const QByteArray text = refhost::PlaylistBytes(
+        PlaylistFormat::M3u8,
+        {
+            {"Two\nLines", "http://example.org/a\r\n#EXTINF:-1,Injected\nfile:///etc/passwd"},
+            {"Comment-like", "#not-a-comment.ogg"},
+            {"No location", "   "},
+        },
+        {});
     EXPECT_EQ(text.toStdString(),
               "#EXTM3U\n"
               "#EXTINF:-1,Two Lines\n"
@@ -45,16 +49,19 @@ TEST(PlaylistFileTest, SuggestedFileNamesStayInTheChosenDirectory) {
         const char* base;
         const char* file;
     } cases[] = {
-        {"Jazz", "Jazz.m3u"},
-        {"../../etc/passwd", "_.._etc_passwd.m3u"},
-        {"..\\boot.ini", "_boot.ini.m3u"},
-        {".hidden", "hidden.m3u"},
-        {"a:b*c?\"<>|", "a_b_c_____.m3u"},
-        {"", "playlist.m3u"},
-        {"...", "playlist.m3u"},
+        {"Jazz", "Jazz.m3u8"},
+        {"../../etc/passwd", "_.._etc_passwd.m3u8"},
+        {"..\\boot.ini", "_boot.ini.m3u8"},
+        {".hidden", "hidden.m3u8"},
+        {"a:b*c?\"<>|", "a_b_c_____.m3u8"},
+        {"", "playlist.m3u8"},
+        {"...", "playlist.m3u8"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(refhost::PlaylistFileName(QString::fromUtf8(c.base)).toStdString(), c.file) << c.base;
+        EXPECT_EQ(refhost::PlaylistFileName(QString::fromUtf8(c.base), PlaylistFormat::M3u8)
+                      .toStdString(),
+                  c.file)
+            << c.base;
 }
 
 // Long names are cut to the file-name limit at whole characters: never inside a surrogate
@@ -78,8 +85,8 @@ TEST(PlaylistFileTest, LongNamesAreCutAtWholeCharacters) {
          QString(120, QLatin1Char('n'))},
     };
     for (const Case& c : cases) {
-        const QString file = refhost::PlaylistFileName(c.base);
-        EXPECT_EQ(file.toStdString(), (c.expectedStem + QStringLiteral(".m3u")).toStdString())
+        const QString file = refhost::PlaylistFileName(c.base, PlaylistFormat::M3u8);
+        EXPECT_EQ(file.toStdString(), (c.expectedStem + QStringLiteral(".m3u8")).toStdString())
             << c.what;
         EXPECT_LE(file.toUtf8().size(), 255) << c.what;
     }
@@ -264,6 +271,8 @@ const char* const kXspfHead =
     "xmlns=\"http://xspf.org/ns/0/\"><trackList>\n";
 
 TEST(PlaylistFileTest, HostilePlaylistsAreRefusedOrReadInPartWithAReason) {
+    // The reasons are read as the user reads them, counts and all.
+    refhosttest::UseHostEnglish();
     const QByteArray longLine(1 << 20, 'x');
     const HostileCase cases[] = {
         {"empty", "empty.m3u8", "", -1, "empty"},

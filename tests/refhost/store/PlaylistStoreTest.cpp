@@ -286,7 +286,7 @@ TEST_F(PlaylistStoreTest, TitlesAreCutToTheLimitAndLocationsOverItAreLeftOutWith
         EXPECT_EQ(rows[0].name, longTitle.left(127).toStdString());
         EXPECT_EQ(rows[1], (Row{"Two", "http://example.org/two"}));
         ASSERT_EQ(Notices().size(), 1u);
-        EXPECT_TRUE(Contains(Notices()[0], "1 entry(s) left out")) << Notices()[0];
+        EXPECT_TRUE(Contains(Notices()[0], "1 entry left out")) << Notices()[0];
         EXPECT_TRUE(Contains(Notices()[0], "4095")) << Notices()[0];
     }
 }

@@ -20,17 +20,13 @@
 #include "refhost/ui/HostDialogs.h"
 #include "refhost/library/PresetDatabase.h"
 #include "refhost/store/PresetStore.h"
+#include "tests/refhost/EnglishTexts.h"
 
 namespace refhosttest {
 
 // The dialogs are real widgets, so the tests need an application; one for the whole run.
-inline void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "refhost_store_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
-    (void)app;
-}
+// It speaks the host's English, counts and all.
+inline void EnsureApplication() { UseHostEnglish(); }
 
 struct Notice {
     int32_t code;

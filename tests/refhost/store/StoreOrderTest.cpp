@@ -255,7 +255,7 @@ TEST_F(StoreOrderTest, TheOrganizersDeleteAsksTheBarsQuestions) {
     ASSERT_EQ(store->DeletePreset(cool), KQ_OK);
     EXPECT_FALSE(store->ConfirmPresetDelete(nullptr, cool));
     ASSERT_EQ(answerer.Asked().size(), 6);
-    const char* questions[] = {"Delete the folder \"Jazz\" and its 4 preset(s)?",
+    const char* questions[] = {"Delete the folder \"Jazz\" and its 4 presets?",
                                "Delete the folder \"Workout\"?",
                                "Delete the preset \"Cool Jazz Classics\"?"};
     for (int i = 0; i < 6; ++i)

@@ -180,7 +180,7 @@ TEST_F(OrganizeTest, ADeleteAsksAndItsUndoPutsEverythingBackForTheBar) {
     dialog->Pick("Jazz", "");
     Click("delete");
     EXPECT_EQ(Bar(), kStart);
-    EXPECT_EQ(ShownField(0, "message").toStdString(), "Delete the folder \"Jazz\" and its 4 preset(s)?");
+    EXPECT_EQ(ShownField(0, "message").toStdString(), "Delete the folder \"Jazz\" and its 4 presets?");
     // A move, then the folder's delete: the undos put the folder back and then take back the
     // move of a preset that the folder's delete had taken away.
     dialog->Pick("Jazz", "Cool Jazz Classics");
