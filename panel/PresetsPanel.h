@@ -117,10 +117,15 @@ public:
     uint32_t openCommandId;
     int32_t fillingFolders;
     // 1 while SelectFolder fills the preset list. A SelectFolder that a store notice makes
-    // meanwhile only leaves its index here, and the fill runs once more for it at the end.
+    // meanwhile only leaves its index here, and the fill runs again for it at the end, also
+    // when the request came during such a re-run, up to kMaxRefills times in a row.
     int32_t fillingPresets = 0;
     int32_t refillPending = 0;
     int32_t pendingFolderIndex = -1;
+    static constexpr int32_t kMaxRefills = 8;
+    // The record of a show-preset notice that came during a fill, whose line is selected
+    // once the fill is over; null when none waits. Compared by identity only, never read.
+    PresetRecord* pendingShowRecord = nullptr;
     // The services the first show registered with, each held from its registration until
     // Close has unregistered from it: the host may no longer hand a service out by then, and
     // a registration left behind would call a panel that is gone.
@@ -133,6 +138,9 @@ private:
     int32_t FindFolderItem(const char* name);
     // The body of SelectFolder: the button menu's folder items and the preset list.
     void ShowFolder(int32_t index);
+    // Selects the preset list's line of the record, found by identity; false when no line
+    // holds it.
+    bool SelectPresetLine(PresetRecord* record);
     template <class T> T* ObtainFromSite();
     // The toolkit window of the host window the panel lives in, or null.
     CKQWindow* SiteWindow();
