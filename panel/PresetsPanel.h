@@ -96,9 +96,10 @@ public:
     void OnDeleteFolder(int32_t index);
     void OnExportFolder(int32_t index);
     void OnScan();
-    // The folder menu's own: rename the folder, save the current place into it.
-    void OnEditFolder(int32_t index);
-    void OnSavePlaceInto(int32_t index);
+    // The folder menu's own: rename the folder, save the current place into it. Both are the
+    // host's folder editor's; true when the editor was asked.
+    bool OnEditFolder(int32_t index);
+    bool OnSavePlaceInto(int32_t index);
     // 1 when what the player plays now was captured into currentPlace.
     int CaptureCurrentPlace();
 
@@ -111,6 +112,8 @@ public:
     ListBoxSite* presetListSite;
     MenuButtonSite* menuButtonSite;
     CKQMenu* contextMenu;
+    // The lines the last folder and preset menus were built for; -1 until the first such
+    // menu, so that a command with no menu behind it acts on nothing. Only the menus set them.
     int32_t menuFolderIndex;
     int32_t menuPresetIndex;
     CurrentPlace* currentPlace;
@@ -142,6 +145,9 @@ private:
     // holds it.
     bool SelectPresetLine(PresetRecord* record);
     template <class T> T* ObtainFromSite();
+    // OnCommand's dispatch with the lines a command acts on: the menu's for a menu's choice,
+    // the current line for a key. -1 names no line.
+    HRESULT32 RunCommand(uint32_t commandId, int32_t presetIndex, int32_t folderIndex);
     // The toolkit window of the host window the panel lives in, or null.
     CKQWindow* SiteWindow();
     CKQWindow* PresetListWindow();

@@ -24,6 +24,8 @@ constexpr uint32_t kPresetListName = 0x00090075u;
 int PresetsPanel::OnListKey(const CKQEvent& event) {
     const uint32_t key = static_cast<uint32_t>(event.Word(4));
     const int32_t child = event.WordInt(3);
+    // The key acts on the current line and leaves the menus' lines alone: a menu that is
+    // still open acts on the line it was built for when the user chooses from it.
     if (child == kPresetListId && presetListSite) {
         const uint32_t command = key == KQ_KEY_DELETE ? kDeletePreset
                                  : key == KQ_KEY_F2   ? kEditPreset
@@ -31,17 +33,14 @@ int PresetsPanel::OnListKey(const CKQEvent& event) {
         const int32_t line = presetListSite->listControl.GetCurrentSelection();
         if (!command || line == -1 || presetListSite->GetCount() == 0)
             return 0;
-        // The line the preset menu would have been built for.
-        menuPresetIndex = line;
-        OnCommand(command);
+        RunCommand(command, line, -1);
         return 1;
     }
     if (child == kFolderListId && folderListSite && key == KQ_KEY_DELETE) {
         const int32_t folder = folderListSite->popupControl.GetCurrentSelection();
         if (folder == -1)
             return 0;
-        menuFolderIndex = folder;
-        OnCommand(kDeleteFolder);
+        RunCommand(kDeleteFolder, -1, folder);
         return 1;
     }
     return 0;
