@@ -200,8 +200,10 @@ void PresetsPanel::ReadSavedFolder(ByteString& name) {
         buffer[0] = 0;
         preferences->ReadString(kSavedFolderPreference, buffer, 128, 0);
         buffer[127] = 0;
-        // A store that cut the name to the buffer may have cut a character in two.
-        TrimIncompleteChar(buffer);
+        // A store that cut the name to the buffer may have cut a character in two; a name
+        // that ends short of the buffer's end was not cut, and its last byte is its own.
+        if (std::strlen(buffer) == 127)
+            TrimIncompleteChar(buffer);
         name.ReleaseBuffer(-1);
     }
 }
