@@ -9,6 +9,7 @@
 #include "framework/ModuleStrings.h"
 #include "framework/PopupListSite.h"
 #include "host/toolkit/CKQEvent.h"
+#include "platform/kernel/kqkernel.h"
 
 namespace {
 constexpr int32_t kFolderListId = 5200;
@@ -46,19 +47,35 @@ int PresetsPanel::OnListKey(const CKQEvent& event) {
     return 0;
 }
 
+namespace {
+// Naming a window for assistive tools is an addition of the toolkit the bar is built with,
+// not an operation every toolkit offers: it is looked up in the toolkit that the bar's
+// windows come from, and without it each window keeps the name that toolkit gives it.
+KqSetAccessibleTextProc AccessibleTextOperation() {
+    CKQWindow* (*toolkitOperation)(const _KQxWindow*) = &XKQWindow::GetKQWindow;
+    HINSTANCE toolkit = KqInstanceOfAddress(reinterpret_cast<const void*>(toolkitOperation));
+    return toolkit ? reinterpret_cast<KqSetAccessibleTextProc>(
+                         KqGetInstanceProc(toolkit, KQ_SET_ACCESSIBLE_TEXT_NAME))
+                   : nullptr;
+}
+} // namespace
+
 void PresetsPanel::DescribeChild(ChildRecord* record) {
     // Each child is described as a part of the bar, by the bar's caption. The folder list is
     // named by its tooltip and the button by its caption, both through the toolkit.
     if (!record || !record->childSite)
         return;
+    KqSetAccessibleTextProc describe = AccessibleTextOperation();
+    if (!describe)
+        return;
     IControlSite* created = record->childSite;
     if (folderListSite && created == folderListSite->AsControlSite()) {
-        folderListSite->popupControl.SetAccessibleText(nullptr, caption.c_str());
+        describe(&folderListSite->popupControl, nullptr, caption.c_str());
     } else if (menuButtonSite && created == menuButtonSite->AsControlSite()) {
-        menuButtonSite->buttonControl.SetAccessibleText(nullptr, caption.c_str());
+        describe(&menuButtonSite->buttonControl, nullptr, caption.c_str());
     } else if (presetListSite && created == presetListSite->AsControlSite()) {
         char name[64] = {0};
         LoadModuleString(kPresetListName, name, sizeof name);
-        presetListSite->listControl.SetAccessibleText(name, caption.c_str());
+        describe(&presetListSite->listControl, name, caption.c_str());
     }
 }
