@@ -21,6 +21,12 @@ protected:
         jazz2 = host.store.AddPreset("Jazz", "Late Set", "jazz/2");
         radio = host.store.AddPreset("Radio", "Morning", "radio/1");
     }
+    // The user picks a folder in the drop-down list: its site passes the toolkit's event on.
+    void ChooseFolder(int32_t index) {
+        Folders().SetCurrentSelection(index);
+        CKQEvent picked(KQ_EVENT_NOTIFY, KQ_NOTIFY_SELECT);
+        panel->folderListSite->HandleEvent(picked);
+    }
     PresetRecord* jazz1 = nullptr;
     PresetRecord* jazz2 = nullptr;
     PresetRecord* radio = nullptr;
@@ -155,7 +161,6 @@ TEST_F(PanelListsTest, ANoticeDuringThePresetFillLeavesTheListWholeAndInStep) {
 TEST_F(PanelListsTest, AFolderNoticeDuringARerunFillIsNotLost) {
     Bind();
     element->Show(1);
-    Folders().SetCurrentSelection(0);
     // Showing Jazz takes four store steps: the presence test, then one per record of the
     // store (Blue Note, Late Set, Morning). Steps 1 to 4 are the first fill, 5 to 8 the one
     // its notice asks for; at step 8 Late Set has been added again, and goes.
@@ -176,7 +181,7 @@ TEST_F(PanelListsTest, AFolderNoticeDuringARerunFillIsNotLost) {
             host.store.Notify(8483, nullptr);
         }
     };
-    panel->SelectFolder(0);
+    ChooseFolder(0);
     host.store.duringGetNextPreset = nullptr;
     ASSERT_EQ(deleted.size(), 1u);
     EXPECT_EQ(PresetTexts(), (Texts{"Blue Note"}));
@@ -189,10 +194,9 @@ TEST_F(PanelListsTest, AFolderNoticeDuringARerunFillIsNotLost) {
 TEST_F(PanelListsTest, AStoreThatNotifiesInEveryFillDoesNotKeepTheBarFilling) {
     Bind();
     element->Show(1);
-    Folders().SetCurrentSelection(0);
     const size_t before = host.log.Count("IPresetStore::GetFirstPreset");
     host.store.duringGetNextPreset = [&] { host.store.Notify(8483, nullptr); };
-    panel->SelectFolder(0);
+    ChooseFolder(0);
     host.store.duringGetNextPreset = nullptr;
     const size_t fills = (host.log.Count("IPresetStore::GetFirstPreset") - before) / 2;
     EXPECT_GT(fills, 2u) << "a notice during a re-run is not dropped";
@@ -202,8 +206,7 @@ TEST_F(PanelListsTest, AStoreThatNotifiesInEveryFillDoesNotKeepTheBarFilling) {
 
     // Nothing waits afterwards: the next selection fills once.
     const size_t next = host.log.Count("IPresetStore::GetFirstPreset");
-    Folders().SetCurrentSelection(1);
-    panel->SelectFolder(1);
+    ChooseFolder(1);
     EXPECT_EQ(host.log.Count("IPresetStore::GetFirstPreset") - next, 2u);
     EXPECT_EQ(PresetTexts(), (Texts{"Morning"}));
 }
@@ -223,7 +226,6 @@ TEST_F(PanelListsTest, AShowPresetNoticeDuringAFillSelectsItsLineOnceTheFillEnds
         for (int step = 1; step <= 4; ++step) {
             const std::string what = std::string(c.record->name.c_str()) + " at step " +
                                      std::to_string(step);
-            Folders().SetCurrentSelection(0);
             Presets().SetCurrentSelection(-1);
             std::vector<HRESULT32> results;
             int calls = 0;
@@ -231,7 +233,7 @@ TEST_F(PanelListsTest, AShowPresetNoticeDuringAFillSelectsItsLineOnceTheFillEnds
                 if (++calls == step)
                     results = host.store.Notify(13107, record);
             };
-            panel->SelectFolder(0);
+            ChooseFolder(0);
             host.store.duringGetNextPreset = nullptr;
             EXPECT_EQ(results, (std::vector<HRESULT32>{KQ_OK})) << what;
             EXPECT_EQ(Folders().GetCurrentSelection(), c.folder) << what;
@@ -239,8 +241,7 @@ TEST_F(PanelListsTest, AShowPresetNoticeDuringAFillSelectsItsLineOnceTheFillEnds
         }
     }
     // Outside a fill nothing waits: a later fill selects nothing by itself.
-    Folders().SetCurrentSelection(0);
-    panel->SelectFolder(0);
+    ChooseFolder(0);
     EXPECT_EQ(Presets().GetCurrentSelection(), -1);
 }
 
