@@ -125,3 +125,13 @@ public:
     // name. A null or empty text returns to that. Returns 1, or 0 without a native window.
     int SetAccessibleText(const char* name, const char* description);
 };
+
+// XKQWindow::SetAccessibleText for any window, under a C name: naming windows for assistive
+// tools is this toolkit's own addition, which other toolkits for the same modules lack. A
+// module looks it up at run time in the toolkit it draws with (KqGetInstanceProc) and does
+// without it where it is missing, so that it loads on any of them.
+#define KQ_SET_ACCESSIBLE_TEXT_NAME "KqSetAccessibleText"
+extern "C" typedef int (*KqSetAccessibleTextProc)(CKQWindow* window, const char* name,
+                                                   const char* description);
+extern "C" KQGU_API int KqSetAccessibleText(CKQWindow* window, const char* name,
+                                            const char* description);
