@@ -5,6 +5,7 @@
 
 #include "host/toolkit/CKQFont.h"
 #include "host/toolkit/CKQMenu.h"
+#include "module/ModuleFrame.h"
 #include "platform/toolkit/QtBridge.h"
 
 #include <QApplication>
@@ -99,7 +100,31 @@ protected:
     }
 };
 
+// Leaves the stack below the caller full of a text that is no menu item's, so that a buffer
+// a callee forgets to clear shows it.
+__attribute__((noinline)) void ScribbleOnTheStack() {
+    volatile char junk[32768];
+    for (size_t i = 0; i < sizeof junk; ++i)
+        junk[i] = 'X';
+}
+
 } // namespace
+
+TEST_F(PanelVisibleEffectsTest, WithoutItsTextsTheBarOffersAnOpenItemWithAnEmptyText) {
+    // A module whose texts cannot be had (no resource manager) still adds its main-menu
+    // item, with nothing for a text rather than whatever the memory held.
+    HINSTANCE instance = ModuleFrame::Instance();
+    ModuleEntryHandler(instance, DLL_PROCESS_DETACH, nullptr);
+    ModuleFrame::DestroyStatics();
+    ScribbleOnTheStack();
+    const HRESULT32 bound = element->Init(host.Object(), 42);
+    ModuleFrame::ConstructStatics();
+    ModuleEntryHandler(instance, DLL_PROCESS_ATTACH, nullptr);
+    ASSERT_EQ(bound, KQ_OK);
+    ASSERT_EQ(host.mainMenu.items.size(), 1u);
+    EXPECT_EQ(host.mainMenu.items[0].text, "");
+    EXPECT_EQ(host.mainMenu.items[0].command, 301u);
+}
 
 TEST_F(PanelVisibleEffectsTest, EachFillLeavesTheTooltipsOfItsOwnLines) {
     Bind();
