@@ -240,3 +240,32 @@ TEST_F(PanelChildrenEffectsTest, AFloatingBarIsShownOnlyWhileItsFrameIs) {
     frame->show();
     EXPECT_EQ(element->IsShown(), 1);
 }
+
+TEST_F(PanelChildrenEffectsTest, TheButtonWidensOnlyPastFortySevenDesignUnits) {
+    // A byte measures one pixel here; the caption plus 12 pixels, in design units, is the
+    // button's width once it is more than 47. Just past the limit at 100 % the button widens
+    // by one unit; at 125 % and 150 % the first pixels past the limit still round to 47.
+    CKQSystemInfo::OverrideTextMetrics(1, 16);
+    struct Case {
+        int32_t factor;
+        int32_t captionPlusMargin;
+        int32_t d;
+    } cases[] = {
+        {100, 47, 0}, {100, 48, 1}, {100, 60, 13},
+        {125, 58, 0}, {125, 59, 0}, {125, 60, 1},
+        {150, 70, 0}, {150, 71, 0}, {150, 72, 1},
+        // The caption is read into 80 bytes: a longer one measures as its first 79.
+        {100, 91, 44}, {100, 112, 44},
+    };
+    Bind();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.factor << " %, " << c.captionPlusMargin << " pixels");
+        CKQSystemInfo::OverrideScreenMappingFactors(c.factor, 100);
+        const std::string caption(static_cast<size_t>(c.captionPlusMargin - 12), 'w');
+        Button().SetText(caption.c_str());
+        element->Relayout();
+        EXPECT_EQ(Button().GetSize().cx, ScaleToScreen(47 + c.d, c.factor));
+        EXPECT_EQ(Button().GetPosition().x, ScaleToScreen(112 - c.d, c.factor));
+        EXPECT_EQ(Folders().GetSize().cx, ScaleToScreen(105 - c.d, c.factor));
+    }
+}
