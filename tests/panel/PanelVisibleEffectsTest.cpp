@@ -1,5 +1,5 @@
 // What a host or the user sees of the bar right after the gestures that change it: the
-// preset list's tooltips after a fill, a resize and a new scroll range, the context menu's
+// preset list's tooltips after a fill, a resize and a refill while hidden, the context menu's
 // place on the screen, the site's font on the lists, and the first show.
 #include "PanelTestSupport.h"
 
@@ -173,10 +173,10 @@ TEST_F(PanelVisibleEffectsTest, ResizingTheBarRebuildsTheTooltipsForTheNewWidth)
     EXPECT_EQ(Actual().size(), narrow);
 }
 
-TEST_F(PanelVisibleEffectsTest, ANewScrollRangeRebuildsTheTooltipsOverTheLinesRoom) {
-    // Lines that come to need a scroll bar narrow the room each line has; a tooltip must
-    // cover what is left of its line. A list filled while the bar is hidden is laid out
-    // only when it is shown again, with no resize and no fill then.
+TEST_F(PanelVisibleEffectsTest, AListRefilledWhileHiddenShowsTooltipsThatFitItsLines) {
+    // A store notice refills the list while the bar is hidden; the lines come to need a
+    // scroll bar, which narrows the room each line has. Shown again, each tooltip covers
+    // what is left of its line.
     Bind();
     CKQxSize size{300, 171};
     element->SetSize(&size);
