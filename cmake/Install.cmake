@@ -8,7 +8,6 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(PB_SDK_VERSION 6.0.0)
 set(PB_INSTALL_MODULEDIR ${CMAKE_INSTALL_LIBDIR}/presetsbar)
 set(PB_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/presetsbar)
 set(PB_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/PresetsBar)

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -331,6 +332,57 @@ TEST(RefhostEndToEnd, TheHelpSpeaksTheLanguageOfLangOrOfTheLocale) {
             EXPECT_EQ(run.output.find(english) != std::string::npos, !c.german)
                 << what << "\n" << run.output;
     }
+}
+
+// Without a display the texts still come, and anything else ends at once with one line that
+// says why, and exit code 1, never with the toolkit's abort. A display named but not there
+// is told in one line too.
+TEST(RefhostEndToEnd, WithoutADisplayOnlyHelpAndVersionRun) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString data = work.filePath("data");
+    const QStringList bare{"DISPLAY", "WAYLAND_DISPLAY", "LANGUAGE", "LC_ALL", "LC_MESSAGES",
+                           "LANG=C.UTF-8"};
+    const struct {
+        QStringList arguments;
+        QString platform;  // empty: QT_QPA_PLATFORM taken out
+        int exitCode;
+        const char* said;
+    } cases[] = {
+        {{"--help"}, "", 0, "Usage:"},
+        {{"--help"}, "xcb", 0, "Usage:"},
+        {{"--version"}, "", 0, "refhost " REFHOST_VERSION},
+        {{"-v"}, "xcb", 0, "refhost " REFHOST_VERSION},
+        {{"--data", data, "--version"}, "", 0, "refhost " REFHOST_VERSION},
+        {{}, "", 1, "no display"},
+        {{"--data", data, "--quit"}, "xcb", 1, "no display"},
+        // "-v" is the directory here, not the version
+        {{"--data", "-v", "--quit"}, "", 1, "no display"},
+        {{"--quit"}, "wayland;xcb", 1, "no display"},
+    };
+    for (const auto& c : cases) {
+        QStringList environment = bare;
+        environment << (c.platform.isEmpty() ? QStringLiteral("QT_QPA_PLATFORM")
+                                             : QStringLiteral("QT_QPA_PLATFORM=") + c.platform);
+        const HostRun run = RunHostWith(c.arguments, environment);
+        const std::string what =
+            (c.arguments.join(' ') + QStringLiteral(" on '") + c.platform + "'").toStdString();
+        EXPECT_EQ(run.exitCode, c.exitCode) << what << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << what << "\n" << run.output;
+        if (c.exitCode != 0) {
+            EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1)
+                << what << "\n" << run.output;
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(data)) << "nothing is made without a display";
+
+    // An X display that is named but does not answer.
+    const HostRun gone = RunHostWith({"--data", data, "--quit"},
+                                     bare + QStringList{"DISPLAY=:93", "QT_QPA_PLATFORM=xcb"});
+    EXPECT_EQ(gone.exitCode, 1) << gone.output;
+    EXPECT_NE(gone.output.find("the display could not be opened"), std::string::npos)
+        << gone.output;
+    EXPECT_EQ(std::count(gone.output.begin(), gone.output.end(), '\n'), 1) << gone.output;
 }
 
 // A script names commands, dialogs and fields, never texts: the same session runs in German
