@@ -199,6 +199,11 @@ int main(int argc, char** argv) {
     options.dataDirectory = parser.isSet(QStringLiteral("data"))
                                 ? value("data")
                                 : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // The library stays among the user's data, the preferences go among the configuration;
+    // --data keeps both in the directory it names.
+    if (!parser.isSet(QStringLiteral("data")))
+        options.configDirectory =
+            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     options.moduleDirectory = value("modules");
     options.language = value("lang");
     // Without --lang the bar speaks the language the locale gave the host, unless the

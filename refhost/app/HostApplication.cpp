@@ -219,7 +219,9 @@ bool HostApplication::Start() {
     store = std::make_unique<PresetStore>(database, *dialogs);
     store->SetLibraryDirectory(data.absolutePath());
     folderEditing = std::make_unique<FolderEditing>(*store, *dialogs);
-    preferences = std::make_unique<Preferences>(data.filePath("preferences.ini"));
+    preferences = std::make_unique<Preferences>(Preferences::SettleFile(
+        options.configDirectory.isEmpty() ? data.absolutePath() : options.configDirectory,
+        data.absolutePath()));
     preferences->SetProblemHandler([this](const QString& message) {
         dialogs->ShowError(window.get(), message);
     });

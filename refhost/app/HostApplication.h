@@ -35,6 +35,8 @@ class MainWindow;
 
 struct HostOptions {
     QString dataDirectory;
+    // Where the preferences are kept; empty: beside the library, in the data directory.
+    QString configDirectory;
     QString moduleDirectory;
     QString language;  // empty: the environment's or the modules' own texts
     QString screenshot;  // empty: none

@@ -443,4 +443,44 @@ TEST(RefhostEndToEnd, AFloatingBarFloatsAgainWhereItWasAfterAQuit) {
     EXPECT_LE(back.bottom() + 1, 400);
 }
 
+// Without --data the library lies among the user's data and the preferences among the
+// configuration; preferences an earlier version left beside the library move over once and
+// keep their values.
+TEST(RefhostEndToEnd, PreferencesLiveInTheConfigurationAndMoveThereOnce) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString dataHome = work.filePath("share");
+    const QString configHome = work.filePath("config");
+    const QString data = dataHome + "/refhost";
+    const QString config = configHome + "/refhost";
+    ASSERT_TRUE(QDir().mkpath(data));
+    {
+        QSettings old(data + "/preferences.ini", QSettings::IniFormat);
+        old.setValue("preferences/70", "Podcasts");
+        old.setValue("host/dockedHeight", 150);
+    }
+    const QStringList environment{"HOME=" + work.path(), "XDG_DATA_HOME=" + dataHome,
+                                  "XDG_CONFIG_HOME=" + configHome, "LANGUAGE", "LC_ALL",
+                                  "LC_MESSAGES", "LANG=C.UTF-8", "KQ_LANGUAGE"};
+    // The bar shows again the folder it showed last, as the moved file says.
+    HostRun run = RunHostWith(
+        {"--quit", "--script", "expect presets The Science Hour #112|Kitchen Stories"},
+        environment);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(QFileInfo::exists(data + "/presets.sqlite")) << run.output;
+    EXPECT_FALSE(QFileInfo::exists(data + "/preferences.ini")) << run.output;
+    ASSERT_TRUE(QFileInfo::exists(config + "/preferences.ini")) << run.output;
+    {
+        QSettings moved(config + "/preferences.ini", QSettings::IniFormat);
+        EXPECT_EQ(moved.value("preferences/70").toString().toStdString(), "Podcasts");
+        EXPECT_EQ(moved.value("host/dockedHeight").toInt(), 150);
+    }
+    // The next start picks a folder, which lands in the configuration's file.
+    run = RunHostWith({"--quit", "--script", "folder Radio"}, environment);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    QSettings now(config + "/preferences.ini", QSettings::IniFormat);
+    EXPECT_EQ(now.value("preferences/70").toString().toStdString(), "Radio");
+    EXPECT_FALSE(QFileInfo::exists(data + "/preferences.ini"));
+}
+
 } // namespace
