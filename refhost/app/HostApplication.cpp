@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -55,18 +56,6 @@ QMap<QString, QString> Fields(const QString& text) {
             fields.insert(pair.left(equals), pair.mid(equals + 1));
     }
     return fields;
-}
-
-// The main window's first size: the size it was drawn for, cut to the work area of its
-// screen (a small screen, or one shown at twice the size, has fewer device-independent
-// pixels than the window wants), never below what its layout needs.
-QSize FirstWindowSize(const QWidget& w) {
-    QSize size(720, 440);
-    if (const QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen()) {
-        const QSize room = screen->availableGeometry().size();
-        size = size.boundedTo(room).expandedTo(w.minimumSizeHint().boundedTo(room));
-    }
-    return size;
 }
 
 // The host's own settings for the bar's place, kept beside the bar's numbered preferences.
@@ -129,29 +118,86 @@ QRect AreaFor(const QRect& outer) {
     return best;
 }
 
-// Where the bar floats: close to the panel area it leaves, on the work area of the main
-// window's screen, and with its corner outside the panel area, which would dock it again
-// at once. Below the area first, then above it, then beside the main window.
-CKQxPoint FloatingPlace(const QWidget& window, const QWidget& area, const QSize& outer) {
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
-    const QRect dockZone(area.mapToGlobal(QPoint(0, 0)), area.size());
-    const QRect frame = window.frameGeometry();
-    const QPoint candidates[] = {
-        QPoint(dockZone.left() + 24, dockZone.bottom() + 8),
-        QPoint(dockZone.left() + 24, dockZone.top() - outer.height() - 8),
-        QPoint(frame.right() + 8, dockZone.top()),
-        QPoint(frame.left() - outer.width() - 8, dockZone.top()),
-    };
-    QPoint chosen = KeptInside(work, candidates[0], outer);
-    for (const QPoint& candidate : candidates) {
-        const QPoint kept = KeptInside(work, candidate, outer);
-        if (!dockZone.contains(kept)) {
-            chosen = kept;
-            break;
-        }
+// The main window's first size: the size it was drawn for, cut to the work area of its
+// screen (a small screen, or one shown at twice the size, has fewer device-independent
+// pixels than the window wants), never below what its layout needs.
+QSize FirstWindowSize(const QWidget& w) {
+    QSize size(720, 440);
+    const QRect work = AreaFor(w.frameGeometry());
+    if (!work.isEmpty()) {
+        const QSize room = work.size();
+        size = size.boundedTo(room).expandedTo(w.minimumSizeHint().boundedTo(room));
     }
-    return CKQxPoint{chosen.x(), chosen.y()};
+    return size;
+}
+
+// Brings the shown window, with the frame the window manager gave it, inside the work area
+// of its screen: smaller when it must be (never below what its layout needs), then moved no
+// more than it must.
+void KeepOnWorkArea(QWidget& w) {
+    const QRect outer = w.frameGeometry();
+    const QRect work = AreaFor(outer);
+    if (work.isEmpty() || work.contains(outer))
+        return;
+    const QSize decoration = outer.size() - w.geometry().size();
+    const QSize fitted = w.size()
+                             .boundedTo(work.size() - decoration)
+                             .expandedTo(w.minimumSizeHint());
+    if (fitted != w.size())
+        w.resize(fitted);
+    const QSize outerNow = fitted + decoration;
+    QPoint corner = outer.topLeft();
+    corner.setX(std::max(work.left(), std::min(corner.x(), work.right() + 1 - outerNow.width())));
+    corner.setY(std::max(work.top(), std::min(corner.y(), work.bottom() + 1 - outerNow.height())));
+    if (corner != outer.topLeft())
+        w.move(corner);
+}
+
+// Where the bar floats, and how large its frame is there: never over the host's controls or
+// its status line. Beside the main window first (right, then left, level with the panel area
+// it leaves), then below it or above it, on the work area of the window's screen; where the
+// window leaves no room (a small screen, or one shown at twice the size), inside the panel
+// area it left, cut to that area.
+struct FloatingSpot {
+    QPoint at;    // the frame's outer corner
+    QSize outer;  // the frame's outer size
+    bool inPanelArea = false;
+};
+
+FloatingSpot FloatingPlace(const QWidget& window, const QWidget& area, const QSize& outer) {
+    const QRect frame = window.frameGeometry();
+    QRect work = AreaFor(frame);
+    if (work.isEmpty())
+        work = QRect(0, 0, 640, 480);
+    const QRect dockZone(area.mapToGlobal(QPoint(0, 0)), area.size());
+    constexpr int kGap = 8;
+    const QPoint candidates[] = {
+        QPoint(frame.right() + 1 + kGap, dockZone.top()),
+        QPoint(frame.left() - kGap - outer.width(), dockZone.top()),
+        QPoint(dockZone.left() + 24, frame.bottom() + 1 + kGap),
+        QPoint(dockZone.left() + 24, frame.top() - kGap - outer.height()),
+    };
+    for (const QPoint& candidate : candidates) {
+        const QRect placed(KeptInside(work, candidate, outer), outer);
+        if (work.contains(placed) && !placed.intersects(frame))
+            return {placed.topLeft(), outer, false};
+    }
+    constexpr int kInset = 4;
+    const QRect room = dockZone.adjusted(kInset, kInset, -kInset, -kInset).intersected(work);
+    const QSize cut = outer.boundedTo(room.size());
+    // Toward the area's left end, where the bar's own lists begin when it is docked.
+    return {QPoint(room.left() + std::min(24, room.width() - cut.width()), room.top()), cut, true};
+}
+
+// The outer width a floating frame needs for its caption to show whole in a title bar: the
+// title in the bold face most desktops draw titles with, and room for the bar's buttons
+// (close, maximise, minimise, and the window's menu) of about a title bar's height each.
+int TitleBarWidthFor(const QString& caption) {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int button = metrics.height() + 10;
+    return metrics.horizontalAdvance(caption) + 4 * button + 24;
 }
 
 // Tells of the floating frame's moves and resizes, which the host keeps for the next start.
@@ -292,6 +338,9 @@ bool HostApplication::Start() {
 
     w->resize(FirstWindowSize(*w));
     w->show();
+    // The window manager's title bar and borders are known only now: the window, with them,
+    // is brought onto the work area.
+    QTimer::singleShot(0, w, [w] { KeepOnWorkArea(*w); });
     LoadPanel();
     // A bar that floated when the host last ended floats again where it was.
     if (panel && preferences->HostValue(QString::fromLatin1(kBarFloatsKey)).toBool())
@@ -364,7 +413,8 @@ void HostApplication::ShowTitle() {
         if (!image.isNull())
             titleIcon = QIcon(QPixmap::fromImage(image));
     }
-    window->titleStrip->SetTitle(titleIcon, hosttext::FromCodePage(caption).remove(QLatin1Char('&')));
+    barCaption = hosttext::FromCodePage(caption).remove(QLatin1Char('&'));
+    window->titleStrip->SetTitle(titleIcon, barCaption);
 }
 
 _KQxWindow HostApplication::PanelWindow() {
@@ -392,6 +442,7 @@ void HostApplication::Float(bool whereItWas) {
     const QVariant savedAt = preferences->HostValue(QString::fromLatin1(kFloatingPositionKey));
     const QVariant savedSize = preferences->HostValue(QString::fromLatin1(kFloatingSizeKey));
     const bool again = whereItWas && savedAt.typeId() == QMetaType::QPoint;
+    openedInDockZone = false;
     if (again) {
         // The desktop may have changed since: a screen gone, panels of the desktop moved, the
         // screens shown at another scale. The frame comes back onto the work area nearest to
@@ -407,19 +458,30 @@ void HostApplication::Float(bool whereItWas) {
         inner = (outer.size() - frameBorder).expandedTo(QSize(1, 1));
         at = CKQxPoint{outer.left(), outer.top()};
     } else {
-        at = FloatingPlace(*window, *window->panelArea, inner + frameBorder);
+        // Wide enough for the caption: a title bar cut to "Visu…ets" names nothing.
+        inner.setWidth(std::max(inner.width(), TitleBarWidthFor(barCaption) - frameBorder.width()));
+        // Without a window manager's frame to measure (none yet, or none at all) a title bar
+        // of about a line is kept free above the frame all the same, so that one drawn
+        // later covers nothing either.
+        const int titleGuess = frameBorder.isEmpty() ? window->fontMetrics().height() + 6 : 0;
+        const QSize guessed = inner + frameBorder + QSize(0, titleGuess);
+        const FloatingSpot spot = FloatingPlace(*window, *window->panelArea, guessed);
+        at = CKQxPoint{spot.at.x(), spot.at.y() + titleGuess};
+        inner = (spot.outer - frameBorder - QSize(0, titleGuess)).expandedTo(QSize(1, 1));
+        openedInDockZone = spot.inPanelArea;
     }
     const HRESULT32 opened = panel->OpenFrame(&at);
     if (opened != KQ_OK) {
         Status(tr("The presets bar could not float."));
         return;
     }
-    if (again && inner != QSize(design.cx, design.cy)) {
+    if (inner != QSize(design.cx, design.cy)) {
         const CKQxSize size{inner.width(), inner.height()};
         panel->SetSize(&size);
     }
     floating = true;
     window->panelArea->SetFloating(true);
+
     window->floatAction->setEnabled(false);
     window->dockAction->setEnabled(true);
     panel->Show(barShown ? 1 : 0);
@@ -427,6 +489,7 @@ void HostApplication::Float(bool whereItWas) {
     floatingFrame = FloatingFrame();
     if (floatingFrame) {
         frameWatcher = std::make_unique<FrameWatcher>([this] {
+            ShowFrameOverArea();
             // The frame tells the panel of the change after this; it is read once it has.
             if (placeSavePending)
                 return;
@@ -439,8 +502,20 @@ void HostApplication::Float(bool whereItWas) {
         });
         floatingFrame->installEventFilter(frameWatcher.get());
     }
+    ShowFrameOverArea();
     SaveBarPlace();
     Status(tr("The presets bar floats."));
+}
+
+void HostApplication::ShowFrameOverArea() {
+    QRect over;
+    if (floating && floatingFrame) {
+        const QRect outer = floatingFrame->frameGeometry();
+        const QRect area(window->panelArea->mapToGlobal(QPoint(0, 0)), window->panelArea->size());
+        if (outer.intersects(area))
+            over = outer.translated(-area.topLeft());
+    }
+    window->panelArea->SetFrameOver(over);
 }
 
 void HostApplication::Dock() {
@@ -451,6 +526,7 @@ void HostApplication::Dock() {
     panel->CloseFrame();
     floating = false;
     window->panelArea->SetFloating(false);
+    window->panelArea->SetFrameOver(QRect());
     window->floatAction->setEnabled(true);
     window->dockAction->setEnabled(false);
     PlaceDocked();
@@ -522,7 +598,14 @@ bool HostApplication::ShouldDock(uint32_t panelKey) {
     if (!frame)
         return false;
     const QRect dockZone(window->panelArea->mapToGlobal(QPoint(0, 0)), window->panelArea->size());
-    return dockZone.contains(frame->geometry().topLeft());
+    // A frame opened inside the panel area (no room beside the window) docks only once it
+    // has been out of the area and comes back; before that, every step of a drag that is
+    // taking it out would dock it.
+    if (!dockZone.contains(frame->geometry().topLeft())) {
+        openedInDockZone = false;
+        return false;
+    }
+    return !openedInDockZone;
 }
 
 void HostApplication::ScanFolder(const QString& folder) {
@@ -698,8 +781,11 @@ bool HostApplication::RunAction(const QString& action) {
             return false;
         if (verb == QLatin1String("closeframe"))
             frame->close();
-        else if (rest == QLatin1String("area"))
+        else if (rest == QLatin1String("area")) {
+            // A drag from where the frame is onto the area, wherever it started.
+            openedInDockZone = false;
             frame->move(window->panelArea->mapToGlobal(QPoint(20, 10)));
+        }
         else
             frame->move(rest.section(QLatin1Char(' '), 0, 0).toInt(),
                         rest.section(QLatin1Char(' '), 1, 1).toInt());
@@ -765,6 +851,8 @@ bool HostApplication::RunAction(const QString& action) {
             std::fprintf(stderr, "refhost: the bar lists %s\n", qPrintable(shown.join(QLatin1Char('|'))));
             return false;
         }
+    } else if (verb == QLatin1String("geometry")) {
+        ReportGeometry();
     } else if (verb == QLatin1String("wait")) {
         // The pause comes from the step timer.
     } else {
@@ -821,6 +909,45 @@ void HostApplication::NextAction() {
         exitCode = 1;
     if (options.quitAfterScript || !options.screenshot.isEmpty())
         window->close();
+}
+
+void HostApplication::ReportGeometry() const {
+    // One line per rectangle, in device-independent screen coordinates:
+    //   refhost: geometry NAME x y width height [title]
+    const auto line = [](const char* name, const QRect& r, const QString& title = QString()) {
+        std::fprintf(stderr, "refhost: geometry %s %d %d %d %d%s%s\n", name, r.x(), r.y(),
+                     r.width(), r.height(), title.isEmpty() ? "" : " ", qPrintable(title));
+    };
+    const auto global = [](const QWidget* w) {
+        return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    };
+    line("work", AreaFor(window->frameGeometry()));
+    line("window", window->frameGeometry(), window->windowTitle());
+    const std::pair<const char*, const QWidget*> controls[] = {
+        {"menuBar", window->menuBar()},       {"display", window->findChild<QWidget*>(QStringLiteral("display"))},
+        {"playButton", window->playButton},   {"pauseButton", window->pauseButton},
+        {"stopButton", window->stopButton},   {"titleStrip", window->titleStrip},
+        {"panelArea", window->panelArea},     {"statusBar", window->statusBar()}};
+    for (const auto& [name, widget] : controls)
+        if (widget && widget->isVisible())
+            line(name, global(widget));
+    if (QWidget* frame = FloatingFrame()) {
+        // The frame's outer rectangle, with a title bar of a line's height above it where
+        // no window manager drew one.
+        QRect outer = frame->frameGeometry();
+        if (outer == frame->geometry())
+            outer.setTop(outer.top() - (window->fontMetrics().height() + 6));
+        line("frame", outer, frame->windowTitle());
+        // What the title needs: its width in the bold face of titles, and a line's height.
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        line("caption", QRect(0, 0, metrics.horizontalAdvance(frame->windowTitle()), metrics.height()));
+        for (const char* kind : {"QComboBox", "QListWidget", "QPushButton"})
+            for (const QWidget* child : frame->findChildren<QWidget*>())
+                if (child->inherits(kind) && child->isVisible())
+                    line(kind, global(child));
+    }
 }
 
 bool HostApplication::SaveScreenshot(const QString& path) {

@@ -84,6 +84,8 @@ private:
     // Floats the bar near the panel area, or, again, where it floated when the host last ended.
     void Float(bool whereItWas = false);
     void Dock();
+    // Tells the panel area where the frame covers it, so its words go beside the frame.
+    void ShowFrameOverArea();
     // Keeps whether the bar floats, the frame's place and size, and the docked height.
     void SaveBarPlace();
     void SetBarShown(bool show);
@@ -93,6 +95,8 @@ private:
     bool RunAction(const QString& action);
     void NextAction();
     bool SaveScreenshot(const QString& path);
+    // Tells where the window, its controls and the floating frame are, on standard error.
+    void ReportGeometry() const;
     QWidget* FindInBar(const char* className) const;
 
     static uint32_t AnswerMenu(CKQMenu* menu, const CKQxPoint& point, void* context);
@@ -122,6 +126,9 @@ private:
     QPointer<QWidget> floatingFrame;
     std::unique_ptr<QObject> frameWatcher;
     bool placeSavePending = false;
+    // The frame was opened with its corner in the panel area and has not left it since.
+    bool openedInDockZone = false;
+    QString barCaption;  // as the title strip and the floating frame show it
     bool ending = false;  // the main window has closed: the host is on its way out
     QTimer clock;
     std::deque<QString> pendingActions;
