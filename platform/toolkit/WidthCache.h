@@ -3,13 +3,14 @@
 // A list measures the same lines again each time it rebuilds its tooltips, and shaping a text
 // costs far more than finding its width again.
 //
-// The texts sit end to end in one block and the slots of an open-addressing table point into
-// it, so that finding a width touches a slot and the bytes it compares, nothing else.
+// The widths are kept in the order they were measured, each with its text's place in one block
+// of texts kept end to end, and an open-addressing table of small slots finds them by hash.
 //
 // A list asks for the same texts in the same order each time, and in a large table every slot
-// it finds is a miss of the processor's cache. Each slot therefore remembers the slot found
-// right after it last time: the next lookup tries that one first, without hashing, and it is
-// fetched ahead while the caller reads its next line.
+// it finds is a miss of the processor's cache. Each entry therefore remembers the entry found
+// right after it last time, and the next lookup tries that one first, without hashing or the
+// table. A list asked in the order it was first measured in then walks the entries and their
+// texts front to back, as the processor fetches memory best.
 //
 // When the cache is full it starts again (Invalidate), so a list of more lines than it holds
 // measures again, as it would without it. The generation names the widths held and moves on
@@ -39,32 +40,35 @@ public:
     void Invalidate();
 
     uint64_t Generation() const { return generation; }
-    size_t Count() const { return used; }
+    size_t Count() const { return entries.size(); }
     size_t Bytes() const { return bytes.size(); }
 
 private:
     static constexpr uint32_t kNone = ~uint32_t(0);
-    struct Slot {
-        uint64_t hash;
+    struct Entry {
         uint32_t offset;
-        int32_t length;  // -1: free
+        int32_t length;
         int32_t width;
-        uint32_t next;  // the slot found after this one last time, or kNone
+        uint32_t next;  // the entry found after this one last time, or kNone
+    };
+    struct Slot {
+        uint32_t hash;
+        uint32_t entry;  // kNone: free
     };
 
-    static uint64_t Hash(const char* text, int32_t length);
-    bool Holds(const Slot& slot, const char* text, int32_t length) const;
-    Slot* Predicted(const char* text, int32_t length);
-    Slot* Lookup(uint64_t hash, const char* text, int32_t length);
-    void Followed(Slot* slot);
+    static uint32_t Hash(const char* text, int32_t length);
+    bool Holds(const Entry& entry, const char* text, int32_t length) const;
+    Entry* Predicted(const char* text, int32_t length);
+    Entry* Lookup(uint32_t hash, const char* text, int32_t length);
+    void Followed(Entry* entry);
     bool MakeRoom(int32_t length);
     void Grow();
-    uint32_t Place(const Slot& kept);
+    void Place(Slot slot);
 
     Limits limits;
-    std::vector<Slot> entries;
+    std::vector<Entry> entries;
+    std::vector<Slot> table;  // at most half in use
     std::string bytes;
-    size_t used = 0;
-    uint32_t last = kNone;  // the slot found or kept last
+    uint32_t last = kNone;  // the entry found or kept last
     uint64_t generation = 1;
 };
