@@ -48,9 +48,7 @@ public:
 };
 
 ListPeer* PeerOf(const CKQWindow* window) {
-    KqWindowPeer* peer = window->GetPeer();
-    return peer && peer->WidgetKind() == KqWindowPeer::List ? static_cast<ListPeer*>(peer)
-                                                            : nullptr;
+    return KqPeerOfKind<ListPeer>(window, KqWindowPeer::List);
 }
 
 // The list with every line added so far in its model, for anything that reads or changes it.
@@ -72,24 +70,14 @@ KqListWidget* UnflushedListOf(const CKQWindow* window) {
 
 int CKQListBox::Create(int32_t id, CKQWindow* parent, int32_t x, int32_t y, int32_t cx,
                        int32_t cy, uint32_t style) {
-    if (Exists() || !parent || !parent->GetPeer() || !parent->GetPeer()->Widget())
-        return 0;
-    Destroy();
-    auto* list = new (std::nothrow) KqListWidget(parent->GetPeer()->ClientWidget());
+    KqListWidget* list = KqMakeControl<KqListWidget, ListPeer>(this, parent).first;
     if (!list)
         return 0;
-    auto* listPeer = new (std::nothrow) ListPeer(this, list);
-    if (!listPeer) {
-        delete list;
-        return 0;
-    }
     controlId = id;
-    SetPeer(listPeer);
     if (style & KQ_LBS_SORT)
         list->setSortingEnabled(true);
     list->setGeometry(x, y, cx < 0 ? 0 : cx, cy < 0 ? 0 : cy);
-    list->setEnabled(!(style & KQ_WS_DISABLED));
-    list->setVisible((style & KQ_WS_VISIBLE) != 0);
+    KqApplyCreateStyle(list, style);
     return 1;
 }
 
