@@ -1,7 +1,13 @@
 #include "platform/toolkit/WidthCache.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+
+KqWidthCache::KqWidthCache(Limits bounds) : limits(bounds) {
+    limits.bytes = std::min<size_t>(limits.bytes, UINT32_MAX);
+    limits.texts = std::min<size_t>(limits.texts, kNone - 1);
+}
 
 bool KqWidthCache::Find(const char* text, int32_t length, int32_t* width) {
     Entry* entry = Predicted(text, length);

@@ -24,13 +24,14 @@
 
 class KqWidthCache {
 public:
+    // Bounds on memory: texts kept, and their bytes (at most 4 GiB, which entries can name).
     struct Limits {
         size_t texts = size_t(1) << 18;
         size_t bytes = size_t(32) << 20;
     };
 
     KqWidthCache() : KqWidthCache(Limits()) {}
-    explicit KqWidthCache(Limits bounds) : limits(bounds) {}
+    explicit KqWidthCache(Limits bounds);
 
     // The width kept for the text, if any.
     bool Find(const char* text, int32_t length, int32_t* width);
