@@ -103,4 +103,3 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/minimal-host
 install(FILES ${PROJECT_SOURCE_DIR}/docs/hosting.md
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/presetsbar-dev COMPONENT Development)
 
-include(${PROJECT_SOURCE_DIR}/packaging/Packaging.cmake)
