@@ -12,6 +12,7 @@
 #include "host/toolkit/CKQWindow.h"
 #include "platform/kernel/kqkernel.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -23,6 +24,7 @@ PanelElementBase::PanelElementBase()
 
 PanelElementBase::~PanelElementBase() {
     delete frame;
+    ReleaseSiteWindow();
     // Close gives the children and the site back; what is left here is storage only.
     childList.SetSize(0, -1);
     childMap.RemoveAll();
@@ -83,7 +85,16 @@ HRESULT32 PanelElementBase::Init(IUnknown* host, uint32_t key) {
         site = nullptr;
         return KQ_E_FAIL;
     }
+    parentWindow = _KQxWindow{nullptr};
     site->GetWindow(&parentWindow);
+    if (!AdoptSiteWindow()) {
+        std::fprintf(stderr,
+                     "yrse3260: the panel site named no window for the bar (IPanelSite::GetWindow "
+                     "gave a null handle); Init fails with 0x%08x\n",
+                     static_cast<unsigned>(KQ_E_INVALID_WINDOW));
+        PanelElementBase::Close();
+        return KQ_E_INVALID_WINDOW;
+    }
     if (!CreateChildren()) {
         // Children registered before the hook gave up would keep their references to the
         // panel, which nothing would then give back.
@@ -137,11 +148,35 @@ HRESULT32 PanelElementBase::Close() {
         layout = nullptr;
     }
     FreeChildren();
+    ReleaseSiteWindow();
     if (site) {
         site->Release();
         site = nullptr;
     }
     return KQ_OK;
+}
+
+int PanelElementBase::AdoptSiteWindow() {
+    if (!parentWindow.handle)
+        return 0;
+    if (XKQWindow::GetKQWindow(&parentWindow))
+        return 1;
+    auto* wrapper = new (std::nothrow) CKQWindow;
+    if (!wrapper || !wrapper->Attach(parentWindow)) {
+        delete wrapper;
+        return 0;
+    }
+    adoptedSiteWindow = wrapper;
+    return 1;
+}
+
+void PanelElementBase::ReleaseSiteWindow() {
+    if (!adoptedSiteWindow)
+        return;
+    // Detach leaves the host's widget alone: it was only wrapped.
+    adoptedSiteWindow->Detach();
+    delete adoptedSiteWindow;
+    adoptedSiteWindow = nullptr;
 }
 
 int32_t PanelElementBase::GetChildCount() { return childMap.GetCount(); }
