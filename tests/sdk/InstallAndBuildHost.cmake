@@ -42,7 +42,7 @@ endif()
 get_filename_component(libdir ${config} DIRECTORY)
 get_filename_component(libdir ${libdir}/../.. ABSOLUTE)
 set(moduledir ${libdir}/presetsbar)
-foreach(file yrse3260.so kqrs3260.so kqrs3260.de.lang libkqgu3260.so libkqcrt.so libkqkernel.so
+foreach(file yrse3260.so kqrs3260.so kqrs3260.de.lang kqrs3260.fr.lang libkqgu3260.so libkqcrt.so libkqkernel.so
              libpb_foundation.a refhost)
   if(NOT EXISTS ${moduledir}/${file})
     message(FATAL_ERROR "${file} is not in ${moduledir}")
@@ -51,7 +51,10 @@ endforeach()
 foreach(file include/presetsbar/host/HostServices.h include/presetsbar/host/toolkit/Toolkit.h
              include/presetsbar/foundation/ByteString.h include/presetsbar/platform/kernel/kqkernel.h
              include/presetsbar/platform/crt/kqcrt.h include/presetsbar/platform/toolkit/QtBridge.h
-             share/presetsbar/translations/kqrs3260.pot share/presetsbar/translations/de.po)
+             share/presetsbar/translations/kqrs3260.pot share/presetsbar/translations/de.po
+             share/presetsbar/translations/fr.po
+             share/presetsbar/refhost/translations/refhost_de.qm
+             share/presetsbar/refhost/translations/refhost_fr.qm)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "${file} is not in ${prefix}")
   endif()
