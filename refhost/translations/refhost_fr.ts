@@ -455,51 +455,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>1 entry</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 entries</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 line longer than %2 characters was left out.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 lines longer than %2 characters were left out.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The playlist holds more than %1 entries; only the first %1 were read.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 with a location longer than %2 characters left out.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 naming a playlist file left out: playlists in a playlist are not followed.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 without a location left out.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The playlist holds no entries.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The playlist holds no entries that can be read.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The 1 entry before it was read.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The %1 entries before it were read.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -549,6 +509,48 @@
     <message>
         <source>The file is not a playlist: it holds binary data.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n line(s) longer than %1 characters left out.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The playlist holds more than %n entry(s); only the first %n were read.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(s) with a location longer than %1 characters left out.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(s) naming a playlist file left out: playlists in a playlist are not followed.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(s) without a location left out.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The %n entry(s) before it were read.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>

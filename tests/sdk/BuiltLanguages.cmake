@@ -17,6 +17,8 @@ foreach(po IN LISTS pos)
 endforeach()
 if(TS_DIR)
   file(GLOB ts_files ${TS_DIR}/refhost_*.ts)
+  # English holds only the forms of counted texts and is built with the host's base library.
+  list(REMOVE_ITEM ts_files ${TS_DIR}/refhost_en.ts)
   foreach(ts IN LISTS ts_files)
     get_filename_component(name ${ts} NAME_WE)
     if(NOT EXISTS ${QM_DIR}/${name}.qm)
