@@ -87,10 +87,8 @@ HRESULT32 PanelElementBase::Init(IUnknown* host, uint32_t key) {
     }
     parentWindow = _KQxWindow{nullptr};
     site->GetWindow(&parentWindow);
-    if (!AdoptSiteWindow()) {
-        std::fprintf(stderr,
-                     "yrse3260: the panel site named no window for the bar (IPanelSite::GetWindow "
-                     "gave a null handle); Init fails with 0x%08x\n",
+    if (const char* problem = AdoptSiteWindow()) {
+        std::fprintf(stderr, "yrse3260: %s; Init fails with 0x%08x\n", problem,
                      static_cast<unsigned>(KQ_E_INVALID_WINDOW));
         PanelElementBase::Close();
         return KQ_E_INVALID_WINDOW;
@@ -156,25 +154,37 @@ HRESULT32 PanelElementBase::Close() {
     return KQ_OK;
 }
 
-int PanelElementBase::AdoptSiteWindow() {
+namespace {
+// Wrapping a native window is looked up in the toolkit the bar's windows come from, as an
+// addition of this toolkit that another one may lack; without it, a host must wrap its
+// widget itself.
+KqAdoptNativeWindowProc AdoptOperation() {
+    CKQWindow* (*toolkitOperation)(const _KQxWindow*) = &XKQWindow::GetKQWindow;
+    HINSTANCE toolkit = KqInstanceOfAddress(reinterpret_cast<const void*>(toolkitOperation));
+    return toolkit ? reinterpret_cast<KqAdoptNativeWindowProc>(
+                         KqGetInstanceProc(toolkit, KQ_ADOPT_NATIVE_WINDOW_NAME))
+                   : nullptr;
+}
+} // namespace
+
+const char* PanelElementBase::AdoptSiteWindow() {
     if (!parentWindow.handle)
-        return 0;
+        return "the panel site named no window for the bar (IPanelSite::GetWindow gave a null "
+               "handle)";
     if (XKQWindow::GetKQWindow(&parentWindow))
-        return 1;
-    auto* wrapper = new (std::nothrow) CKQWindow;
-    if (!wrapper || !wrapper->Attach(parentWindow)) {
-        delete wrapper;
-        return 0;
-    }
-    adoptedSiteWindow = wrapper;
-    return 1;
+        return nullptr;
+    KqAdoptNativeWindowProc adopt = AdoptOperation();
+    if (!adopt)
+        return "the panel site's window (IPanelSite::GetWindow) has no toolkit window over it "
+               "and this toolkit cannot make one: wrap it with CKQWindow::Attach before Init";
+    adoptedSiteWindow = adopt(&parentWindow);
+    if (!adoptedSiteWindow)
+        return "the toolkit could not wrap the panel site's window (IPanelSite::GetWindow)";
+    return nullptr;
 }
 
 void PanelElementBase::ReleaseSiteWindow() {
-    if (!adoptedSiteWindow)
-        return;
-    // Detach leaves the host's widget alone: it was only wrapped.
-    adoptedSiteWindow->Detach();
+    // The window was only wrapped: deleting the wrapper leaves the host's widget alone.
     delete adoptedSiteWindow;
     adoptedSiteWindow = nullptr;
 }

@@ -141,8 +141,8 @@ private:
     template <class F> void ForEachChild(F visit);
     void FreeChildren();
     // Gives the site's window to the toolkit when the host has not: the bar's children need a
-    // toolkit window as their parent. Null when there is no window to use.
-    int AdoptSiteWindow();
+    // toolkit window as their parent. Null when done, else what stands in the way.
+    const char* AdoptSiteWindow();
     void ReleaseSiteWindow();
 
     // The toolkit's wrapper of the site's window, made by the bar for a plain host widget and
