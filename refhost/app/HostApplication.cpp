@@ -2,14 +2,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -44,17 +40,6 @@ const char* const kModuleFile = "yrse3260.so";
 QString Clock(int64_t milliseconds) {
     const int64_t seconds = milliseconds / 1000;
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-// "key=value|key=value" as an answer's fields.
-QMap<QString, QString> Fields(const QString& text) {
-    QMap<QString, QString> fields;
-    for (const QString& pair : text.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
-        const int equals = pair.indexOf(QLatin1Char('='));
-        if (equals > 0)
-            fields.insert(pair.left(equals), pair.mid(equals + 1));
-    }
-    return fields;
 }
 
 // The main window's first size: the size it was drawn for, cut to the work area of its
@@ -176,6 +161,9 @@ HostApplication::HostApplication(HostOptions hostOptions)
     : options(std::move(hostOptions)), player(250) {
     clock.setInterval(500);
     QObject::connect(&clock, &QTimer::timeout, [this] { UpdateDisplay(); });
+    AddBarVerbs();
+    AddWindowVerbs();
+    AddPlayerAndAnswerVerbs();
 }
 
 HostApplication::~HostApplication() {
@@ -638,219 +626,6 @@ QWidget* HostApplication::FloatingFrame() const {
             top->windowType() != Qt::ToolTip)
             return top;
     return nullptr;
-}
-
-QWidget* HostApplication::FindInBar(const char* className) const {
-    // Docked, the bar's controls are in the panel area; floating, in the frame.
-    std::vector<QWidget*> places{window->panelArea};
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top != window.get() && top->isVisible())
-            places.push_back(top);
-    for (QWidget* place : places)
-        for (QWidget* child : place->findChildren<QWidget*>())
-            if (child->inherits(className) && child->isVisible())
-                return child;
-    return nullptr;
-}
-
-bool HostApplication::RunAction(const QString& action) {
-    const QString verb = action.section(QLatin1Char(' '), 0, 0);
-    const QString rest = action.section(QLatin1Char(' '), 1);
-    if (verb == QLatin1String("folder")) {
-        auto* combo = qobject_cast<QComboBox*>(FindInBar("QComboBox"));
-        const int index = combo ? combo->findText(rest) : -1;
-        if (index < 0)
-            return false;
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-    } else if (verb == QLatin1String("select") || verb == QLatin1String("activate")) {
-        auto* list = qobject_cast<QListWidget*>(FindInBar("QListWidget"));
-        if (!list)
-            return false;
-        if (verb == QLatin1String("select")) {
-            list->setCurrentRow(rest.toInt());
-        } else {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QCoreApplication::sendEvent(list, &press);
-        }
-    } else if (verb == QLatin1String("rightclick") && rest == QLatin1String("folders")) {
-        // A right click on the folder list opens its menu on the folder it shows.
-        QWidget* combo = FindInBar("QComboBox");
-        if (!combo)
-            return false;
-        const QPoint at = combo->rect().center();
-        QContextMenuEvent request(QContextMenuEvent::Mouse, at, combo->mapToGlobal(at));
-        QCoreApplication::sendEvent(combo, &request);
-    } else if (verb == QLatin1String("rightclick")) {
-        // A right click on a line of the preset list, as the mouse gives it.
-        auto* list = qobject_cast<QListWidget*>(FindInBar("QListWidget"));
-        QListWidgetItem* item = list ? list->item(rest.toInt()) : nullptr;
-        if (!item)
-            return false;
-        const QPoint at = list->visualItemRect(item).center();
-        QContextMenuEvent request(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
-        QCoreApplication::sendEvent(list->viewport(), &request);
-    } else if (verb == QLatin1String("closeframe") || verb == QLatin1String("moveframe")) {
-        QWidget* frame = FloatingFrame();
-        if (!frame)
-            return false;
-        if (verb == QLatin1String("closeframe"))
-            frame->close();
-        else if (rest == QLatin1String("area"))
-            frame->move(window->panelArea->mapToGlobal(QPoint(20, 10)));
-        else
-            frame->move(rest.section(QLatin1Char(' '), 0, 0).toInt(),
-                        rest.section(QLatin1Char(' '), 1, 1).toInt());
-    } else if (verb == QLatin1String("click")) {
-        auto* button = qobject_cast<QPushButton*>(FindInBar("QPushButton"));
-        if (!button)
-            return false;
-        button->click();
-    } else if (verb == QLatin1String("context")) {
-        const QPoint at(rest.section(QLatin1Char(' '), 0, 0).toInt(),
-                        rest.section(QLatin1Char(' '), 1, 1).toInt());
-        const QPoint global = window->panelArea->mapToGlobal(at);
-        return commands.ShowContextMenuAt(CKQxPoint{global.x(), global.y()});
-    } else if (verb == QLatin1String("choose")) {
-        menuChoices.push_back(rest.toUInt());
-    } else if (verb == QLatin1String("answer") || verb == QLatin1String("cancel")) {
-        answerer.Queue({rest.section(QLatin1Char(' '), 0, 0), verb == QLatin1String("answer"),
-                        Fields(rest.section(QLatin1Char(' '), 1))});
-    } else if (verb == QLatin1String("tools")) {
-        const QList<QAction*> actions = window->toolsMenu->actions();
-        const int index = rest.toInt();
-        commands.RefreshEnabled();
-        if (index < 0 || index >= actions.size() || !actions[index]->isEnabled())
-            return false;
-        actions[index]->trigger();
-    } else if (verb == QLatin1String("menu")) {
-        // A command of the main window's menus, by its object name, when it is enabled.
-        auto* command = window->findChild<QAction*>(rest);
-        if (!command || !command->isEnabled())
-            return false;
-        command->trigger();
-    } else if (verb == QLatin1String("open")) {
-        player.Open(rest.section(QLatin1Char('|'), 0, 0), rest.section(QLatin1Char('|'), 1), false);
-    } else if (verb == QLatin1String("float")) {
-        Float();
-    } else if (verb == QLatin1String("dock")) {
-        Dock();
-    } else if (verb == QLatin1String("hide") || verb == QLatin1String("show")) {
-        SetBarShown(verb == QLatin1String("show"));
-    } else if (verb == QLatin1String("play")) {
-        player.Play();
-    } else if (verb == QLatin1String("pause")) {
-        player.Pause();
-    } else if (verb == QLatin1String("stop")) {
-        player.Stop();
-    } else if (verb == QLatin1String("expect")) {
-        // What the bar lists now: its folders, or the presets of the folder it shows.
-        const QString what = rest.section(QLatin1Char(' '), 0, 0);
-        const QStringList wanted = rest.section(QLatin1Char(' '), 1).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-        QStringList shown;
-        if (what == QLatin1String("folders")) {
-            auto* combo = qobject_cast<QComboBox*>(FindInBar("QComboBox"));
-            for (int i = 0; combo && i < combo->count(); ++i)
-                shown << combo->itemText(i);
-        } else if (what == QLatin1String("presets")) {
-            auto* list = qobject_cast<QListWidget*>(FindInBar("QListWidget"));
-            for (int i = 0; list && i < list->count(); ++i)
-                shown << list->item(i)->text();
-        } else {
-            return false;
-        }
-        if (shown != wanted) {
-            std::fprintf(stderr, "refhost: the bar lists %s\n", qPrintable(shown.join(QLatin1Char('|'))));
-            return false;
-        }
-    } else if (verb == QLatin1String("wait")) {
-        // The pause comes from the step timer.
-    } else {
-        return false;
-    }
-    return true;
-}
-
-void HostApplication::RunScript() {
-    pendingActions.assign(options.script.begin(), options.script.end());
-    // Let the window come up and lay out before the first action.
-    QTimer::singleShot(300, window.get(), [this] { NextAction(); });
-}
-
-void HostApplication::NextAction() {
-    if (!pendingActions.empty()) {
-        const QString action = pendingActions.front();
-        pendingActions.pop_front();
-        if (!RunAction(action)) {
-            std::fprintf(stderr, "refhost: script action failed: %s\n", qPrintable(action));
-            exitCode = 1;
-        }
-        int delay = 150;
-        if (action.startsWith(QLatin1String("wait ")))
-            delay = action.section(QLatin1Char(' '), 1, 1).toInt();
-        QTimer::singleShot(delay, window.get(), [this] { NextAction(); });
-        return;
-    }
-    if (!options.screenshot.isEmpty()) {
-        UpdateDisplay();
-        if (!SaveScreenshot(options.screenshot)) {
-            std::fprintf(stderr, "refhost: cannot write %s\n", qPrintable(options.screenshot));
-            exitCode = 1;
-        }
-    }
-    // A script whose answers were never asked for did not go the way its author meant.
-    if (!menuChoices.empty() || answerer.Pending()) {
-        std::fprintf(stderr, "refhost: the script left answers that nothing asked for\n");
-        exitCode = 1;
-    }
-    const QStringList& asked = answerer.Asked();
-    for (qsizetype i = 0; i < asked.size(); ++i) {
-        const QString message = answerer.Shown().value(i).value(QStringLiteral("message"));
-        if (asked[i].endsWith(QLatin1String("(cancelled)"))) {
-            // A message nobody expected is a failure the script did not plan for.
-            std::fprintf(stderr, "refhost: unanswered dialog %s%s%s\n", qPrintable(asked[i]),
-                         message.isEmpty() ? "" : ": ", qPrintable(message));
-            exitCode = 1;
-        } else if (asked[i] == QLatin1String("notice")) {
-            std::fprintf(stderr, "refhost: notice: %s\n", qPrintable(message));
-        }
-    }
-    if (!panel)
-        exitCode = 1;
-    if (options.quitAfterScript || !options.screenshot.isEmpty())
-        window->close();
-}
-
-bool HostApplication::SaveScreenshot(const QString& path) {
-    // The main window and every other window the host shows now (the floating bar), placed
-    // as they are on the screen. Without a window manager no window has a title bar, so the
-    // picture gives each one a plain band with its title.
-    std::vector<QWidget*> shots{window.get()};
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top != window.get() && top->isVisible() && top->windowType() != Qt::Popup &&
-            top->windowType() != Qt::ToolTip)
-            shots.push_back(top);
-    const int band = window->fontMetrics().height() + 6;
-    QRect bounds;
-    for (QWidget* shot : shots)
-        bounds |= shot->geometry().adjusted(0, -band, 0, 0);
-    // In the screen's own pixels, so a picture of a screen shown at twice the size is sharp.
-    const qreal ratio = window->devicePixelRatioF();
-    QPixmap canvas(bounds.size() * ratio);
-    canvas.setDevicePixelRatio(ratio);
-    canvas.fill(QColor(0x3c, 0x3f, 0x41));
-    QPainter painter(&canvas);
-    for (QWidget* shot : shots) {
-        const QPoint at = shot->geometry().topLeft() - bounds.topLeft();
-        const QRect title(at.x(), at.y() - band, shot->width(), band);
-        painter.fillRect(title, QColor(0x2b, 0x57, 0x97));
-        painter.setPen(Qt::white);
-        painter.drawText(title.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         shot->windowTitle());
-        painter.drawPixmap(at, shot->grab());
-    }
-    painter.end();
-    return canvas.save(path, "PNG");
 }
 
 } // namespace refhost

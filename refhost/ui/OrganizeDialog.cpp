@@ -25,6 +25,7 @@
 #include "refhost/ui/DialogAnswerer.h"
 #include "refhost/ui/DialogFields.h"
 #include "refhost/ui/OrganizeCommands.h"
+#include "refhost/ui/ScriptVerbs.h"
 #include "refhost/HostText.h"
 #include "refhost/store/PresetStore.h"
 
@@ -563,6 +564,47 @@ void OrganizeDialog::ImportPlaylist() {
     Pick(folder, QString());
 }
 
+namespace {
+
+// The organizer's answers: optionally a search, a pick (in the tree, or among the found),
+// then a new name or a target, a key on the tree and the action's button. A pick that finds
+// nothing ends the answer there.
+ScriptVerbs OrganizeVerbs(OrganizeDialog& dialog, const QMap<QString, QString>*& fields) {
+    ScriptVerbs verbs;
+    verbs.Add(QStringLiteral("search"), [&dialog](const QString& text) {
+        FillField(dialog, QStringLiteral("search"), text);
+        dialog.SearchNow();
+        return true;
+    });
+    verbs.Add(QStringLiteral("found"), [&dialog](const QString& preset) { return dialog.PickFound(preset); });
+    verbs.Add(QStringLiteral("folder"), [&dialog, &fields](const QString& folder) {
+        return fields->contains(QStringLiteral("found")) ||
+               dialog.Pick(folder, fields->value(QStringLiteral("preset")));
+    });
+    for (const char* field : {"newName", "moveTarget"})
+        verbs.Add(QLatin1String(field), [&dialog, field](const QString& value) {
+            FillField(dialog, QLatin1String(field), value);
+            return true;
+        });
+    verbs.Add(QStringLiteral("key"), [&dialog](const QString& key) {
+        const QKeySequence keys(key);
+        if (!keys.isEmpty())
+            if (auto* tree = dialog.findChild<QTreeWidget*>(QStringLiteral("tree"))) {
+                QKeyEvent press(QEvent::KeyPress, keys[0].key(), keys[0].keyboardModifiers());
+                QCoreApplication::sendEvent(tree, &press);
+            }
+        return true;
+    });
+    verbs.Add(QStringLiteral("action"), [&dialog](const QString& action) {
+        if (auto* button = dialog.findChild<QPushButton*>(action))
+            button->click();
+        return true;
+    });
+    return verbs;
+}
+
+} // namespace
+
 void RunOrganizeDialog(QWidget* parent, PresetStore& store, DialogAnswerer* answerer,
                        OrganizeDialog::ErrorShower showError) {
     OrganizeDialog dialog(parent, store, std::move(showError));
@@ -570,39 +612,14 @@ void RunOrganizeDialog(QWidget* parent, PresetStore& store, DialogAnswerer* answ
         dialog.exec();
         return;
     }
-    // One answer per action: optionally search, pick (in the tree, or among the found),
-    // type a new name or choose a target, press a key on the tree or the action's button.
-    // The first answer opens the dialog; it stays open for as many as follow for it. An
-    // answer that names no pick acts on the one before.
+    // One answer per action. The first answer opens the dialog; it stays open for as many
+    // as follow for it. An answer that names no pick acts on the one before.
+    const QMap<QString, QString>* fields = nullptr;
+    const ScriptVerbs verbs = OrganizeVerbs(dialog, fields);
     std::optional<DialogAnswer> answer = answerer->Take(dialog.objectName(), FieldsOf(dialog));
     while (answer) {
-        const QMap<QString, QString>& fields = answer->fields;
-        if (fields.contains(QStringLiteral("search"))) {
-            FillField(dialog, QStringLiteral("search"), fields.value(QStringLiteral("search")));
-            dialog.SearchNow();
-        }
-        bool picked = true;
-        if (fields.contains(QStringLiteral("found")))
-            picked = dialog.PickFound(fields.value(QStringLiteral("found")));
-        else if (fields.contains(QStringLiteral("folder")))
-            picked = dialog.Pick(fields.value(QStringLiteral("folder")),
-                                 fields.value(QStringLiteral("preset")));
-        if (picked) {
-            for (const char* field : {"newName", "moveTarget"})
-                if (fields.contains(QLatin1String(field)))
-                    FillField(dialog, QLatin1String(field), fields.value(QLatin1String(field)));
-            if (fields.contains(QStringLiteral("key"))) {
-                const QKeySequence keys(fields.value(QStringLiteral("key")));
-                if (!keys.isEmpty())
-                    if (auto* tree = dialog.findChild<QTreeWidget*>(QStringLiteral("tree"))) {
-                        QKeyEvent press(QEvent::KeyPress, keys[0].key(), keys[0].keyboardModifiers());
-                        QCoreApplication::sendEvent(tree, &press);
-                    }
-            }
-            const QString action = fields.value(QStringLiteral("action"));
-            if (auto* button = dialog.findChild<QPushButton*>(action))
-                button->click();
-        }
+        fields = &answer->fields;
+        verbs.RunFields(answer->fields);
         if (!answer->accept || !answerer->Awaits(dialog.objectName()))
             break;
         answer = answerer->Take(dialog.objectName(), FieldsOf(dialog));
