@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "refhost/HostText.h"
+#include "refhost/store/StoreTexts.h"
 
 namespace refhost {
 
@@ -14,10 +15,9 @@ using hosttext::FoldCase;
 using hosttext::FromCodePage;
 using hosttext::FromUtf8;
 using hosttext::ToCodePage;
+using storetext::NumberSuffix;
 
 namespace {
-
-QString NumberSuffix(int n) { return QStringLiteral(" (%1)").arg(n); }
 
 // Every code page keeps the 7-bit range as it is, so such UTF-8 is its own code-page form.
 bool IsAscii(const char* text) {
