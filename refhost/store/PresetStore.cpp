@@ -162,21 +162,9 @@ HRESULT32 PresetStore::AddPlace(CKQWindow* parent, IPlayer* player, int32_t flag
     return AskAndAdd(parentWidget, fields, KQ_OK);
 }
 
-HRESULT32 PresetStore::AddSink(IPresetStoreSink* sink) {
-    if (!sink)
-        return KQ_E_FAIL;
-    if (std::find(sinks.begin(), sinks.end(), sink) == sinks.end())
-        sinks.push_back(sink);
-    return KQ_OK;
-}
+HRESULT32 PresetStore::AddSink(IPresetStoreSink* sink) { return RegisterOnce(sinks, sink); }
 
-HRESULT32 PresetStore::RemoveSink(IPresetStoreSink* sink) {
-    auto it = std::find(sinks.begin(), sinks.end(), sink);
-    if (it == sinks.end())
-        return KQ_E_FAIL;
-    sinks.erase(it);
-    return KQ_OK;
-}
+HRESULT32 PresetStore::RemoveSink(IPresetStoreSink* sink) { return UnregisterOnce(sinks, sink); }
 
 HRESULT32 PresetStore::NewFolder(CKQWindow* parent, int32_t) {
     QWidget* parentWidget = ParentOf(parent);

@@ -83,13 +83,19 @@ HostDialogs::PersonsAnswer ChosenFile(QFileDialog& dialog, const QString& field)
 
 } // namespace
 
-bool HostDialogs::AskNewFolder(QWidget* parent, QString& name) {
+bool HostDialogs::AskName(QWidget* parent, const QString& objectName, const QString& title,
+                          const QString& question, const QString& label, QString& name) {
     QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("newFolder"));
-    dialog.setWindowTitle(tr("New Folder"));
+    dialog.setObjectName(objectName);
+    dialog.setWindowTitle(title);
     auto* layout = new QVBoxLayout(&dialog);
+    if (!question.isEmpty()) {
+        auto* text = new QLabel(question);
+        text->setTextFormat(Qt::PlainText);
+        layout->addWidget(text);
+    }
     auto* form = new QFormLayout;
-    QLineEdit* edit = AddLine(form, tr("Folder &name:"), QStringLiteral("name"), name);
+    QLineEdit* edit = AddLine(form, label, QStringLiteral("name"), name);
     layout->addLayout(form);
     AddButtons(dialog, layout);
     if (!Run(dialog))
@@ -98,24 +104,16 @@ bool HostDialogs::AskNewFolder(QWidget* parent, QString& name) {
     return true;
 }
 
+bool HostDialogs::AskNewFolder(QWidget* parent, QString& name) {
+    return AskName(parent, QStringLiteral("newFolder"), tr("New Folder"), QString(),
+                   tr("Folder &name:"), name);
+}
+
 bool HostDialogs::AskRenameFolder(QWidget* parent, const QString& current, QString& name) {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("renameFolder"));
-    dialog.setWindowTitle(tr("Rename Folder"));
-    auto* layout = new QVBoxLayout(&dialog);
     // A long name is quoted by its start, so that the dialog stays the width of a screen.
     const QString quoted = current.size() <= 60 ? current : current.left(60) + QChar(0x2026);
-    auto* question = new QLabel(tr("Rename the folder \"%1\" to:").arg(quoted));
-    question->setTextFormat(Qt::PlainText);
-    layout->addWidget(question);
-    auto* form = new QFormLayout;
-    QLineEdit* edit = AddLine(form, tr("New &name:"), QStringLiteral("name"), name);
-    layout->addLayout(form);
-    AddButtons(dialog, layout);
-    if (!Run(dialog))
-        return false;
-    name = edit->text().trimmed();
-    return true;
+    return AskName(parent, QStringLiteral("renameFolder"), tr("Rename Folder"),
+                   tr("Rename the folder \"%1\" to:").arg(quoted), tr("New &name:"), name);
 }
 
 bool HostDialogs::AskPreset(QWidget* parent, bool adding, PresetFields& fields,

@@ -57,6 +57,10 @@ public:
     bool Run(QDialog& dialog);
 
 private:
+    // A dialog that asks for one name, under an optional question.
+    bool AskName(QWidget* parent, const QString& objectName, const QString& title,
+                 const QString& question, const QString& label, QString& name);
+
     DialogAnswerer* answerer;
 };
 
