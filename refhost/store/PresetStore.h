@@ -34,6 +34,8 @@ class QWidget;
 
 namespace refhost {
 
+struct PlaylistImport;
+
 // Store notification codes.
 constexpr int32_t kStoreFoldersChanged = 8483;
 constexpr int32_t kStoreShowPreset = 13107;
@@ -222,6 +224,15 @@ private:
     DuplicateChoice SettleDuplicates(QWidget* parent, const QString& folder,
                                      const QStringList& duplicates,
                                      std::vector<Addition>& additions);
+    // What the playlist's entries become in the folder `target` (null: a new one): names cut
+    // to the limit, entries over the location limit left out with a note, and the names of
+    // those the folder (or the playlist before them) holds already in `duplicates`.
+    std::vector<Addition> ImportAdditions(const PlaylistImport& read, const Folder* target,
+                                          QStringList& duplicates, QStringList& notes) const;
+    // Tells that the playlist brought nothing new: a notice when what it holds is there
+    // already (0), an error otherwise (-1).
+    int NothingImported(QWidget* over, const QString& path, bool heldAlready,
+                        const QStringList& notes);
     // Asks about the named presets of the folder that are there already.
     DuplicateChoice AskAboutDuplicates(QWidget* parent, const QString& folder,
                                        const QStringList& names);

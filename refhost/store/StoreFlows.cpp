@@ -131,31 +131,13 @@ DuplicateChoice PresetStore::AskAboutDuplicates(QWidget* parent, const QString& 
                                  names.mid(0, kDuplicatesNamed), static_cast<int>(names.size()));
 }
 
-int PresetStore::ImportPlaylist(QWidget* parent, const QString& path, const QString& folder) {
-    problem.clear();
-    QWidget* over = parent ? parent : defaultParent;
-    const QString folderName = CleanName(folder);
-    const Folder* target = FolderNamed(folderName);
-    if (!target) {
-        const QString folderProblem = FolderNameProblem(folderName, std::nullopt);
-        if (!folderProblem.isEmpty()) {
-            Fail(folderProblem);
-            dialogs.ShowError(over, problem);
-            return -1;
-        }
-    }
-    const PlaylistImport read = ReadPlaylist(path);
-    if (!read.Ok()) {
-        Fail(QCoreApplication::translate("PresetStore", "The playlist %1 could not be imported: %2")
-                 .arg(QDir::toNativeSeparators(path), read.error));
-        dialogs.ShowError(over, problem);
-        return -1;
-    }
-    QStringList notes = read.notes;
+std::vector<PresetStore::Addition> PresetStore::ImportAdditions(const PlaylistImport& read,
+                                                                const Folder* target,
+                                                                QStringList& duplicates,
+                                                                QStringList& notes) const {
     std::vector<Addition> entries;
     entries.reserve(read.entries.size());
     QSet<QString> held = LocationKeys(target);
-    QStringList duplicates;
     int tooLong = 0;
     for (const ImportedEntry& imported : read.entries) {
         const QString location = StoredLocation(imported, libraryDirectory);
@@ -190,6 +172,52 @@ int PresetStore::ImportPlaylist(QWidget* parent, const QString& path, const QStr
                      nullptr, tooLong)
                      .arg(kLocationLimit)
                      .arg(CodePageNote());
+    return entries;
+}
+
+int PresetStore::NothingImported(QWidget* over, const QString& path, bool heldAlready,
+                                 const QStringList& notes) {
+    QString message =
+        !heldAlready
+            ? QCoreApplication::translate("PresetStore",
+                                          "The playlist %1 holds nothing that can be imported.")
+                  .arg(QDir::toNativeSeparators(path))
+            : QCoreApplication::translate("PresetStore", "Nothing new was imported from %1.")
+                  .arg(QDir::toNativeSeparators(path));
+    for (const QString& note : notes)
+        message += QLatin1Char('\n') + note;
+    if (heldAlready) {
+        dialogs.ShowNotice(over, message);
+        return 0;
+    }
+    Fail(message);
+    dialogs.ShowError(over, message);
+    return -1;
+}
+
+int PresetStore::ImportPlaylist(QWidget* parent, const QString& path, const QString& folder) {
+    problem.clear();
+    QWidget* over = parent ? parent : defaultParent;
+    const QString folderName = CleanName(folder);
+    const Folder* target = FolderNamed(folderName);
+    if (!target) {
+        const QString folderProblem = FolderNameProblem(folderName, std::nullopt);
+        if (!folderProblem.isEmpty()) {
+            Fail(folderProblem);
+            dialogs.ShowError(over, problem);
+            return -1;
+        }
+    }
+    const PlaylistImport read = ReadPlaylist(path);
+    if (!read.Ok()) {
+        Fail(QCoreApplication::translate("PresetStore", "The playlist %1 could not be imported: %2")
+                 .arg(QDir::toNativeSeparators(path), read.error));
+        dialogs.ShowError(over, problem);
+        return -1;
+    }
+    QStringList notes = read.notes;
+    QStringList duplicates;
+    std::vector<Addition> entries = ImportAdditions(read, target, duplicates, notes);
     switch (SettleDuplicates(over, folderName, duplicates, entries)) {
     case DuplicateChoice::Cancel:
         return -1;
@@ -201,25 +229,9 @@ int PresetStore::ImportPlaylist(QWidget* parent, const QString& path, const QStr
     case DuplicateChoice::AddAnyway:
         break;
     }
-    if (entries.empty()) {
-        // Nothing new: a new folder is not made empty, and what was left out is told.
-        QString message =
-            duplicates.isEmpty()
-                ? QCoreApplication::translate("PresetStore",
-                                              "The playlist %1 holds nothing that can be imported.")
-                      .arg(QDir::toNativeSeparators(path))
-                : QCoreApplication::translate("PresetStore", "Nothing new was imported from %1.")
-                      .arg(QDir::toNativeSeparators(path));
-        for (const QString& note : notes)
-            message += QLatin1Char('\n') + note;
-        if (!duplicates.isEmpty()) {
-            dialogs.ShowNotice(over, message);
-            return 0;
-        }
-        Fail(message);
-        dialogs.ShowError(over, message);
-        return -1;
-    }
+    // Nothing new: a new folder is not made empty, and what was left out is told.
+    if (entries.empty())
+        return NothingImported(over, path, !duplicates.isEmpty(), notes);
     // The folder and every entry go in together or not at all.
     const Folder* into = AddMany(folderName, entries,
                                  tr("The playlist could not be imported into the library: %1."));
