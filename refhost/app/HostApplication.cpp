@@ -80,7 +80,37 @@ bool HostApplication::Start() {
         CKQMenu::SetTrackHook(&HostApplication::AnswerMenu, this);
         answersMenus = true;
     }
+    if (!OpenLibrary(scripted))
+        return false;
+    const bool libraryReadOnly = database.IsReadOnly();
+    MakeServices();
 
+    window = std::make_unique<MainWindow>();
+    store->SetDefaultParent(window.get());
+    folderEditing->SetDefaultParent(window.get());
+    commands.SetMainMenus(window->Submenus());
+    siteWindow.Attach(_KQxWindow{window->panelArea});
+    commands.SetOwnerWindow(&siteWindow);
+    font = KqCreateFontHandle(QApplication::font());
+    ConnectWindow();
+
+    window->resize(FirstWindowSize(*window));
+    window->show();
+    LoadPanel();
+    // A bar that floated when the host last ended floats again where it was.
+    if (panel && preferences->HostValue(QString::fromLatin1(kBarFloatsKey)).toBool())
+        Float(true);
+    UpdateDisplay();
+    if (libraryReadOnly)
+        Status(tr("The preset library is read-only: changes to presets cannot be saved."));
+    // Folders renamed while the library was opened are told once, over the window.
+    const QString renamed = store->FolderRenamesMessage();
+    if (!renamed.isEmpty())
+        QTimer::singleShot(0, window.get(), [this, renamed] { dialogs->ShowNotice(window.get(), renamed); });
+    return true;
+}
+
+bool HostApplication::OpenLibrary(bool scripted) {
     if (!QDir().mkpath(options.dataDirectory)) {
         std::fprintf(stderr, "refhost: cannot make the data directory %s\n",
                      qPrintable(options.dataDirectory));
@@ -99,10 +129,14 @@ bool HostApplication::Start() {
             QMessageBox::critical(nullptr, tr("Reference Host"), message);
         return false;
     }
-    const bool libraryReadOnly = database.IsReadOnly();
-    if (libraryReadOnly)
+    if (database.IsReadOnly())
         std::fprintf(stderr, "refhost: the preset library %s is read-only; changes will not be saved\n",
                      qPrintable(QDir::toNativeSeparators(libraryFile)));
+    return true;
+}
+
+void HostApplication::MakeServices() {
+    const QDir data(options.dataDirectory);
     store = std::make_unique<PresetStore>(database, *dialogs);
     store->SetLibraryDirectory(data.absolutePath());
     folderEditing = std::make_unique<FolderEditing>(*store, *dialogs);
@@ -122,14 +156,9 @@ bool HostApplication::Start() {
     folderEditing->SetPositionQuery([this] { return player.PositionMilliseconds(); });
     player.SetListener([this] { UpdateDisplay(); });
 
-    window = std::make_unique<MainWindow>();
-    store->SetDefaultParent(window.get());
-    folderEditing->SetDefaultParent(window.get());
-    commands.SetMainMenus(window->Submenus());
-    siteWindow.Attach(_KQxWindow{window->panelArea});
-    commands.SetOwnerWindow(&siteWindow);
-    font = KqCreateFontHandle(QApplication::font());
+}
 
+void HostApplication::ConnectWindow() {
     MainWindow* w = window.get();
     QObject::connect(w->quitAction, &QAction::triggered, w, &QWidget::close);
     QObject::connect(w->openLocationAction, &QAction::triggered, w, [this] {
@@ -175,20 +204,6 @@ bool HostApplication::Start() {
         commands.ShowContextMenuAt(CKQxPoint{global.x(), global.y()});
     };
 
-    w->resize(FirstWindowSize(*w));
-    w->show();
-    LoadPanel();
-    // A bar that floated when the host last ended floats again where it was.
-    if (panel && preferences->HostValue(QString::fromLatin1(kBarFloatsKey)).toBool())
-        Float(true);
-    UpdateDisplay();
-    if (libraryReadOnly)
-        Status(tr("The preset library is read-only: changes to presets cannot be saved."));
-    // Folders renamed while the library was opened are told once, over the window.
-    const QString renamed = store->FolderRenamesMessage();
-    if (!renamed.isEmpty())
-        QTimer::singleShot(0, window.get(), [this, renamed] { dialogs->ShowNotice(window.get(), renamed); });
-    return true;
 }
 
 void HostApplication::LoadPanel() {

@@ -77,6 +77,12 @@ public:
     void ScanFolder(const QString& folder) override;
 
 private:
+    // Opens the library in the data directory; false, said why, when the host cannot use it.
+    bool OpenLibrary(bool scripted);
+    // The store, the folder editor, the preferences and the panel site over the library.
+    void MakeServices();
+    // The main window's commands and the panel area's callbacks.
+    void ConnectWindow();
     void LoadPanel();
     void ShowTitle();
     void PlaceDocked();
