@@ -192,7 +192,15 @@ PresetDatabase::Shape PresetDatabase::Inspect(int* stamped) {
 }
 
 bool PresetDatabase::CheckTables() {
-    for (const ExpectedTable& table : ExpectedTables()) {
+    for (size_t i = 0; i < ExpectedTables().size(); ++i)
+        if (!CheckTable(i))
+            return false;
+    return CheckConstraints();
+}
+
+bool PresetDatabase::CheckTable(size_t index) {
+    const ExpectedTable& table = ExpectedTables()[index];
+    {
         const std::string name = table.name;
         {
             Statement s(db, "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE");
@@ -260,6 +268,10 @@ bool PresetDatabase::CheckTables() {
                                   .arg(Q(Quoted(name)), Q(Quoted(column.name)))
                                   .toStdString());
     }
+    return true;
+}
+
+bool PresetDatabase::CheckConstraints() {
     // What the tables' columns do not show: folder names unique regardless of case, and
     // a folder's presets going with it.
     {
