@@ -10,76 +10,21 @@
 #include <functional>
 
 #include "host/toolkit/CKQSystemInfo.h"
+#include "platform/toolkit/QtBridge.h"
 #include "refhost/app/BarPlace.h"
 #include "refhost/ui/MainWindow.h"
 #include "refhost/ui/PanelArea.h"
 
 namespace refhost::barplace {
 
-namespace {
-
-// The corner that puts a window of the outer size inside the work area, moved as little as
-// it can; a window larger than the area starts at its near edge.
-QPoint KeptInside(const QRect& work, QPoint p, const QSize& outer) {
-    p.setX(std::max(work.left(), std::min(p.x(), work.right() + 1 - outer.width())));
-    p.setY(std::max(work.top(), std::min(p.y(), work.bottom() + 1 - outer.height())));
-    return p;
-}
-
-// The work areas of the screens there are now: the toolkit's for the main screen (which a
-// test may set), and each other screen's own.
-QList<QRect> WorkAreas() {
-    CKQxRect main{0, 0, 0, 0};
-    CKQSystemInfo::GetWorkArea(&main);
-    QList<QRect> areas{QRect(QPoint(main.left, main.top), QPoint(main.right - 1, main.bottom - 1))};
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    for (const QScreen* screen : QGuiApplication::screens())
-        if (screen != primary)
-            areas.append(screen->availableGeometry());
-    return areas;
-}
-
-} // namespace
-
-QRect AreaFor(const QRect& outer) {
-    const QList<QRect> areas = WorkAreas();
-    QRect best;
-    qint64 bestOverlap = 0;
-    for (const QRect& area : areas) {
-        const QRect common = area.intersected(outer);
-        const qint64 overlap = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
-        if (overlap > bestOverlap) {
-            bestOverlap = overlap;
-            best = area;
-        }
-    }
-    if (bestOverlap > 0)
-        return best;
-    qint64 nearest = -1;
-    const QPoint c = outer.center();
-    for (const QRect& area : areas) {
-        if (area.isEmpty())
-            continue;
-        const qint64 dx = c.x() < area.left() ? area.left() - c.x()
-                                               : (c.x() > area.right() ? c.x() - area.right() : 0);
-        const qint64 dy = c.y() < area.top() ? area.top() - c.y()
-                                              : (c.y() > area.bottom() ? c.y() - area.bottom() : 0);
-        if (nearest < 0 || dx * dx + dy * dy < nearest) {
-            nearest = dx * dx + dy * dy;
-            best = area;
-        }
-    }
-    return best;
-}
+QRect AreaFor(const QRect& outer) { return KqWorkAreaFor(outer); }
 
 namespace {
 
-// Where the bar floats: close to the panel area it leaves, on the work area of the main
-// window's screen, and with its corner outside the panel area, which would dock it again
-// at once. Below the area first, then above it, then beside the main window.
+// Where the bar floats: close to the panel area it leaves, kept on the work area by the
+// toolkit's rule for frames, and with its corner outside the panel area, which would dock it
+// again at once. Below the area first, then above it, then beside the main window.
 CKQxPoint FloatingPlace(const QWidget& window, const QWidget& area, const QSize& outer) {
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
     const QRect dockZone(area.mapToGlobal(QPoint(0, 0)), area.size());
     const QRect frame = window.frameGeometry();
     const QPoint candidates[] = {
@@ -88,9 +33,9 @@ CKQxPoint FloatingPlace(const QWidget& window, const QWidget& area, const QSize&
         QPoint(frame.right() + 8, dockZone.top()),
         QPoint(frame.left() - outer.width() - 8, dockZone.top()),
     };
-    QPoint chosen = KeptInside(work, candidates[0], outer);
+    QPoint chosen = KqKeepOnWorkArea(QRect(candidates[0], outer));
     for (const QPoint& candidate : candidates) {
-        const QPoint kept = KeptInside(work, candidate, outer);
+        const QPoint kept = KqKeepOnWorkArea(QRect(candidate, outer));
         if (!dockZone.contains(kept)) {
             chosen = kept;
             break;
@@ -154,7 +99,7 @@ void HostApplication::Float(bool whereItWas) {
         const QRect work = AreaFor(outer);
         if (!work.isEmpty()) {
             outer.setSize(outer.size().boundedTo(work.size()));
-            outer.moveTopLeft(KeptInside(work, outer.topLeft(), outer.size()));
+            outer.moveTopLeft(KqKeepOnWorkArea(outer));
         }
         inner = (outer.size() - frameBorder).expandedTo(QSize(1, 1));
         at = CKQxPoint{outer.left(), outer.top()};
