@@ -36,18 +36,7 @@ void PresetStore::RememberCurrentFolder(std::optional<int64_t> folderId) {
     currentFolderUnsaved = true;
     // Picks close together are written once, after the gesture, and a crash loses at most
     // the last one.
-    if (!QCoreApplication::instance()) {
-        FlushSettings();
-        return;
-    }
-    if (!settingsTimer) {
-        settingsTimer = std::make_unique<QTimer>();
-        settingsTimer->setSingleShot(true);
-        settingsTimer->setInterval(kSettingsDelayMilliseconds);
-        QObject::connect(settingsTimer.get(), &QTimer::timeout, [this] { FlushSettings(); });
-    }
-    if (!settingsTimer->isActive())
-        settingsTimer->start();
+    pendingWrite.Changed();
 }
 
 bool PresetStore::WriteCurrentFolder() {
@@ -59,8 +48,7 @@ bool PresetStore::WriteCurrentFolder() {
 }
 
 bool PresetStore::FlushSettings() {
-    if (settingsTimer)
-        settingsTimer->stop();
+    pendingWrite.Cancel();
     if (!currentFolderUnsaved)
         return true;
     if (WriteCurrentFolder()) {

@@ -24,12 +24,12 @@
 #include "foundation/PtrList.h"
 #include "host/HostServices.h"
 #include "host/PresetRecord.h"
+#include "refhost/DeferredWrite.h"
 #include "refhost/HostObject.h"
 #include "refhost/library/PresetDatabase.h"
 #include "refhost/store/PresetModel.h"
 #include "refhost/store/StoreDialogs.h"
 
-class QTimer;
 class QWidget;
 
 namespace refhost {
@@ -274,7 +274,7 @@ private:
     // A current folder that could not be saved is told once, not at every pick.
     bool currentFolderProblemShown = false;
     bool currentFolderUnsaved = false;
-    std::unique_ptr<QTimer> settingsTimer;
+    DeferredWrite pendingWrite{kSettingsDelayMilliseconds, [this] { FlushSettings(); }};
     PtrList categories;  // ByteString items, the store's
     std::vector<FolderRename> renames;
     QString renameProblem;
