@@ -2,16 +2,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -30,92 +25,21 @@
 #include "host/toolkit/CKQSystemInfo.h"
 #include "platform/toolkit/QtBridge.h"
 #include "refhost/HostText.h"
+#include "refhost/app/BarPlace.h"
 #include "refhost/ui/MainWindow.h"
 #include "refhost/ui/PanelArea.h"
 
 namespace refhost {
 
-namespace {
+using namespace barplace;
 
-// The host's own number for the presets bar; the panel hands it back in its calls.
-constexpr uint32_t kPresetsPanelKey = 7;
+namespace {
 
 const char* const kModuleFile = "yrse3260.so";
 
 QString Clock(int64_t milliseconds) {
     const int64_t seconds = milliseconds / 1000;
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-// "key=value|key=value" as an answer's fields.
-QMap<QString, QString> Fields(const QString& text) {
-    QMap<QString, QString> fields;
-    for (const QString& pair : text.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
-        const int equals = pair.indexOf(QLatin1Char('='));
-        if (equals > 0)
-            fields.insert(pair.left(equals), pair.mid(equals + 1));
-    }
-    return fields;
-}
-
-// The host's own settings for the bar's place, kept beside the bar's numbered preferences.
-const char* const kBarFloatsKey = "barFloats";
-const char* const kFloatingPositionKey = "floatingPosition";  // the frame's outer corner
-const char* const kFloatingSizeKey = "floatingSize";          // the bar's size inside it
-const char* const kDockedHeightKey = "dockedHeight";
-
-// The corner that puts a window of the outer size inside the work area, moved as little as
-// it can; a window larger than the area starts at its near edge.
-QPoint KeptInside(const QRect& work, QPoint p, const QSize& outer) {
-    p.setX(std::max(work.left(), std::min(p.x(), work.right() + 1 - outer.width())));
-    p.setY(std::max(work.top(), std::min(p.y(), work.bottom() + 1 - outer.height())));
-    return p;
-}
-
-// The work areas of the screens there are now: the toolkit's for the main screen (which a
-// test may set), and each other screen's own.
-QList<QRect> WorkAreas() {
-    CKQxRect main{0, 0, 0, 0};
-    CKQSystemInfo::GetWorkArea(&main);
-    QList<QRect> areas{QRect(QPoint(main.left, main.top), QPoint(main.right - 1, main.bottom - 1))};
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    for (const QScreen* screen : QGuiApplication::screens())
-        if (screen != primary)
-            areas.append(screen->availableGeometry());
-    return areas;
-}
-
-// The work area a window belongs on: the one it overlaps most, or, when it is off every
-// one (its screen gone, or the desktop smaller than when it was saved), the nearest.
-QRect AreaFor(const QRect& outer) {
-    const QList<QRect> areas = WorkAreas();
-    QRect best;
-    qint64 bestOverlap = 0;
-    for (const QRect& area : areas) {
-        const QRect common = area.intersected(outer);
-        const qint64 overlap = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
-        if (overlap > bestOverlap) {
-            bestOverlap = overlap;
-            best = area;
-        }
-    }
-    if (bestOverlap > 0)
-        return best;
-    qint64 nearest = -1;
-    const QPoint c = outer.center();
-    for (const QRect& area : areas) {
-        if (area.isEmpty())
-            continue;
-        const qint64 dx = c.x() < area.left() ? area.left() - c.x()
-                                               : (c.x() > area.right() ? c.x() - area.right() : 0);
-        const qint64 dy = c.y() < area.top() ? area.top() - c.y()
-                                              : (c.y() > area.bottom() ? c.y() - area.bottom() : 0);
-        if (nearest < 0 || dx * dx + dy * dy < nearest) {
-            nearest = dx * dx + dy * dy;
-            best = area;
-        }
-    }
-    return best;
 }
 
 // The main window's first size: the size it was drawn for, cut to the work area of its
@@ -145,76 +69,10 @@ void KeepOnWorkArea(QWidget& w) {
                              .expandedTo(w.minimumSizeHint());
     if (fitted != w.size())
         w.resize(fitted);
-    const QSize outerNow = fitted + decoration;
-    QPoint corner = outer.topLeft();
-    corner.setX(std::max(work.left(), std::min(corner.x(), work.right() + 1 - outerNow.width())));
-    corner.setY(std::max(work.top(), std::min(corner.y(), work.bottom() + 1 - outerNow.height())));
+    const QPoint corner = KqKeepOnWorkArea(QRect(outer.topLeft(), fitted + decoration));
     if (corner != outer.topLeft())
         w.move(corner);
 }
-
-// Where the bar floats, and how large its frame is there: never over the host's controls or
-// its status line. Beside the main window first (right, then left, level with the panel area
-// it leaves), then below it or above it, on the work area of the window's screen; where the
-// window leaves no room (a small screen, or one shown at twice the size), inside the panel
-// area it left, cut to that area.
-struct FloatingSpot {
-    QPoint at;    // the frame's outer corner
-    QSize outer;  // the frame's outer size
-    bool inPanelArea = false;
-};
-
-FloatingSpot FloatingPlace(const QWidget& window, const QWidget& area, const QSize& outer) {
-    const QRect frame = window.frameGeometry();
-    QRect work = AreaFor(frame);
-    if (work.isEmpty())
-        work = QRect(0, 0, 640, 480);
-    const QRect dockZone(area.mapToGlobal(QPoint(0, 0)), area.size());
-    constexpr int kGap = 8;
-    const QPoint candidates[] = {
-        QPoint(frame.right() + 1 + kGap, dockZone.top()),
-        QPoint(frame.left() - kGap - outer.width(), dockZone.top()),
-        QPoint(dockZone.left() + 24, frame.bottom() + 1 + kGap),
-        QPoint(dockZone.left() + 24, frame.top() - kGap - outer.height()),
-    };
-    for (const QPoint& candidate : candidates) {
-        const QRect placed(KeptInside(work, candidate, outer), outer);
-        if (work.contains(placed) && !placed.intersects(frame))
-            return {placed.topLeft(), outer, false};
-    }
-    constexpr int kInset = 4;
-    const QRect room = dockZone.adjusted(kInset, kInset, -kInset, -kInset).intersected(work);
-    const QSize cut = outer.boundedTo(room.size());
-    // Toward the area's left end, where the bar's own lists begin when it is docked.
-    return {QPoint(room.left() + std::min(24, room.width() - cut.width()), room.top()), cut, true};
-}
-
-// The outer width a floating frame needs for its caption to show whole in a title bar: the
-// title in the bold face most desktops draw titles with, and room for the bar's buttons
-// (close, maximise, minimise, and the window's menu) of about a title bar's height each.
-int TitleBarWidthFor(const QString& caption) {
-    QFont bold = QApplication::font();
-    bold.setBold(true);
-    const QFontMetrics metrics(bold);
-    const int button = metrics.height() + 10;
-    return metrics.horizontalAdvance(caption) + 4 * button + 24;
-}
-
-// Tells of the floating frame's moves and resizes, which the host keeps for the next start.
-class FrameWatcher final : public QObject {
-public:
-    explicit FrameWatcher(std::function<void()> onChange) : changed(std::move(onChange)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-            changed();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> changed;
-};
 
 } // namespace
 
@@ -222,6 +80,9 @@ HostApplication::HostApplication(HostOptions hostOptions)
     : options(std::move(hostOptions)), player(250) {
     clock.setInterval(500);
     QObject::connect(&clock, &QTimer::timeout, [this] { UpdateDisplay(); });
+    AddBarVerbs();
+    AddWindowVerbs();
+    AddPlayerAndAnswerVerbs();
 }
 
 HostApplication::~HostApplication() {
@@ -239,7 +100,40 @@ bool HostApplication::Start() {
         CKQMenu::SetTrackHook(&HostApplication::AnswerMenu, this);
         answersMenus = true;
     }
+    if (!OpenLibrary(scripted))
+        return false;
+    const bool libraryReadOnly = database.IsReadOnly();
+    MakeServices();
 
+    window = std::make_unique<MainWindow>();
+    store->SetDefaultParent(window.get());
+    folderEditing->SetDefaultParent(window.get());
+    commands.SetMainMenus(window->Submenus());
+    siteWindow.Attach(_KQxWindow{window->panelArea});
+    commands.SetOwnerWindow(&siteWindow);
+    font = KqCreateFontHandle(QApplication::font());
+    ConnectWindow();
+
+    window->resize(FirstWindowSize(*window));
+    window->show();
+    // The window manager's title bar and borders are known only now: the window, with them,
+    // is brought onto the work area.
+    QTimer::singleShot(0, window.get(), [w = window.get()] { KeepOnWorkArea(*w); });
+    LoadPanel();
+    // A bar that floated when the host last ended floats again where it was.
+    if (panel && preferences->HostValue(QString::fromLatin1(kBarFloatsKey)).toBool())
+        Float(true);
+    UpdateDisplay();
+    if (libraryReadOnly)
+        Status(tr("The preset library is read-only: changes to presets cannot be saved."));
+    // Folders renamed while the library was opened are told once, over the window.
+    const QString renamed = store->FolderRenamesMessage();
+    if (!renamed.isEmpty())
+        QTimer::singleShot(0, window.get(), [this, renamed] { dialogs->ShowNotice(window.get(), renamed); });
+    return true;
+}
+
+bool HostApplication::OpenLibrary(bool scripted) {
     if (!QDir().mkpath(options.dataDirectory)) {
         std::fprintf(stderr, "refhost: cannot make the data directory %s\n",
                      qPrintable(options.dataDirectory));
@@ -258,10 +152,14 @@ bool HostApplication::Start() {
             QMessageBox::critical(nullptr, tr("Reference Host"), message);
         return false;
     }
-    const bool libraryReadOnly = database.IsReadOnly();
-    if (libraryReadOnly)
+    if (database.IsReadOnly())
         std::fprintf(stderr, "refhost: the preset library %s is read-only; changes will not be saved\n",
                      qPrintable(QDir::toNativeSeparators(libraryFile)));
+    return true;
+}
+
+void HostApplication::MakeServices() {
+    const QDir data(options.dataDirectory);
     store = std::make_unique<PresetStore>(database, *dialogs);
     store->SetLibraryDirectory(data.absolutePath());
     folderEditing = std::make_unique<FolderEditing>(*store, *dialogs);
@@ -283,14 +181,9 @@ bool HostApplication::Start() {
     folderEditing->SetPositionQuery([this] { return player.PositionMilliseconds(); });
     player.SetListener([this] { UpdateDisplay(); });
 
-    window = std::make_unique<MainWindow>();
-    store->SetDefaultParent(window.get());
-    folderEditing->SetDefaultParent(window.get());
-    commands.SetMainMenus(window->Submenus());
-    siteWindow.Attach(_KQxWindow{window->panelArea});
-    commands.SetOwnerWindow(&siteWindow);
-    font = KqCreateFontHandle(QApplication::font());
+}
 
+void HostApplication::ConnectWindow() {
     MainWindow* w = window.get();
     QObject::connect(w->quitAction, &QAction::triggered, w, &QWidget::close);
     QObject::connect(w->openLocationAction, &QAction::triggered, w, [this] {
@@ -336,23 +229,6 @@ bool HostApplication::Start() {
         commands.ShowContextMenuAt(CKQxPoint{global.x(), global.y()});
     };
 
-    w->resize(FirstWindowSize(*w));
-    w->show();
-    // The window manager's title bar and borders are known only now: the window, with them,
-    // is brought onto the work area.
-    QTimer::singleShot(0, w, [w] { KeepOnWorkArea(*w); });
-    LoadPanel();
-    // A bar that floated when the host last ended floats again where it was.
-    if (panel && preferences->HostValue(QString::fromLatin1(kBarFloatsKey)).toBool())
-        Float(true);
-    UpdateDisplay();
-    if (libraryReadOnly)
-        Status(tr("The preset library is read-only: changes to presets cannot be saved."));
-    // Folders renamed while the library was opened are told once, over the window.
-    const QString renamed = store->FolderRenamesMessage();
-    if (!renamed.isEmpty())
-        QTimer::singleShot(0, window.get(), [this, renamed] { dialogs->ShowNotice(window.get(), renamed); });
-    return true;
 }
 
 void HostApplication::LoadPanel() {
@@ -421,192 +297,11 @@ _KQxWindow HostApplication::PanelWindow() {
     return _KQxWindow{window ? static_cast<QWidget*>(window->panelArea) : nullptr};
 }
 
-void HostApplication::PlaceDocked() {
-    if (!panel)
-        return;
-    CKQxSize size{window->panelArea->width(), window->panelArea->height()};
-    CKQxPoint origin{0, 0};
-    panel->SetSize(&size);
-    panel->SetPosition(&origin);
-}
 
-void HostApplication::Float(bool whereItWas) {
-    if (!panel || floating)
-        return;
-    CKQxSize design{0, 0}, border{0, 0};
-    panel->GetDesignSize(&design);
-    CKQSystemInfo::GetFrameSize(&border, 0);
-    const QSize frameBorder(border.cx, border.cy);
-    QSize inner(design.cx, design.cy);
-    CKQxPoint at{0, 0};
-    const QVariant savedAt = preferences->HostValue(QString::fromLatin1(kFloatingPositionKey));
-    const QVariant savedSize = preferences->HostValue(QString::fromLatin1(kFloatingSizeKey));
-    const bool again = whereItWas && savedAt.typeId() == QMetaType::QPoint;
-    openedInDockZone = false;
-    if (again) {
-        // The desktop may have changed since: a screen gone, panels of the desktop moved, the
-        // screens shown at another scale. The frame comes back onto the work area nearest to
-        // where it was, no larger than that area, and moved no more than it must.
-        if (savedSize.typeId() == QMetaType::QSize && !savedSize.toSize().isEmpty())
-            inner = savedSize.toSize();
-        QRect outer(savedAt.toPoint(), inner + frameBorder);
-        const QRect work = AreaFor(outer);
-        if (!work.isEmpty()) {
-            outer.setSize(outer.size().boundedTo(work.size()));
-            outer.moveTopLeft(KeptInside(work, outer.topLeft(), outer.size()));
-        }
-        inner = (outer.size() - frameBorder).expandedTo(QSize(1, 1));
-        at = CKQxPoint{outer.left(), outer.top()};
-    } else {
-        // Wide enough for the caption: a title bar cut to "Visu…ets" names nothing.
-        inner.setWidth(std::max(inner.width(), TitleBarWidthFor(barCaption) - frameBorder.width()));
-        // Without a window manager's frame to measure (none yet, or none at all) a title bar
-        // of about a line is kept free above the frame all the same, so that one drawn
-        // later covers nothing either.
-        const int titleGuess = frameBorder.isEmpty() ? window->fontMetrics().height() + 6 : 0;
-        const QSize guessed = inner + frameBorder + QSize(0, titleGuess);
-        const FloatingSpot spot = FloatingPlace(*window, *window->panelArea, guessed);
-        at = CKQxPoint{spot.at.x(), spot.at.y() + titleGuess};
-        inner = (spot.outer - frameBorder - QSize(0, titleGuess)).expandedTo(QSize(1, 1));
-        openedInDockZone = spot.inPanelArea;
-    }
-    const HRESULT32 opened = panel->OpenFrame(&at);
-    if (opened != KQ_OK) {
-        Status(tr("The presets bar could not float."));
-        return;
-    }
-    if (inner != QSize(design.cx, design.cy)) {
-        const CKQxSize size{inner.width(), inner.height()};
-        panel->SetSize(&size);
-    }
-    floating = true;
-    window->panelArea->SetFloating(true);
 
-    window->floatAction->setEnabled(false);
-    window->dockAction->setEnabled(true);
-    panel->Show(barShown ? 1 : 0);
-    // The frame is the window that has just appeared; its moves and resizes are kept.
-    floatingFrame = FloatingFrame();
-    if (floatingFrame) {
-        frameWatcher = std::make_unique<FrameWatcher>([this] {
-            ShowFrameOverArea();
-            // The frame tells the panel of the change after this; it is read once it has.
-            if (placeSavePending)
-                return;
-            placeSavePending = true;
-            QTimer::singleShot(0, window.get(), [this] {
-                placeSavePending = false;
-                if (floating)
-                    SaveBarPlace();
-            });
-        });
-        floatingFrame->installEventFilter(frameWatcher.get());
-    }
-    ShowFrameOverArea();
-    SaveBarPlace();
-    Status(tr("The presets bar floats."));
-}
 
-void HostApplication::ShowFrameOverArea() {
-    QRect over;
-    if (floating && floatingFrame) {
-        const QRect outer = floatingFrame->frameGeometry();
-        const QRect area(window->panelArea->mapToGlobal(QPoint(0, 0)), window->panelArea->size());
-        if (outer.intersects(area))
-            over = outer.translated(-area.topLeft());
-    }
-    window->panelArea->SetFrameOver(over);
-}
 
-void HostApplication::Dock() {
-    if (!panel || !floating)
-        return;
-    frameWatcher.reset();
-    floatingFrame = nullptr;
-    panel->CloseFrame();
-    floating = false;
-    window->panelArea->SetFloating(false);
-    window->panelArea->SetFrameOver(QRect());
-    window->floatAction->setEnabled(true);
-    window->dockAction->setEnabled(false);
-    PlaceDocked();
-    SetBarShown(barShown);
-    SaveBarPlace();
-    Status(tr("The presets bar is docked."));
-}
 
-void HostApplication::SaveBarPlace() {
-    if (!panel || !preferences || !window || ending)
-        return;
-    preferences->SetHostValue(QString::fromLatin1(kBarFloatsKey), floating);
-    if (!floating) {
-        preferences->SetHostValue(QString::fromLatin1(kDockedHeightKey),
-                                  window->panelArea->minimumHeight());
-        return;
-    }
-    if (!floatingFrame)
-        return;
-    CKQxSize size{0, 0};
-    panel->GetSize(&size);
-    preferences->SetHostValue(QString::fromLatin1(kFloatingPositionKey), floatingFrame->pos());
-    if (size.cx > 0 && size.cy > 0)
-        preferences->SetHostValue(QString::fromLatin1(kFloatingSizeKey), QSize(size.cx, size.cy));
-}
-
-void HostApplication::SetBarShown(bool show) {
-    if (!panel)
-        return;
-    barShown = show;
-    if (!floating) {
-        window->titleStrip->setVisible(show);
-        window->panelArea->setVisible(show);
-    }
-    panel->Show(show ? 1 : 0);
-    window->showBarAction->setChecked(show);
-    commands.RefreshEnabled();
-}
-
-void HostApplication::ShowPanel(uint32_t panelKey, bool show) {
-    if (panelKey != kPresetsPanelKey)
-        return;
-    // Asked from inside the panel's own calls; carried out once they have returned.
-    QTimer::singleShot(0, window.get(), [this, show] { SetBarShown(show); });
-}
-
-void HostApplication::DockPanel(uint32_t panelKey) {
-    if (panelKey != kPresetsPanelKey)
-        return;
-    // The frame asks from inside its own event, which must not see itself destroyed.
-    QTimer::singleShot(0, window.get(), [this] { Dock(); });
-}
-
-void HostApplication::PanelSizeChanged(uint32_t panelKey, const CKQxSize& size) {
-    if (panelKey != kPresetsPanelKey || floating || size.cy <= 0)
-        return;
-    CKQxSize initial{0, 0};
-    panel->GetInitialSize(&initial);
-    window->panelArea->setFixedHeight(std::max(initial.cy, size.cy));
-    SaveBarPlace();
-}
-
-bool HostApplication::ShouldDock(uint32_t panelKey) {
-    if (panelKey != kPresetsPanelKey || !panel || !floating)
-        return false;
-    // The frame asks while it moves, before the panel has taken its new position, so the
-    // frame's window itself tells where it is now.
-    QWidget* frame = FloatingFrame();
-    if (!frame)
-        return false;
-    const QRect dockZone(window->panelArea->mapToGlobal(QPoint(0, 0)), window->panelArea->size());
-    // A frame opened inside the panel area (no room beside the window) docks only once it
-    // has been out of the area and comes back; before that, every step of a drag that is
-    // taking it out would dock it.
-    if (!dockZone.contains(frame->geometry().topLeft())) {
-        openedInDockZone = false;
-        return false;
-    }
-    return !openedInDockZone;
-}
 
 void HostApplication::ScanFolder(const QString& folder) {
     // The store takes back the bar's own bytes for the folder, which name it alone.
@@ -715,271 +410,6 @@ uint32_t HostApplication::AnswerMenu(CKQMenu* menu, const CKQxPoint&, void* cont
     std::fprintf(stderr, "refhost: the menu offers no command %u\n", choice);
     self->exitCode = 1;
     return 0;
-}
-
-QWidget* HostApplication::FloatingFrame() const {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top != window.get() && top->isVisible() && top->windowType() != Qt::Popup &&
-            top->windowType() != Qt::ToolTip)
-            return top;
-    return nullptr;
-}
-
-QWidget* HostApplication::FindInBar(const char* className) const {
-    // Docked, the bar's controls are in the panel area; floating, in the frame.
-    std::vector<QWidget*> places{window->panelArea};
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top != window.get() && top->isVisible())
-            places.push_back(top);
-    for (QWidget* place : places)
-        for (QWidget* child : place->findChildren<QWidget*>())
-            if (child->inherits(className) && child->isVisible())
-                return child;
-    return nullptr;
-}
-
-bool HostApplication::RunAction(const QString& action) {
-    const QString verb = action.section(QLatin1Char(' '), 0, 0);
-    const QString rest = action.section(QLatin1Char(' '), 1);
-    if (verb == QLatin1String("folder")) {
-        auto* combo = qobject_cast<QComboBox*>(FindInBar("QComboBox"));
-        const int index = combo ? combo->findText(rest) : -1;
-        if (index < 0)
-            return false;
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-    } else if (verb == QLatin1String("select") || verb == QLatin1String("activate")) {
-        auto* list = qobject_cast<QListWidget*>(FindInBar("QListWidget"));
-        if (!list)
-            return false;
-        if (verb == QLatin1String("select")) {
-            list->setCurrentRow(rest.toInt());
-        } else {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QCoreApplication::sendEvent(list, &press);
-        }
-    } else if (verb == QLatin1String("rightclick") && rest == QLatin1String("folders")) {
-        // A right click on the folder list opens its menu on the folder it shows.
-        QWidget* combo = FindInBar("QComboBox");
-        if (!combo)
-            return false;
-        const QPoint at = combo->rect().center();
-        QContextMenuEvent request(QContextMenuEvent::Mouse, at, combo->mapToGlobal(at));
-        QCoreApplication::sendEvent(combo, &request);
-    } else if (verb == QLatin1String("rightclick")) {
-        // A right click on a line of the preset list, as the mouse gives it.
-        auto* list = qobject_cast<QListWidget*>(FindInBar("QListWidget"));
-        QListWidgetItem* item = list ? list->item(rest.toInt()) : nullptr;
-        if (!item)
-            return false;
-        const QPoint at = list->visualItemRect(item).center();
-        QContextMenuEvent request(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
-        QCoreApplication::sendEvent(list->viewport(), &request);
-    } else if (verb == QLatin1String("closeframe") || verb == QLatin1String("moveframe")) {
-        QWidget* frame = FloatingFrame();
-        if (!frame)
-            return false;
-        if (verb == QLatin1String("closeframe"))
-            frame->close();
-        else if (rest == QLatin1String("area")) {
-            // A drag from where the frame is onto the area, wherever it started.
-            openedInDockZone = false;
-            frame->move(window->panelArea->mapToGlobal(QPoint(20, 10)));
-        }
-        else
-            frame->move(rest.section(QLatin1Char(' '), 0, 0).toInt(),
-                        rest.section(QLatin1Char(' '), 1, 1).toInt());
-    } else if (verb == QLatin1String("click")) {
-        auto* button = qobject_cast<QPushButton*>(FindInBar("QPushButton"));
-        if (!button)
-            return false;
-        button->click();
-    } else if (verb == QLatin1String("context")) {
-        const QPoint at(rest.section(QLatin1Char(' '), 0, 0).toInt(),
-                        rest.section(QLatin1Char(' '), 1, 1).toInt());
-        const QPoint global = window->panelArea->mapToGlobal(at);
-        return commands.ShowContextMenuAt(CKQxPoint{global.x(), global.y()});
-    } else if (verb == QLatin1String("choose")) {
-        menuChoices.push_back(rest.toUInt());
-    } else if (verb == QLatin1String("answer") || verb == QLatin1String("cancel")) {
-        answerer.Queue({rest.section(QLatin1Char(' '), 0, 0), verb == QLatin1String("answer"),
-                        Fields(rest.section(QLatin1Char(' '), 1))});
-    } else if (verb == QLatin1String("tools")) {
-        const QList<QAction*> actions = window->toolsMenu->actions();
-        const int index = rest.toInt();
-        commands.RefreshEnabled();
-        if (index < 0 || index >= actions.size() || !actions[index]->isEnabled())
-            return false;
-        actions[index]->trigger();
-    } else if (verb == QLatin1String("menu")) {
-        // A command of the main window's menus, by its object name, when it is enabled.
-        auto* command = window->findChild<QAction*>(rest);
-        if (!command || !command->isEnabled())
-            return false;
-        command->trigger();
-    } else if (verb == QLatin1String("open")) {
-        player.Open(rest.section(QLatin1Char('|'), 0, 0), rest.section(QLatin1Char('|'), 1), false);
-    } else if (verb == QLatin1String("float")) {
-        Float();
-    } else if (verb == QLatin1String("dock")) {
-        Dock();
-    } else if (verb == QLatin1String("hide") || verb == QLatin1String("show")) {
-        SetBarShown(verb == QLatin1String("show"));
-    } else if (verb == QLatin1String("play")) {
-        player.Play();
-    } else if (verb == QLatin1String("pause")) {
-        player.Pause();
-    } else if (verb == QLatin1String("stop")) {
-        player.Stop();
-    } else if (verb == QLatin1String("expect")) {
-        // What the bar lists now: its folders, or the presets of the folder it shows.
-        const QString what = rest.section(QLatin1Char(' '), 0, 0);
-        const QStringList wanted = rest.section(QLatin1Char(' '), 1).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-        QStringList shown;
-        if (what == QLatin1String("folders")) {
-            auto* combo = qobject_cast<QComboBox*>(FindInBar("QComboBox"));
-            for (int i = 0; combo && i < combo->count(); ++i)
-                shown << combo->itemText(i);
-        } else if (what == QLatin1String("presets")) {
-            auto* list = qobject_cast<QListWidget*>(FindInBar("QListWidget"));
-            for (int i = 0; list && i < list->count(); ++i)
-                shown << list->item(i)->text();
-        } else {
-            return false;
-        }
-        if (shown != wanted) {
-            std::fprintf(stderr, "refhost: the bar lists %s\n", qPrintable(shown.join(QLatin1Char('|'))));
-            return false;
-        }
-    } else if (verb == QLatin1String("geometry")) {
-        ReportGeometry();
-    } else if (verb == QLatin1String("wait")) {
-        // The pause comes from the step timer.
-    } else {
-        return false;
-    }
-    return true;
-}
-
-void HostApplication::RunScript() {
-    pendingActions.assign(options.script.begin(), options.script.end());
-    // Let the window come up and lay out before the first action.
-    QTimer::singleShot(300, window.get(), [this] { NextAction(); });
-}
-
-void HostApplication::NextAction() {
-    if (!pendingActions.empty()) {
-        const QString action = pendingActions.front();
-        pendingActions.pop_front();
-        if (!RunAction(action)) {
-            std::fprintf(stderr, "refhost: script action failed: %s\n", qPrintable(action));
-            exitCode = 1;
-        }
-        int delay = 150;
-        if (action.startsWith(QLatin1String("wait ")))
-            delay = action.section(QLatin1Char(' '), 1, 1).toInt();
-        QTimer::singleShot(delay, window.get(), [this] { NextAction(); });
-        return;
-    }
-    if (!options.screenshot.isEmpty()) {
-        UpdateDisplay();
-        if (!SaveScreenshot(options.screenshot)) {
-            std::fprintf(stderr, "refhost: cannot write %s\n", qPrintable(options.screenshot));
-            exitCode = 1;
-        }
-    }
-    // A script whose answers were never asked for did not go the way its author meant.
-    if (!menuChoices.empty() || answerer.Pending()) {
-        std::fprintf(stderr, "refhost: the script left answers that nothing asked for\n");
-        exitCode = 1;
-    }
-    const QStringList& asked = answerer.Asked();
-    for (qsizetype i = 0; i < asked.size(); ++i) {
-        const QString message = answerer.Shown().value(i).value(QStringLiteral("message"));
-        if (asked[i].endsWith(QLatin1String("(cancelled)"))) {
-            // A message nobody expected is a failure the script did not plan for.
-            std::fprintf(stderr, "refhost: unanswered dialog %s%s%s\n", qPrintable(asked[i]),
-                         message.isEmpty() ? "" : ": ", qPrintable(message));
-            exitCode = 1;
-        } else if (asked[i] == QLatin1String("notice")) {
-            std::fprintf(stderr, "refhost: notice: %s\n", qPrintable(message));
-        }
-    }
-    if (!panel)
-        exitCode = 1;
-    if (options.quitAfterScript || !options.screenshot.isEmpty())
-        window->close();
-}
-
-void HostApplication::ReportGeometry() const {
-    // One line per rectangle, in device-independent screen coordinates:
-    //   refhost: geometry NAME x y width height [title]
-    const auto line = [](const char* name, const QRect& r, const QString& title = QString()) {
-        std::fprintf(stderr, "refhost: geometry %s %d %d %d %d%s%s\n", name, r.x(), r.y(),
-                     r.width(), r.height(), title.isEmpty() ? "" : " ", qPrintable(title));
-    };
-    const auto global = [](const QWidget* w) {
-        return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
-    };
-    line("work", AreaFor(window->frameGeometry()));
-    line("window", window->frameGeometry(), window->windowTitle());
-    const std::pair<const char*, const QWidget*> controls[] = {
-        {"menuBar", window->menuBar()},       {"display", window->findChild<QWidget*>(QStringLiteral("display"))},
-        {"playButton", window->playButton},   {"pauseButton", window->pauseButton},
-        {"stopButton", window->stopButton},   {"titleStrip", window->titleStrip},
-        {"panelArea", window->panelArea},     {"statusBar", window->statusBar()}};
-    for (const auto& [name, widget] : controls)
-        if (widget && widget->isVisible())
-            line(name, global(widget));
-    if (QWidget* frame = FloatingFrame()) {
-        // The frame's outer rectangle, with a title bar of a line's height above it where
-        // no window manager drew one.
-        QRect outer = frame->frameGeometry();
-        if (outer == frame->geometry())
-            outer.setTop(outer.top() - (window->fontMetrics().height() + 6));
-        line("frame", outer, frame->windowTitle());
-        // What the title needs: its width in the bold face of titles, and a line's height.
-        QFont bold = QApplication::font();
-        bold.setBold(true);
-        const QFontMetrics metrics(bold);
-        line("caption", QRect(0, 0, metrics.horizontalAdvance(frame->windowTitle()), metrics.height()));
-        for (const char* kind : {"QComboBox", "QListWidget", "QPushButton"})
-            for (const QWidget* child : frame->findChildren<QWidget*>())
-                if (child->inherits(kind) && child->isVisible())
-                    line(kind, global(child));
-    }
-}
-
-bool HostApplication::SaveScreenshot(const QString& path) {
-    // The main window and every other window the host shows now (the floating bar), placed
-    // as they are on the screen. Without a window manager no window has a title bar, so the
-    // picture gives each one a plain band with its title.
-    std::vector<QWidget*> shots{window.get()};
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top != window.get() && top->isVisible() && top->windowType() != Qt::Popup &&
-            top->windowType() != Qt::ToolTip)
-            shots.push_back(top);
-    const int band = window->fontMetrics().height() + 6;
-    QRect bounds;
-    for (QWidget* shot : shots)
-        bounds |= shot->geometry().adjusted(0, -band, 0, 0);
-    // In the screen's own pixels, so a picture of a screen shown at twice the size is sharp.
-    const qreal ratio = window->devicePixelRatioF();
-    QPixmap canvas(bounds.size() * ratio);
-    canvas.setDevicePixelRatio(ratio);
-    canvas.fill(QColor(0x3c, 0x3f, 0x41));
-    QPainter painter(&canvas);
-    for (QWidget* shot : shots) {
-        const QPoint at = shot->geometry().topLeft() - bounds.topLeft();
-        const QRect title(at.x(), at.y() - band, shot->width(), band);
-        painter.fillRect(title, QColor(0x2b, 0x57, 0x97));
-        painter.setPen(Qt::white);
-        painter.drawText(title.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         shot->windowTitle());
-        painter.drawPixmap(at, shot->grab());
-    }
-    painter.end();
-    return canvas.save(path, "PNG");
 }
 
 } // namespace refhost
