@@ -26,6 +26,7 @@
 //   open TITLE|SOURCE  play a clip of the host's own
 //   float, dock, hide, show, closeframe, moveframe X Y (screen), moveframe area
 //   play, pause, stop, wait MS
+//   geometry           print where the window, its controls and the floating frame are
 //   expect folders A|B|..., expect presets A|B|...
 //                      fail the script unless the bar lists these folders, or these
 //                      presets in the folder it shows, in this order
