@@ -17,5 +17,8 @@ function(pb_add_test name)
     set(env "QT_QPA_PLATFORM=offscreen")
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+                       PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300
+                       # Whatever plays in a test plays into the engine's null output: no
+                       # sound, and no sound device needed.
+                       ENVIRONMENT_MODIFICATION "REFHOST_AUDIO_OUTPUT=set:null")
 endfunction()

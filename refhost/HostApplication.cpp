@@ -15,7 +15,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 #include <QStatusBar>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +33,7 @@
 #include "refhost/HostText.h"
 #include "refhost/MainWindow.h"
 #include "refhost/PanelArea.h"
+#include "refhost/player/TransportBar.h"
 
 namespace refhost {
 
@@ -173,8 +176,8 @@ private:
 } // namespace
 
 HostApplication::HostApplication(HostOptions hostOptions)
-    : options(std::move(hostOptions)), player(250) {
-    clock.setInterval(500);
+    : options(std::move(hostOptions)), player(engine) {
+    clock.setInterval(250);
     QObject::connect(&clock, &QTimer::timeout, [this] { UpdateDisplay(); });
 }
 
@@ -231,8 +234,9 @@ bool HostApplication::Start() {
         player.Open(title, location, true);
     });
     store->SetPresetActiveQuery([this] { return player.PlayingPreset(); });
-    store->SetPositionQuery([this] { return player.PositionMilliseconds(); });
-    folderEditing->SetPositionQuery([this] { return player.PositionMilliseconds(); });
+    // A live stream has no place to come back to.
+    store->SetPositionQuery([this] { return player.PlaceMilliseconds(); });
+    folderEditing->SetPositionQuery([this] { return player.PlaceMilliseconds(); });
     player.SetListener([this] { UpdateDisplay(); });
 
     window = std::make_unique<MainWindow>();
@@ -244,6 +248,10 @@ bool HostApplication::Start() {
     font = KqCreateFontHandle(QApplication::font());
 
     MainWindow* w = window.get();
+    w->transportBar->Attach(&player);
+    w->onKey = [this](int key) { return window->transportBar->HandleKey(key); };
+    if (!engine.Ready())
+        Status(engine.StartProblem());
     QObject::connect(w->quitAction, &QAction::triggered, w, &QWidget::close);
     QObject::connect(w->openLocationAction, &QAction::triggered, w, [this] {
         QString title, location;
@@ -541,10 +549,19 @@ void HostApplication::UpdateDisplay() {
     else if (state != kPlaying && clock.isActive())
         clock.stop();
     QString stateText = MainWindow::StateName(state);
-    if (player.HasClip())
+    if (player.HasClip() && state != kStopped)
         stateText += QStringLiteral("   ") + Clock(player.PositionMilliseconds());
     if (player.PlayingPreset())
         stateText += QStringLiteral("   ") + tr("(preset)");
+    if (state == kStopped && !player.Problem().isEmpty())
+        stateText += QStringLiteral(" — ") + player.Problem();
+    // Why a clip stopped is told once in the status line, when it happens.
+    if (player.Problem() != shownProblem) {
+        shownProblem = player.Problem();
+        if (!shownProblem.isEmpty())
+            Status(shownProblem);
+    }
+    window->transportBar->Refresh();
     window->ShowClip(player.HasClip() ? player.Title() : QString(),
                      player.HasClip() ? player.Source() : QString(), stateText);
     window->playButton->setEnabled(player.HasClip() && (state == kStopped || state == kPaused));
@@ -737,6 +754,15 @@ bool HostApplication::RunAction(const QString& action) {
         Dock();
     } else if (verb == QLatin1String("hide") || verb == QLatin1String("show")) {
         SetBarShown(verb == QLatin1String("show"));
+    } else if (verb == QLatin1String("seek")) {
+        // To a position in seconds.
+        if (!player.Seekable())
+            return false;
+        player.Seek(static_cast<int64_t>(rest.toDouble() * 1000));
+    } else if (verb == QLatin1String("volume")) {
+        window->transportBar->volumeSlider->setValue(rest.toInt());
+    } else if (verb == QLatin1String("mute")) {
+        window->transportBar->muteButton->setChecked(rest != QLatin1String("off"));
     } else if (verb == QLatin1String("play")) {
         player.Play();
     } else if (verb == QLatin1String("pause")) {

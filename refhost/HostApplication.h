@@ -26,6 +26,7 @@
 #include "refhost/Preferences.h"
 #include "refhost/PresetDatabase.h"
 #include "refhost/PresetStore.h"
+#include "refhost/player/PlaybackEngine.h"
 
 class CKQMenu;
 
@@ -102,7 +103,10 @@ private:
     std::unique_ptr<PresetStore> store;
     // Works through the store, so it is made after it and goes before it.
     std::unique_ptr<FolderEditing> folderEditing;
+    // The engine goes after the player that drives it.
+    PlaybackEngine engine;
     Player player;
+    QString shownProblem;  // the player's last problem the status line told
     std::unique_ptr<Preferences> preferences;
     HostCommands commands;
     std::unique_ptr<PanelSite> site;
