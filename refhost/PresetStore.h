@@ -217,7 +217,9 @@ public:
 private:
     // Asks the new preset's fields until the library takes it; `cancelled` is the answer when
     // the user gives up at the first question.
-    HRESULT32 AskAndAdd(QWidget* parent, PresetFields& fields, HRESULT32 cancelled);
+    // A saved place (`place`) is checked against the places the folder keeps of the same
+    // clip, which the user may replace, instead of against its exact location.
+    HRESULT32 AskAndAdd(QWidget* parent, PresetFields& fields, HRESULT32 cancelled, bool place = false);
     struct Folder;
     // One preset, held once: the record the bar reads, in the code page, and only what the
     // code page cannot hold. The library's own UTF-8 texts are kept (`exact`) only when the
@@ -248,6 +250,11 @@ private:
     void Refold();
     static std::vector<QByteArray> ShownNames(const std::vector<const QString*>& names);
     void ShortenLongFolderNames();
+    // The preset of the folder that keeps a place of the clip at `location` (whatever its
+    // position, or none), or null.
+    Preset* PlaceOfClip(const QString& folder, const QString& location) const;
+    // Moves the preset to the new place; the user is told when the library refuses it.
+    bool ReplacePlace(QWidget* parent, Preset& preset, const QString& location);
     Preset* EntryOf(const PresetRecord* record) const;
     Folder* FolderById(int64_t id) const;
     Folder* FolderNamed(const QString& name) const;

@@ -212,6 +212,24 @@
         <source>&amp;Add Anyway</source>
         <translation>Trotzdem &amp;hinzufügen</translation>
     </message>
+    <message>
+        <source>The folder &quot;%1&quot; already holds a place of this clip:
+%2</source>
+        <translation>Der Ordner „%1“ enthält schon eine Stelle dieses Clips:
+%2</translation>
+    </message>
+    <message>
+        <source>Saved Place</source>
+        <translation>Gespeicherte Stelle</translation>
+    </message>
+    <message>
+        <source>&amp;Replace Its Place</source>
+        <translation>Seine Stelle &amp;ersetzen</translation>
+    </message>
+    <message>
+        <source>&amp;Skip</source>
+        <translation>Ü&amp;berspringen</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
