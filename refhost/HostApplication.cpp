@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,6 +34,7 @@
 #include "refhost/HostText.h"
 #include "refhost/MainWindow.h"
 #include "refhost/PanelArea.h"
+#include "refhost/player/SampleClips.h"
 #include "refhost/player/TransportBar.h"
 
 namespace refhost {
@@ -204,6 +206,7 @@ bool HostApplication::Start() {
     }
     const QDir data(options.dataDirectory);
     const QString libraryFile = data.filePath("presets.sqlite");
+    const bool newLibrary = !QFileInfo::exists(libraryFile);
     if (!database.Open(QFile::encodeName(libraryFile).toStdString(), true)) {
         // The host stops rather than run on a library it cannot keep; the file is untouched.
         const QString message = tr("The preset library %1 cannot be opened.\n\n%2")
@@ -215,12 +218,16 @@ bool HostApplication::Start() {
             QMessageBox::critical(nullptr, tr("Reference Host"), message);
         return false;
     }
+    // A new library is the sample library: its local clips come along.
+    if (newLibrary)
+        InstallSampleClips(SampleClipsDirectory(), data.absolutePath());
     const bool libraryReadOnly = database.IsReadOnly();
     if (libraryReadOnly)
         std::fprintf(stderr, "refhost: the preset library %s is read-only; changes will not be saved\n",
                      qPrintable(QDir::toNativeSeparators(libraryFile)));
     store = std::make_unique<PresetStore>(database, *dialogs);
     store->SetLibraryDirectory(data.absolutePath());
+    player.SetBaseDirectory(data.absolutePath());
     folderEditing = std::make_unique<FolderEditing>(*store, *dialogs);
     preferences = std::make_unique<Preferences>(data.filePath("preferences.ini"));
     preferences->SetProblemHandler([this](const QString& message) {

@@ -1,11 +1,26 @@
 #include "refhost/Player.h"
 
+#include <QDir>
+
 #include <algorithm>
 
 #include "refhost/HostText.h"
 #include "refhost/PlaylistPlace.h"
 
 namespace refhost {
+
+namespace {
+
+// What the engine opens for a location: a relative path is taken from the base directory,
+// addresses and absolute paths as they are.
+QString OpenedLocation(const QString& location, const QString& base) {
+    if (base.isEmpty() || location.isEmpty() || location.contains(QLatin1String("://")) ||
+        !QDir::isRelativePath(location))
+        return location;
+    return QDir(base).absoluteFilePath(location);
+}
+
+} // namespace
 
 HRESULT32 ClipText::QueryInterface(const KQIID& id, void** out) {
     return AnswerQuery(id, out, {{&IUnknown::iid, this}, {&IClipText::iid, this}});
@@ -222,7 +237,7 @@ void Player::Play() {
         if (state == kPaused)
             engine->SetPaused(false);
         else
-            engine->Load(mediaLocation, startMs);
+            engine->Load(OpenedLocation(mediaLocation, baseDirectory), startMs);
         return;
     }
     if (state == kPaused) {

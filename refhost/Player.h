@@ -99,6 +99,8 @@ public:
     void SetMuted(bool muted);
     int Volume() const;
     bool Muted() const;
+    // Where relative locations (the library's own media) are opened from.
+    void SetBaseDirectory(const QString& directory) { baseDirectory = directory; }
     // For the host's own display; called after the sinks at every change.
     void SetListener(std::function<void()> listener) { onChange = std::move(listener); }
 
@@ -111,6 +113,7 @@ private:
 
     PlaybackEngine* engine = nullptr;
     QString givenTitle;  // the preset's or the opener's name, when the clip names nothing
+    QString baseDirectory;
     QString problem;
 
     int stepMs;
