@@ -64,6 +64,8 @@ public:
     // The bar's own window while it floats, or null.
     QWidget* FloatingFrame() const;
     int ExitCode() const { return exitCode; }
+    // The player, for tests that drive it as the window's transport does.
+    Player& MediaPlayer() { return player; }
 
     // PanelHost
     _KQxWindow PanelWindow() override;

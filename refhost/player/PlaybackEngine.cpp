@@ -10,6 +10,7 @@
 #include <mpv/client.h>
 
 #include <algorithm>
+#include <clocale>
 #include <utility>
 
 namespace refhost {
@@ -48,6 +49,10 @@ PlaybackEngine::PlaybackEngine(Options engineOptions)
     : options(std::move(engineOptions)), receiver(std::make_unique<QObject>()) {
     if (options.audioOutput.isEmpty())
         options.audioOutput = QString::fromLocal8Bit(qgetenv("REFHOST_AUDIO_OUTPUT"));
+    // libmpv reads and writes numbers the C way and refuses to start under any other numeric
+    // locale, which the toolkit takes from the user's environment (a German desktop writes
+    // "0,5"). The host's own texts format numbers through QLocale, which this leaves alone.
+    std::setlocale(LC_NUMERIC, "C");
     handle = mpv_create();
     if (!handle) {
         startProblem = tr("The playback engine could not be started.");
@@ -373,6 +378,20 @@ void PlaybackEngine::SetMuted(bool mute) {
         int flag = mute ? 1 : 0;
         mpv_set_property(handle, "mute", MPV_FORMAT_FLAG, &flag);
     }
+}
+
+int PlaybackEngine::Volume() const {
+    double value = volume;
+    if (handle)
+        mpv_get_property(handle, "volume", MPV_FORMAT_DOUBLE, &value);
+    return static_cast<int>(value + 0.5);
+}
+
+bool PlaybackEngine::Muted() const {
+    int flag = muted ? 1 : 0;
+    if (handle)
+        mpv_get_property(handle, "mute", MPV_FORMAT_FLAG, &flag);
+    return flag != 0;
 }
 
 EngineActivity PlaybackEngine::Activity() const {

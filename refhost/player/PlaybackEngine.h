@@ -93,8 +93,9 @@ public:
     void Seek(int64_t positionMs);
     void SetVolume(int percent);  // 0 to 100
     void SetMuted(bool muted);
-    int Volume() const { return volume; }
-    bool Muted() const { return muted; }
+    // As the engine has them now.
+    int Volume() const;
+    bool Muted() const;
 
     EngineActivity Activity() const;
     int64_t Position() const;

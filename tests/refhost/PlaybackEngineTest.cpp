@@ -6,11 +6,16 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <clocale>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include "platform/kernel/kqkernel.h"
+#include "refhost/HostDialogs.h"
 #include "refhost/Player.h"
+#include "refhost/PresetDatabase.h"
+#include "refhost/PresetStore.h"
 #include "refhost/player/PlaybackEngine.h"
 #include "tests/refhost/MediaTools.h"
 #include "tests/refhost/StoreFixture.h"
@@ -84,6 +89,23 @@ protected:
     std::unique_ptr<refhost::Player> player;
     Sink sink;
 };
+
+// The toolkit takes the numeric locale from the environment; the engine starts under any.
+TEST(PlaybackEngineLocaleTest, TheEngineStartsWhateverNumericLocaleTheEnvironmentGave) {
+    refhosttest::EnsureApplication();
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    bool tried = false;
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "C.UTF-8", "C.utf8"}) {
+        if (!std::setlocale(LC_NUMERIC, name))
+            continue;
+        tried = true;
+        refhost::PlaybackEngine engine(refhost::PlaybackEngine::Options{QStringLiteral("null")});
+        EXPECT_TRUE(engine.Ready()) << name << ": " << engine.StartProblem().toStdString();
+    }
+    std::setlocale(LC_NUMERIC, before.c_str());
+    if (!tried)
+        GTEST_SKIP() << "no locale but C on this machine";
+}
 
 TEST_F(PlaybackEngineTest, ATaggedFileConnectsBuffersAndPlaysUnderItsTagsWithARunningPosition) {
     KqSetCodePage(65001);
@@ -273,6 +295,82 @@ TEST_F(StreamTest, AStreamPlaysUnderItsOwnTitleFollowsItsUpdatesHasNoPlaceAndEnd
     ASSERT_TRUE(WaitForState(refhost::kStopped, 30000));
     ASSERT_TRUE(WaitUntil([&] { return !sink.events.empty(); }, 2000));
     EXPECT_EQ(sink.events.back(), refhost::kStreamEnded);
+    KqSetCodePage(0);
+}
+
+// Saving a place of a real clip keeps where it really stands, even with a '#' in the file's
+// name; saving again replaces the place when asked to, and playing the place resumes there.
+class SavedPlaceTest : public PlaybackEngineTest {
+protected:
+    void SetUp() override {
+        PlaybackEngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(database.Open(dir.filePath(QStringLiteral("library.sqlite")).toStdString(), false))
+            << database.LastError();
+        store = std::make_unique<refhost::PresetStore>(database, dialogs);
+        store->SetLibraryDirectory(dir.path());
+        store->SetPlayHandler([this](const QString& title, const QString& location) {
+            player->Open(title, location, true);
+        });
+        store->SetPositionQuery([this] { return player->PlaceMilliseconds(); });
+    }
+    void TearDown() override {
+        store.reset();
+        PlaybackEngineTest::TearDown();
+    }
+    PresetRecord* Only(const QString& folder, size_t index = 0) {
+        const std::vector<PresetRecord*> records = store->RecordsOf(folder);
+        return index < records.size() ? records[index] : nullptr;
+    }
+
+    refhost::PresetDatabase database;
+    refhost::DialogAnswerer answerer;
+    refhost::HostDialogs dialogs{&answerer};
+    std::unique_ptr<refhost::PresetStore> store;
+};
+
+TEST_F(SavedPlaceTest, ARealPositionIsSavedReplacedAndResumed) {
+    KqSetCodePage(65001);
+    const QString path = Tone(QStringLiteral("Track #1.mp3"), 40, QStringLiteral("Chapter One"),
+                              QStringLiteral("Reader"));
+    const QString folder = QStringLiteral("Listening");
+    ASSERT_TRUE(store->AddPreset(folder, QStringLiteral("Audiobook"), path));
+    store->Play(Only(folder));
+    ASSERT_TRUE(WaitForState(refhost::kPlaying));
+    player->Seek(17000);
+    ASSERT_TRUE(WaitUntil([&] { return player->PositionMilliseconds() >= 17000; }, 5000));
+    player->Pause();
+    ASSERT_TRUE(WaitForState(refhost::kPaused));
+
+    answerer.Queue({QStringLiteral("savedPlace"), true, {{QStringLiteral("choice"), QStringLiteral("replace")}}});
+    ASSERT_EQ(store->SavePlace(nullptr, player.get(), folder, false, [this] { return player->PlaceMilliseconds(); }),
+              KQ_OK);
+    ASSERT_EQ(store->RecordsOf(folder).size(), 1u) << "replaced, not added";
+    EXPECT_EQ(QString::fromUtf8(Only(folder)->location.c_str()), path + QStringLiteral("#t=17"));
+    EXPECT_STREQ(Only(folder)->name.c_str(), "Audiobook");
+
+    // Played again, the place starts where it was saved.
+    player->Stop();
+    store->Play(Only(folder));
+    ASSERT_TRUE(WaitForState(refhost::kPlaying));
+    EXPECT_GE(player->PositionMilliseconds(), 17000);
+    EXPECT_LT(player->PositionMilliseconds(), 20000);
+    EXPECT_EQ(Title(), "Reader \u2013 Chapter One");
+
+    // Further on, a second place beside the first when the user adds it anyway.
+    player->Seek(30000);
+    ASSERT_TRUE(WaitUntil([&] { return player->PositionMilliseconds() >= 30000; }, 5000));
+    player->Pause();
+    ASSERT_TRUE(WaitForState(refhost::kPaused));
+    answerer.Queue({QStringLiteral("savedPlace"), true, {{QStringLiteral("choice"), QStringLiteral("add")}}});
+    ASSERT_EQ(store->SavePlace(nullptr, player.get(), folder, false, [this] { return player->PlaceMilliseconds(); }),
+              KQ_OK);
+    ASSERT_EQ(store->RecordsOf(folder).size(), 2u);
+    EXPECT_EQ(QString::fromUtf8(Only(folder, 0)->location.c_str()), path + QStringLiteral("#t=17"));
+    EXPECT_EQ(QString::fromUtf8(Only(folder, 1)->location.c_str()), path + QStringLiteral("#t=30"));
+    EXPECT_STREQ(Only(folder, 1)->name.c_str(), "Reader \u2013 Chapter One") << "named by its tags";
+    EXPECT_FALSE(answerer.Pending());
     KqSetCodePage(0);
 }
 
