@@ -30,11 +30,11 @@
 #include "host/toolkit/CKQWindow.h"
 #include "platform/kernel/kqkernel.h"
 #include "bench/BenchHost.h"
-#include "refhost/DialogAnswerer.h"
-#include "refhost/HostDialogs.h"
-#include "refhost/ModuleLoader.h"
-#include "refhost/PresetDatabase.h"
-#include "refhost/PresetStore.h"
+#include "refhost/ui/DialogAnswerer.h"
+#include "refhost/ui/HostDialogs.h"
+#include "refhost/app/ModuleLoader.h"
+#include "refhost/library/PresetDatabase.h"
+#include "refhost/store/PresetStore.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,11 +4,11 @@
 // Run: build/release/bin/store_benchmark (offscreen; --benchmark_filter to pick cases).
 #include "foundation/ByteString.h"
 #include "platform/kernel/kqkernel.h"
-#include "refhost/DialogAnswerer.h"
-#include "refhost/HostDialogs.h"
-#include "refhost/PresetDatabase.h"
-#include "refhost/Preferences.h"
-#include "refhost/PresetStore.h"
+#include "refhost/ui/DialogAnswerer.h"
+#include "refhost/ui/HostDialogs.h"
+#include "refhost/library/PresetDatabase.h"
+#include "refhost/app/Preferences.h"
+#include "refhost/store/PresetStore.h"
 
 #include <QApplication>
 #include <QList>

@@ -1,15 +1,21 @@
-# The playlist readers' fuzz targets, one per reader, each with a seed corpus in
-# corpus/<target>. Included from this folder's CMakeLists.txt after fuzz_flags is set.
+# The playlist fuzz targets: one per reader, each with a seed corpus in corpus/<target>, and
+# one for the writers of every format. They compile the host's own playlist sources, the
+# ones the import and the export run. Included from this folder's CMakeLists.txt after
+# fuzz_flags is set.
 if(TARGET Qt6::Core)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(PLAYLIST_FUZZ_PLPARSER REQUIRED IMPORTED_TARGET totem-plparser)
+  set(playlist_sources)
+  foreach(source Location PlaylistCodec PlaylistFormats M3uFormat PlsFormat XspfFormat)
+    list(APPEND playlist_sources ${PROJECT_SOURCE_DIR}/refhost/playlist/${source}.cpp)
+  endforeach()
+  list(APPEND playlist_sources ${PROJECT_SOURCE_DIR}/refhost/PlaylistPlace.cpp)
   foreach(reader M3u Pls Xspf)
     string(TOLOWER ${reader} name)
-    set(target playlist_${name}_fuzz)
-    pb_fuzz_target(${target}
-                   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Playlist${reader}Fuzz.cpp
-                           ${PROJECT_SOURCE_DIR}/refhost/PlaylistImport.cpp
-                           ${PROJECT_SOURCE_DIR}/refhost/PlaylistPlace.cpp
+    pb_fuzz_target(playlist_${name}_fuzz
+                   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Playlist${reader}Fuzz.cpp ${playlist_sources}
                    LIBS Qt6::Core PkgConfig::PLAYLIST_FUZZ_PLPARSER)
   endforeach()
+  pb_fuzz_target(playlist_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/PlaylistFuzz.cpp ${playlist_sources}
+                 LIBS Qt6::Core PkgConfig::PLAYLIST_FUZZ_PLPARSER)
 endif()

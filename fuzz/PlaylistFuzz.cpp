@@ -1,39 +1,34 @@
-// The playlist writer and the export's file name. The input holds titles and locations
-// separated by zero bytes, as UTF-8 (first byte even) or UTF-16 (odd). The text written is
-// read back with a plain extended-M3U reader: it must hold one title line and one location
-// line per entry with a location, no line a title or location could have broken or turned
-// into a comment, and the file on disk must be that text. The proposed file name must be one
-// a directory can hold.
+// The playlist writers the export runs, for every format, and the export's file name. The
+// input holds titles and locations separated by zero bytes, as UTF-8 (first byte even) or
+// UTF-16 (odd). Whatever they hold, no title or location may break a line of M3U8 or PLS or
+// the XML of XSPF; the file on disk must be the bytes the writer made; reading the file back
+// through the host's own reader must come back with no more entries than were written, each
+// within the reader's limits; and the proposed file name must be one a directory can hold.
 #include "fuzz/FuzzCheck.h"
-#include "refhost/PlaylistFile.h"
+#include "refhost/playlist/PlaylistFile.h"
+#include "refhost/playlist/PlaylistImport.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
 
+using refhost::PlaylistFormat;
+
 // Where a reader may see a line end, or a character no line should carry.
 bool BreaksLine(QChar c) {
     return c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
            c == QChar::ParagraphSeparator || c.isNonCharacter();
-}
-
-// The text of a field as it stands in its line.
-QString Flattened(const QString& field) {
-    QString line;
-    for (QChar c : field)
-        line += BreaksLine(c) ? QChar(u' ') : c;
-    return line.trimmed();
 }
 
 std::vector<QString> Fields(const uint8_t* data, size_t size) {
@@ -49,7 +44,7 @@ std::vector<QString> Fields(const uint8_t* data, size_t size) {
         for (std::size_t i = 0; i <= units.size(); ++i)
             if (i == units.size() || units[i] == 0) {
                 fields.push_back(QString(reinterpret_cast<const QChar*>(units.data()) + start,
-                                                    static_cast<qsizetype>(i - start)));
+                                         static_cast<qsizetype>(i - start)));
                 start = i + 1;
             }
     } else {
@@ -64,10 +59,56 @@ std::vector<QString> Fields(const uint8_t* data, size_t size) {
     return fields;
 }
 
-void CheckFileName(const QString& base, const QDir& dir) {
-    const QString name = refhost::PlaylistFileName(base);
-    CHECK(name.endsWith(QStringLiteral(".m3u")));
-    const QString stem = name.chopped(4);
+// The lines of a written M3U8 or PLS text, checked to be whole lines; how many entries they
+// hold comes back.
+qsizetype CheckLines(PlaylistFormat format, const QByteArray& bytes) {
+    QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    CHECK(lines.size() >= 2 && lines.takeLast().isEmpty());
+    for (const QString& line : lines)
+        for (QChar c : line)
+            CHECK(!BreaksLine(c));
+    if (format == PlaylistFormat::M3u8) {
+        CHECK(lines.takeFirst() == QStringLiteral("#EXTM3U"));
+        qsizetype locations = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i].startsWith(QLatin1Char('#'))) {
+                // A title line, always followed by its location.
+                CHECK(lines[i].startsWith(QStringLiteral("#EXTINF:-1,")));
+                CHECK(i + 1 < lines.size() && !lines[i + 1].startsWith(QLatin1Char('#')));
+                continue;
+            }
+            CHECK(!lines[i].trimmed().isEmpty());
+            ++locations;
+        }
+        return locations;
+    }
+    static const QRegularExpression entry(QStringLiteral("^(File|Title|Length)([0-9]+)=.*$"));
+    CHECK(lines.takeFirst() == QStringLiteral("[playlist]"));
+    CHECK(lines.size() >= 2 && lines.takeLast() == QStringLiteral("Version=2"));
+    const QString count = lines.takeLast();
+    CHECK(count.startsWith(QStringLiteral("NumberOfEntries=")));
+    CHECK(lines.size() % 3 == 0);
+    for (const QString& line : lines)
+        CHECK(entry.match(line).hasMatch());
+    CHECK(count.mid(16).toLongLong() == lines.size() / 3);
+    return lines.size() / 3;
+}
+
+qsizetype CheckXml(const QByteArray& bytes) {
+    QXmlStreamReader xml(bytes);
+    qsizetype tracks = 0;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("track"))
+            ++tracks;
+    CHECK(!xml.hasError());
+    return tracks;
+}
+
+void CheckFileName(const QString& base, PlaylistFormat format, const QDir& dir) {
+    const QString name = refhost::PlaylistFileName(base, format);
+    const QString extension = QLatin1Char('.') + refhost::PlaylistExtension(format);
+    CHECK(name.endsWith(extension));
+    const QString stem = name.chopped(extension.size());
     CHECK(!stem.isEmpty() && !stem.startsWith(QLatin1Char('.')) && stem.size() <= 120);
     for (QChar c : stem)
         CHECK(!QStringLiteral("/\\:*?\"<>|").contains(c) && c.category() != QChar::Other_Control);
@@ -80,7 +121,7 @@ void CheckFileName(const QString& base, const QDir& dir) {
     if (encoded.size() <= 255 && stem.isValidUtf16()) {
         const QString path = dir.filePath(name);
         QString error;
-        CHECK(refhost::WritePlaylist(path, {}, &error));
+        CHECK(refhost::WritePlaylist(path, format, {}, QString(), &error));
         CHECK(QFile::remove(path));
     }
 }
@@ -97,41 +138,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::size_t i = 0; i + 1 < fields.size(); i += 2)
         entries.push_back({fields[i], fields[i + 1]});
 
-    const QString text = refhost::PlaylistText(entries);
-    QStringList lines = text.split(QLatin1Char('\n'));
-    CHECK(lines.size() >= 2 && lines.takeFirst() == QStringLiteral("#EXTM3U"));
-    CHECK(lines.takeLast().isEmpty());
-    for (const QString& line : lines)
-        for (QChar c : line)
-            CHECK(!BreaksLine(c));
-
-    std::size_t read = 0;
-    for (const refhost::PlaylistEntry& entry : entries) {
-        const QString location = Flattened(entry.location);
-        if (location.isEmpty())
-            continue;
-        CHECK(static_cast<qsizetype>(read + 2) <= lines.size());
-        const QString& titleLine = lines[static_cast<qsizetype>(read)];
-        const QString& locationLine = lines[static_cast<qsizetype>(read + 1)];
-        read += 2;
-        CHECK(titleLine == QStringLiteral("#EXTINF:-1,") + Flattened(entry.title));
-        CHECK(!locationLine.isEmpty() && !locationLine.startsWith(QLatin1Char('#')));
-        if (location.startsWith(QLatin1Char('#')))
-            CHECK(locationLine == QStringLiteral("./") + location);
-        else
-            CHECK(locationLine == location);
-    }
-    CHECK(static_cast<qsizetype>(read) == lines.size());
-
     const QDir dir(scratch.path());
-    const QString path = dir.filePath(QStringLiteral("out.m3u"));
-    QString error;
-    CHECK(refhost::WritePlaylist(path, entries, &error));
-    QFile file(path);
-    CHECK(file.open(QIODevice::ReadOnly));
-    CHECK(file.readAll() == text.toUtf8());
+    const QString library = dir.filePath(QStringLiteral("library"));
+    for (PlaylistFormat format : refhost::PlaylistFormats()) {
+        const QString path =
+            dir.filePath(QStringLiteral("out.") + refhost::PlaylistExtension(format));
+        const QByteArray bytes =
+            refhost::PlaylistBytes(format, entries, {library, dir.absolutePath()});
+        const qsizetype written =
+            format == PlaylistFormat::Xspf ? CheckXml(bytes) : CheckLines(format, bytes);
+        CHECK(written <= static_cast<qsizetype>(entries.size()));
 
-    if (!fields.empty())
-        CheckFileName(fields[0], dir);
+        QString error;
+        CHECK(refhost::WritePlaylist(path, format, entries, library, &error));
+        QFile file(path);
+        CHECK(file.open(QIODevice::ReadOnly));
+        CHECK(file.readAll() == bytes);
+        file.close();
+
+        const refhost::PlaylistImport read = refhost::ReadPlaylist(path);
+        CHECK(read.Ok() != read.entries.empty());
+        CHECK(static_cast<qsizetype>(read.entries.size()) <= written);
+        for (const refhost::ImportedEntry& entry : read.entries)
+            CHECK(!entry.location.isEmpty() &&
+                  entry.title.size() <= refhost::kPlaylistTitleLimit);
+
+        if (!fields.empty())
+            CheckFileName(fields[0], format, dir);
+    }
     return 0;
 }

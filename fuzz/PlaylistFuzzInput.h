@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "refhost/PlaylistImport.h"
+#include "refhost/playlist/PlaylistImport.h"
 
 namespace playlistfuzz {
 

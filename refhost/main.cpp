@@ -38,8 +38,8 @@
 
 #include <cstdio>
 
-#include "refhost/HostApplication.h"
-#include "refhost/HostLanguage.h"
+#include "refhost/app/HostApplication.h"
+#include "refhost/app/HostLanguage.h"
 
 namespace {
 

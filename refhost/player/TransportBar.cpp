@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "refhost/Player.h"
+#include "refhost/player/Player.h"
 
 namespace refhost {
 

@@ -522,52 +522,12 @@
         <translation>M3U-Wiedergabeliste (*.m3u)</translation>
     </message>
     <message>
-        <source>1 entry</source>
-        <translation>1 Eintrag</translation>
-    </message>
-    <message>
-        <source>%1 entries</source>
-        <translation>%1 Einträge</translation>
-    </message>
-    <message>
-        <source>%1 line longer than %2 characters was left out.</source>
-        <translation>%1 Zeile mit mehr als %2 Zeichen wurde ausgelassen.</translation>
-    </message>
-    <message>
-        <source>%1 lines longer than %2 characters were left out.</source>
-        <translation>%1 Zeilen mit mehr als %2 Zeichen wurden ausgelassen.</translation>
-    </message>
-    <message>
-        <source>The playlist holds more than %1 entries; only the first %1 were read.</source>
-        <translation>Die Wiedergabeliste enthält mehr als %1 Einträge; nur die ersten %1 wurden gelesen.</translation>
-    </message>
-    <message>
-        <source>%1 with a location longer than %2 characters left out.</source>
-        <translation>%1 mit einer Adresse von mehr als %2 Zeichen ausgelassen.</translation>
-    </message>
-    <message>
-        <source>%1 naming a playlist file left out: playlists in a playlist are not followed.</source>
-        <translation>%1 mit einer Wiedergabelisten-Datei ausgelassen: Wiedergabelisten in einer Wiedergabeliste werden nicht verfolgt.</translation>
-    </message>
-    <message>
-        <source>%1 without a location left out.</source>
-        <translation>%1 ohne Adresse ausgelassen.</translation>
-    </message>
-    <message>
         <source>The playlist holds no entries.</source>
         <translation>Die Wiedergabeliste enthält keine Einträge.</translation>
     </message>
     <message>
         <source>The playlist holds no entries that can be read.</source>
         <translation>Die Wiedergabeliste enthält keine lesbaren Einträge.</translation>
-    </message>
-    <message>
-        <source>The 1 entry before it was read.</source>
-        <translation>Der 1 Eintrag davor wurde gelesen.</translation>
-    </message>
-    <message>
-        <source>The %1 entries before it were read.</source>
-        <translation>Die %1 Einträge davor wurden gelesen.</translation>
     </message>
     <message>
         <source>The playlist could not be copied for reading.</source>
@@ -616,6 +576,48 @@
     <message>
         <source>The file is not a playlist: it holds binary data.</source>
         <translation>Die Datei ist keine Wiedergabeliste: Sie enthält Binärdaten.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n line(s) longer than %1 characters left out.</source>
+        <translation>
+            <numerusform>%n Zeile mit mehr als %1 Zeichen wurde ausgelassen.</numerusform>
+            <numerusform>%n Zeilen mit mehr als %1 Zeichen wurden ausgelassen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The playlist holds more than %n entry(s); only the first %n were read.</source>
+        <translation>
+            <numerusform>Die Wiedergabeliste enthält mehr als %n Eintrag; nur %n wurde gelesen.</numerusform>
+            <numerusform>Die Wiedergabeliste enthält mehr als %n Einträge; nur die ersten %n wurden gelesen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(s) with a location longer than %1 characters left out.</source>
+        <translation>
+            <numerusform>%n Eintrag mit einer Adresse von mehr als %1 Zeichen ausgelassen.</numerusform>
+            <numerusform>%n Einträge mit einer Adresse von mehr als %1 Zeichen ausgelassen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(s) naming a playlist file left out: playlists in a playlist are not followed.</source>
+        <translation>
+            <numerusform>%n Eintrag mit einer Wiedergabelisten-Datei ausgelassen: Wiedergabelisten in einer Wiedergabeliste werden nicht verfolgt.</numerusform>
+            <numerusform>%n Einträge mit einer Wiedergabelisten-Datei ausgelassen: Wiedergabelisten in einer Wiedergabeliste werden nicht verfolgt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(s) without a location left out.</source>
+        <translation>
+            <numerusform>%n Eintrag ohne Adresse ausgelassen.</numerusform>
+            <numerusform>%n Einträge ohne Adresse ausgelassen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The %n entry(s) before it were read.</source>
+        <translation>
+            <numerusform>Der %n Eintrag davor wurde gelesen.</numerusform>
+            <numerusform>Die %n Einträge davor wurden gelesen.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "refhost/PresetDatabase.h"
+#include "refhost/library/PresetDatabase.h"
 
 namespace {
 

@@ -1,0 +1,137 @@
+// The reference host as a whole: its services, its main window, and the presets bar that it
+// loads from the module beside its executable and embeds, floats and docks. A script of
+// actions can drive it the way a person would, with every dialog and menu answered from
+// the script, and it can leave a picture of itself behind.
+#pragma once
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "host/PanelInterfaces.h"
+#include "host/toolkit/CKQWindow.h"
+#include "refhost/ui/DialogAnswerer.h"
+#include "refhost/app/FolderEditing.h"
+#include "refhost/app/HostCommands.h"
+#include "refhost/ui/HostDialogs.h"
+#include "refhost/app/ModuleLoader.h"
+#include "refhost/app/PanelSite.h"
+#include "refhost/player/Player.h"
+#include "refhost/app/Preferences.h"
+#include "refhost/library/PresetDatabase.h"
+#include "refhost/store/PresetStore.h"
+#include "refhost/player/PlaybackEngine.h"
+
+class CKQMenu;
+
+namespace refhost {
+
+class MainWindow;
+
+struct HostOptions {
+    QString dataDirectory;
+    QString moduleDirectory;
+    QString language;  // empty: the environment's or the modules' own texts
+    QString screenshot;  // empty: none
+    QStringList script;  // actions, in order
+    bool quitAfterScript = false;
+};
+
+class HostApplication final : public PanelHost {
+    Q_DECLARE_TR_FUNCTIONS(HostApplication)
+
+public:
+    explicit HostApplication(HostOptions options);
+    ~HostApplication() override;
+
+    // Opens the library, shows the window and loads and shows the bar. False when the host
+    // cannot run at all; a module that does not load leaves the host running without it.
+    bool Start();
+    // Runs the script, then the screenshot; the application then quits when asked to.
+    void RunScript();
+    // Closes and releases the bar and unloads the module. Returns the number of references
+    // to host objects that the module did not give back.
+    int Shutdown();
+
+    bool PanelLoaded() const { return panel != nullptr; }
+    bool BarFloats() const { return floating; }
+    // The bar's own window while it floats, or null.
+    QWidget* FloatingFrame() const;
+    int ExitCode() const { return exitCode; }
+    // The player, for tests that drive it as the window's transport does.
+    Player& MediaPlayer() { return player; }
+
+    // PanelHost
+    _KQxWindow PanelWindow() override;
+    KQxFontHandle PanelFont() override { return font; }
+    // The bar keeps this to know its site, never shows it: it is the same in every language.
+    QString SiteText() override { return QStringLiteral("Reference Host"); }
+    void ShowPanel(uint32_t panelKey, bool show) override;
+    void DockPanel(uint32_t panelKey) override;
+    void PanelSizeChanged(uint32_t panelKey, const CKQxSize& size) override;
+    bool ShouldDock(uint32_t panelKey) override;
+    void ScanFolder(const QString& folder) override;
+
+private:
+    void LoadPanel();
+    void ShowTitle();
+    void PlaceDocked();
+    // Floats the bar near the panel area, or, again, where it floated when the host last ended.
+    void Float(bool whereItWas = false);
+    void Dock();
+    // Keeps whether the bar floats, the frame's place and size, and the docked height.
+    void SaveBarPlace();
+    void SetBarShown(bool show);
+    void UpdateDisplay();
+    void Status(const QString& text);
+
+    bool RunAction(const QString& action);
+    void NextAction();
+    bool SaveScreenshot(const QString& path);
+    QWidget* FindInBar(const char* className) const;
+
+    static uint32_t AnswerMenu(CKQMenu* menu, const CKQxPoint& point, void* context);
+
+    HostOptions options;
+    PresetDatabase database;
+    DialogAnswerer answerer;
+    std::unique_ptr<HostDialogs> dialogs;
+    std::unique_ptr<PresetStore> store;
+    // Works through the store, so it is made after it and goes before it.
+    std::unique_ptr<FolderEditing> folderEditing;
+    // The engine goes after the player that drives it.
+    PlaybackEngine engine;
+    Player player;
+    QString shownProblem;  // the player's last problem the status line told
+    std::unique_ptr<Preferences> preferences;
+    HostCommands commands;
+    std::unique_ptr<PanelSite> site;
+    std::unique_ptr<HostEntry> entry;
+    std::unique_ptr<MainWindow> window;
+    CKQWindow siteWindow;
+    ModuleLoader loader;
+    IPanelElement* panel = nullptr;
+    ICommandHandler* panelCommands = nullptr;  // the panel's, for forgetting its menu items
+    KQxFontHandle font = nullptr;
+    KQxBitmapHandle bitmap = nullptr;
+
+    bool floating = false;
+    bool barShown = false;
+    QPointer<QWidget> floatingFrame;
+    std::unique_ptr<QObject> frameWatcher;
+    bool placeSavePending = false;
+    bool ending = false;  // the main window has closed: the host is on its way out
+    QTimer clock;
+    std::deque<QString> pendingActions;
+    std::deque<uint32_t> menuChoices;
+    int exitCode = 0;
+    bool answersMenus = false;
+};
+
+} // namespace refhost

@@ -1,0 +1,750 @@
+#include "refhost/library/PresetDatabase.h"
+
+#include <sqlite3.h>
+
+#include <strings.h>
+
+#include <functional>
+
+#include <utility>
+
+namespace refhost {
+
+namespace {
+
+// A prepared statement that finalizes itself; values are bound by position from 1. A
+// statement that did not prepare steps to the preparation's error, whose text the
+// connection keeps until its next call.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) {
+        prepared = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& Bind(int index, const std::string& text) {
+        sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()),
+                          SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& Bind(int index, int64_t value) {
+        sqlite3_bind_int64(stmt, index, value);
+        return *this;
+    }
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int Step() {
+        if (!stmt)
+            return prepared != SQLITE_OK ? prepared : SQLITE_ERROR;
+        return sqlite3_step(stmt);
+    }
+    int64_t Int(int column) { return sqlite3_column_int64(stmt, column); }
+    // Ready to step again, with the values bound so far.
+    void Reset() { sqlite3_reset(stmt); }
+    std::string Text(int column) {
+        const unsigned char* text = sqlite3_column_text(stmt, column);
+        return text ? std::string(reinterpret_cast<const char*>(text),
+                                  static_cast<size_t>(sqlite3_column_bytes(stmt, column)))
+                    : std::string();
+    }
+
+private:
+    sqlite3_stmt* stmt = nullptr;
+    int prepared = SQLITE_OK;
+};
+
+// The tables of a library of version 0 and 1 alike. Made only in a file without tables, so
+// nothing here needs IF NOT EXISTS: a table of the same name is a library of another shape.
+const char* const kSchema =
+    "CREATE TABLE folders ("
+    "  id INTEGER PRIMARY KEY,"
+    "  name TEXT NOT NULL UNIQUE COLLATE NOCASE,"
+    "  position INTEGER NOT NULL);"
+    "CREATE TABLE presets ("
+    "  id INTEGER PRIMARY KEY,"
+    "  folder_id INTEGER NOT NULL REFERENCES folders(id) ON DELETE CASCADE,"
+    "  name TEXT NOT NULL,"
+    "  location TEXT NOT NULL,"
+    "  position INTEGER NOT NULL);"
+    "CREATE TABLE library (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
+
+// What every version since 0 adds, in order; entry N takes a library from version N to N+1.
+// A new library is made with the tables of version 0 and then taken through every entry.
+// Version 1 only stamps the version: the tables are those of version 0. Version 2 indexes
+// the presets by folder and position, which a folder's listing, its last position (for an
+// added preset) and a folder's deletion look up; the row id in the index keeps the order of
+// presets of equal position.
+const char* const kUpgrades[kLibraryVersion] = {
+    "",
+    "CREATE INDEX IF NOT EXISTS presets_by_folder ON presets (folder_id, position);",
+};
+
+// What the host relies on in each table. Columns are compared by name, declared type, NOT
+// NULL and primary key; a table with a column more or less is not one the host can use.
+struct ExpectedColumn {
+    const char* name;
+    const char* type;
+    bool notNull;
+    bool key;
+};
+struct ExpectedTable {
+    const char* name;
+    std::vector<ExpectedColumn> columns;
+};
+const std::vector<ExpectedTable>& ExpectedTables() {
+    static const std::vector<ExpectedTable> tables = {
+        {"folders",
+         {{"id", "INTEGER", false, true},
+          {"name", "TEXT", true, false},
+          {"position", "INTEGER", true, false}}},
+        {"presets",
+         {{"id", "INTEGER", false, true},
+          {"folder_id", "INTEGER", true, false},
+          {"name", "TEXT", true, false},
+          {"location", "TEXT", true, false},
+          {"position", "INTEGER", true, false}}},
+        {"library", {{"key", "TEXT", false, true}, {"value", "TEXT", true, false}}},
+    };
+    return tables;
+}
+
+bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+} // namespace
+
+const std::vector<SampleFolder>& SampleLibrary() {
+    // Reserved example domains and relative media paths: nothing here points anywhere real.
+    static const std::vector<SampleFolder> library = {
+        {"Jazz",
+         {{"Late Night Standards", "http://radio.example.org/jazz/standards"},
+          {"Blue Hour Trio - Live", "media/jazz/blue-hour-trio-live.ogg"},
+          {"Cool Jazz Classics", "http://radio.example.org/jazz/cool"},
+          {"Saxophone Sessions, Volume Two (Remastered Anniversary Edition)",
+           "media/jazz/sax-sessions-2.flac"}}},
+        {"Radio",
+         {{"City Talk FM", "http://stream.example.net/citytalk"},
+          {"Classical Morning", "http://stream.example.net/classical"},
+          {"World Service Relay", "http://stream.example.net/world"}}},
+        {"Podcasts",
+         {{"The Science Hour #112", "http://podcasts.example.com/science/112.mp3"},
+          {"Kitchen Stories", "http://podcasts.example.com/kitchen/latest.mp3"}}},
+        {"Workout", {}},
+    };
+    return library;
+}
+
+PresetDatabase::~PresetDatabase() { sqlite3_close(db); }
+
+void PresetDatabase::Fail(int code, const char* taken) {
+    QString cause;
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        cause = tr("The library is locked by another program. Try again when it is done with it.");
+        break;
+    case SQLITE_READONLY:
+        cause = tr("The library is read-only.");
+        break;
+    case SQLITE_FULL:
+        cause = tr("The disk is full: the library cannot grow.");
+        break;
+    case SQLITE_CANTOPEN:
+        cause = tr("The library file, or the journal beside it, cannot be opened.");
+        break;
+    case SQLITE_IOERR:
+        cause = tr("The library file cannot be read or written.");
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        cause = tr("The library file is damaged.");
+        break;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        cause = tr("The library may not be changed.");
+        break;
+    case SQLITE_NOMEM:
+        cause = tr("There is not enough memory.");
+        break;
+    case SQLITE_TOOBIG:
+        cause = tr("The text is too long for the library.");
+        break;
+    case SQLITE_CONSTRAINT:
+        if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+            cause = taken ? tr(taken) : tr("That name is already taken.");
+        else if (code == SQLITE_CONSTRAINT_FOREIGNKEY)
+            cause = tr("The folder is no longer in the library.");
+        else
+            cause = tr("The change does not fit the library.");
+        break;
+    default:
+        cause = tr("The library cannot be changed.");
+        break;
+    }
+    // The connection's text belongs to this failure only when the failure was SQLite's.
+    if (db && code != SQLITE_OK && code != SQLITE_ROW && code != SQLITE_DONE)
+        //: %1 is the sentence above it; %2 is the database engine's own English words.
+        cause = tr("%1 (SQLite: %2)").arg(cause, QString::fromUtf8(sqlite3_errmsg(db)));
+    error = cause.toStdString();
+}
+
+bool PresetDatabase::Refuse(const std::string& why) {
+    //: %1 is one of the reasons below, a clause that starts in lower case.
+    error = tr("This file cannot be used as the preset library: %1 It was left as it is.")
+                .arg(QString::fromStdString(why))
+                .toStdString();
+    return false;
+}
+
+bool PresetDatabase::Ready() {
+    error.clear();
+    if (db)
+        return true;
+    error = tr("The library is not open.").toStdString();
+    return false;
+}
+
+bool PresetDatabase::Exec(const char* sql) {
+    const int code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK)
+        return true;
+    Fail(code);
+    return false;
+}
+
+bool PresetDatabase::IsReadOnly() const { return db && sqlite3_db_readonly(db, "main") == 1; }
+
+bool PresetDatabase::Begin() { return Ready() && Exec("BEGIN IMMEDIATE"); }
+
+bool PresetDatabase::Commit() { return Ready() && Exec("COMMIT"); }
+
+void PresetDatabase::Rollback() {
+    // SQLite undoes some failed transactions by itself (a full disk, for one).
+    if (!db || sqlite3_get_autocommit(db))
+        return;
+    const std::string kept = error;
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    error = kept;
+}
+
+bool PresetDatabase::Open(const std::string& path, bool seed) {
+    return Open(path, seed, LibraryOpenSettings{});
+}
+
+bool PresetDatabase::Open(const std::string& path, bool seed,
+                          const LibraryOpenSettings& settings) {
+    error.clear();
+    if (db) {
+        error = tr("The library is already open.").toStdString();
+        return false;
+    }
+    const int flags = settings.readOnly ? SQLITE_OPEN_READONLY
+                                        : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (code == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, settings.busyTimeoutMilliseconds);
+    }
+    bool ready = code == SQLITE_OK;
+    if (!ready) {
+        if (db)
+            Fail(sqlite3_extended_errcode(db));
+        else
+            error = tr("There is not enough memory to open the library.").toStdString();
+    }
+    if (ready && settings.maxPageCount > 0)
+        ready = Exec(("PRAGMA max_page_count = " + std::to_string(settings.maxPageCount)).c_str());
+    ready = ready && Exec("PRAGMA foreign_keys = ON") &&
+            Prepare(seed, settings.samples ? *settings.samples : SampleLibrary(),
+                    settings.readOnly);
+    if (!ready) {
+        sqlite3_close(db);
+        db = nullptr;
+        return false;
+    }
+    UseWriteAheadLog();
+    return true;
+}
+
+void PresetDatabase::UseWriteAheadLog() {
+    if (IsReadOnly())
+        return;
+    // With a write-ahead log a change is one append and no wait for the disk; NORMAL syncs it
+    // at checkpoints, so a crash of the machine (not of the program) can lose the last
+    // changes but never damages the file. A library another program holds locked keeps its
+    // journal: the host then works as before, only slower.
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    error.clear();
+}
+
+bool PresetDatabase::Prepare(bool seed, const std::vector<SampleFolder>& samples, bool readOnly) {
+    // A look that writes nothing comes first, so a file the host cannot use stays as it was.
+    if (!Exec("BEGIN"))
+        return false;
+    int seen = 0;
+    Shape shape = Inspect(&seen);
+    Rollback();
+    if (shape == Shape::Refused)
+        return false;
+    if (shape == Shape::Current)
+        return true;
+    if (readOnly || IsReadOnly()) {
+        error = (shape == Shape::New
+                     ? tr("The library is read-only, so it cannot be set up.")
+                     : tr("The library is read-only, so it cannot be brought up to this version."))
+                    .toStdString();
+        return false;
+    }
+    // Another program may have changed the file since: look again under the write lock and
+    // make or bring up the library in the same transaction, so that it is all or nothing.
+    if (!Begin())
+        return false;
+    int version = 0;
+    shape = Inspect(&version);
+    bool done = shape != Shape::Refused;
+    if (shape == Shape::New) {
+        done = Exec(kSchema);
+        version = 0;
+    }
+    for (int step = version; done && step < kLibraryVersion; ++step)
+        done = Exec(kUpgrades[step]);
+    if (done && shape == Shape::New && seed)
+        done = Seed(samples);
+    done = done && Exec(("PRAGMA user_version = " + std::to_string(kLibraryVersion)).c_str()) &&
+           Commit();
+    if (!done)
+        Rollback();
+    return done;
+}
+
+PresetDatabase::Shape PresetDatabase::Inspect(int* stamped) {
+    // A failure to read says more about the file than SQLite's general causes.
+    auto unreadable = [this](int code) {
+        if ((code & 0xff) == SQLITE_NOTADB)
+            Refuse(tr("it is not a SQLite database.").toStdString());
+        else if ((code & 0xff) == SQLITE_CORRUPT)
+            Refuse(tr("it is damaged (%1).").arg(QString::fromUtf8(sqlite3_errmsg(db))).toStdString());
+        else
+            Fail(code);
+        return Shape::Refused;
+    };
+    int64_t version = 0;
+    {
+        Statement s(db, "PRAGMA user_version");
+        const int code = s.Step();
+        if (code != SQLITE_ROW)
+            return unreadable(code);
+        version = s.Int(0);
+    }
+    {
+        Statement s(db, "PRAGMA integrity_check(1)");
+        const int code = s.Step();
+        if (code != SQLITE_ROW)
+            return unreadable(code);
+        const std::string verdict = s.Text(0);
+        if (verdict != "ok") {
+            Refuse(tr("it is damaged (%1).").arg(QString::fromStdString(verdict)).toStdString());
+            return Shape::Refused;
+        }
+    }
+    if (version < 0 || version > kLibraryVersion) {
+        Refuse(tr("it was made by a newer version of this program (library version %1; this "
+                  "version knows up to %2).")
+                   .arg(version)
+                   .arg(kLibraryVersion)
+                   .toStdString());
+        return Shape::Refused;
+    }
+    *stamped = static_cast<int>(version);
+    {
+        Statement s(db, "SELECT count(*) FROM sqlite_master");
+        const int code = s.Step();
+        if (code != SQLITE_ROW)
+            return unreadable(code);
+        if (s.Int(0) == 0)
+            return Shape::New;
+    }
+    if (!CheckTables())
+        return Shape::Refused;
+    return version == kLibraryVersion ? Shape::Current : Shape::Earlier;
+}
+
+bool PresetDatabase::CheckTables() {
+    for (const ExpectedTable& table : ExpectedTables()) {
+        const std::string name = table.name;
+        {
+            Statement s(db, "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE");
+            s.Bind(1, name);
+            const int code = s.Step();
+            if (code == SQLITE_DONE)
+                return Refuse(tr("it has no table %1.").arg(Q(Quoted(name))).toStdString());
+            if (code != SQLITE_ROW) {
+                Fail(code);
+                return false;
+            }
+            const std::string type = s.Text(0);
+            if (type != "table")
+                return Refuse(
+                    //: %1 is a name in the file, %2 what the file has by that name (an index, a view).
+                    tr("%1 is a %2, not a table.").arg(Q(Quoted(name)), Q(type)).toStdString());
+        }
+        struct Column {
+            std::string name, type;
+            bool notNull, key, expected;
+        };
+        std::vector<Column> columns;
+        {
+            Statement s(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)");
+            s.Bind(1, name);
+            int code;
+            while ((code = s.Step()) == SQLITE_ROW)
+                columns.push_back({s.Text(0), s.Text(1), s.Int(2) != 0, s.Int(3) != 0, false});
+            if (code != SQLITE_DONE) {
+                Fail(code);
+                return false;
+            }
+        }
+        for (const ExpectedColumn& want : table.columns) {
+            Column* found = nullptr;
+            for (Column& column : columns)
+                if (SameName(column.name, want.name))
+                    found = &column;
+            const std::string where = Quoted(name + "." + want.name);
+            if (!found)
+                return Refuse(tr("table %1 has no column %2.")
+                                  .arg(Q(Quoted(name)), Q(Quoted(want.name)))
+                                  .toStdString());
+            found->expected = true;
+            if (!SameName(found->type, want.type))
+                return Refuse((found->type.empty()
+                                   ? tr("column %1 is of type none, not %2.").arg(Q(where), Q(want.type))
+                                   : tr("column %1 is of type %2, not %3.")
+                                         .arg(Q(where), Q(found->type), Q(want.type)))
+                                  .toStdString());
+            if (found->key != want.key)
+                return Refuse((want.key ? tr("column %1 is not the table's primary key.")
+                                        : tr("column %1 is the table's primary key."))
+                                  .arg(Q(where))
+                                  .toStdString());
+            if (found->notNull != want.notNull)
+                return Refuse((want.notNull ? tr("column %1 may be empty (NOT NULL).")
+                                            : tr("column %1 may not be empty (NOT NULL)."))
+                                  .arg(Q(where))
+                                  .toStdString());
+        }
+        for (const Column& column : columns)
+            if (!column.expected)
+                return Refuse(tr("table %1 has a column %2 that this program does not know.")
+                                  .arg(Q(Quoted(name)), Q(Quoted(column.name)))
+                                  .toStdString());
+    }
+    // What the tables' columns do not show: folder names unique regardless of case, and
+    // a folder's presets going with it.
+    {
+        Statement s(db,
+                    "SELECT 1 FROM pragma_index_list('folders') l "
+                    "WHERE l.\"unique\" = 1 AND l.partial = 0 "
+                    "AND (SELECT count(*) FROM pragma_index_xinfo(l.name) x WHERE x.key = 1) = 1 "
+                    "AND EXISTS (SELECT 1 FROM pragma_index_xinfo(l.name) x WHERE x.key = 1 "
+                    "AND x.name = 'name' COLLATE NOCASE AND x.coll = 'NOCASE' COLLATE NOCASE)");
+        const int code = s.Step();
+        if (code == SQLITE_DONE)
+            return Refuse(
+                tr("the names in table \"folders\" are not kept unique regardless of case.")
+                    .toStdString());
+        if (code != SQLITE_ROW) {
+            Fail(code);
+            return false;
+        }
+    }
+    {
+        Statement s(db,
+                    "SELECT 1 FROM pragma_foreign_key_list('presets') "
+                    "WHERE \"table\" = 'folders' COLLATE NOCASE "
+                    "AND \"from\" = 'folder_id' COLLATE NOCASE "
+                    "AND (\"to\" IS NULL OR \"to\" = 'id' COLLATE NOCASE) "
+                    "AND on_delete = 'CASCADE'");
+        const int code = s.Step();
+        if (code == SQLITE_DONE)
+            return Refuse(tr("column \"presets.folder_id\" does not refer to table \"folders\" "
+                             "with ON DELETE CASCADE.")
+                              .toStdString());
+        if (code != SQLITE_ROW) {
+            Fail(code);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PresetDatabase::Seed(const std::vector<SampleFolder>& samples) {
+    for (const SampleFolder& folder : samples) {
+        std::optional<int64_t> id = EnsureFolder(folder.name);
+        if (!id)
+            return false;
+        for (const SampleFolder::Entry& entry : folder.presets)
+            if (!AddPreset(*id, entry.name, entry.location))
+                return false;
+    }
+    // Hosts from before the version stamp seed any library without this mark.
+    if (!SetValue("seeded", "1"))
+        return false;
+    return samples.empty() || SetValue("current_folder", samples.front().name);
+}
+
+std::vector<FolderRow> PresetDatabase::Folders() {
+    std::vector<FolderRow> rows;
+    if (!Ready())
+        return rows;
+    Statement s(db, "SELECT id, name FROM folders ORDER BY position, id");
+    int code;
+    while ((code = s.Step()) == SQLITE_ROW)
+        rows.push_back({s.Int(0), s.Text(1)});
+    if (code != SQLITE_DONE) {
+        Fail(code);
+        rows.clear();
+    }
+    return rows;
+}
+
+std::vector<PresetRow> PresetDatabase::Presets() {
+    std::vector<PresetRow> rows;
+    if (!Ready())
+        return rows;
+    Statement s(db,
+                "SELECT p.id, p.folder_id, f.name, p.name, p.location FROM presets p "
+                "JOIN folders f ON f.id = p.folder_id "
+                "ORDER BY f.position, f.id, p.position, p.id");
+    int code;
+    while ((code = s.Step()) == SQLITE_ROW)
+        rows.push_back({s.Int(0), s.Int(1), s.Text(2), s.Text(3), s.Text(4)});
+    if (code != SQLITE_DONE) {
+        Fail(code);
+        rows.clear();
+    }
+    return rows;
+}
+
+std::optional<int64_t> PresetDatabase::FindFolder(const std::string& name) {
+    if (!Ready())
+        return std::nullopt;
+    Statement s(db, "SELECT id FROM folders WHERE name = ?1");
+    s.Bind(1, name);
+    const int code = s.Step();
+    if (code == SQLITE_ROW)
+        return s.Int(0);
+    if (code != SQLITE_DONE)
+        Fail(code);
+    return std::nullopt;
+}
+
+std::optional<int64_t> PresetDatabase::EnsureFolder(const std::string& name, bool* created) {
+    if (created)
+        *created = false;
+    if (std::optional<int64_t> existing = FindFolder(name))
+        return existing;
+    if (!error.empty())
+        return std::nullopt;
+    // The position is found in the statement that uses it, so no failure in between can
+    // hand it a made-up one.
+    Statement s(db,
+                "INSERT INTO folders (name, position) "
+                "SELECT ?1, COALESCE(MAX(position), 0) + 1 FROM folders");
+    s.Bind(1, name);
+    const int code = s.Step();
+    if (code != SQLITE_DONE) {
+        Fail(code, QT_TR_NOOP("A folder of that name is already in the library."));
+        return std::nullopt;
+    }
+    if (created)
+        *created = true;
+    return sqlite3_last_insert_rowid(db);
+}
+
+bool PresetDatabase::ChangedOne(int code, const char* gone, const char* taken) {
+    if (code != SQLITE_DONE) {
+        Fail(code, taken);
+        return false;
+    }
+    if (sqlite3_changes(db) != 1) {
+        error = tr(gone).toStdString();
+        return false;
+    }
+    return true;
+}
+
+bool PresetDatabase::RenameFolder(int64_t id, const std::string& name) {
+    if (!Ready())
+        return false;
+    Statement s(db, "UPDATE folders SET name = ?1 WHERE id = ?2");
+    s.Bind(1, name).Bind(2, id);
+    return ChangedOne(s.Step(), QT_TR_NOOP("The folder is no longer in the library."),
+                      QT_TR_NOOP("Another folder already has that name."));
+}
+
+bool PresetDatabase::DeleteFolder(int64_t id) {
+    if (!Ready())
+        return false;
+    Statement s(db, "DELETE FROM folders WHERE id = ?1");
+    s.Bind(1, id);
+    return ChangedOne(s.Step(), QT_TR_NOOP("The folder is no longer in the library."));
+}
+
+std::optional<int64_t> PresetDatabase::AddPreset(int64_t folderId, const std::string& name,
+                                                 const std::string& location) {
+    if (!Ready())
+        return std::nullopt;
+    Statement s(db,
+                "INSERT INTO presets (folder_id, name, location, position) "
+                "SELECT ?1, ?2, ?3, COALESCE(MAX(position), 0) + 1 FROM presets "
+                "WHERE folder_id = ?1");
+    s.Bind(1, folderId).Bind(2, name).Bind(3, location);
+    const int code = s.Step();
+    if (code != SQLITE_DONE) {
+        Fail(code);
+        return std::nullopt;
+    }
+    return sqlite3_last_insert_rowid(db);
+}
+
+bool PresetDatabase::UpdatePreset(int64_t id, int64_t folderId, const std::string& name,
+                                  const std::string& location) {
+    if (!Ready())
+        return false;
+    // A preset that changes folder goes to the end of its new one.
+    Statement s(db,
+                "UPDATE presets SET name = ?1, location = ?2, "
+                "position = CASE WHEN folder_id = ?3 THEN position ELSE "
+                "(SELECT COALESCE(MAX(p.position), 0) + 1 FROM presets p "
+                "WHERE p.folder_id = ?3) END, "
+                "folder_id = ?3 WHERE id = ?4");
+    s.Bind(1, name).Bind(2, location).Bind(3, folderId).Bind(4, id);
+    return ChangedOne(s.Step(), QT_TR_NOOP("The preset is no longer in the library."));
+}
+
+bool PresetDatabase::DeletePreset(int64_t id) {
+    if (!Ready())
+        return false;
+    Statement s(db, "DELETE FROM presets WHERE id = ?1");
+    s.Bind(1, id);
+    return ChangedOne(s.Step(), QT_TR_NOOP("The preset is no longer in the library."));
+}
+
+bool PresetDatabase::SetFolderOrder(const std::vector<int64_t>& ids) {
+    if (!Ready())
+        return false;
+    Statement s(db, "UPDATE folders SET position = ?1 WHERE id = ?2");
+    for (size_t i = 0; i < ids.size(); ++i) {
+        s.Reset();
+        s.Bind(1, static_cast<int64_t>(i) + 1).Bind(2, ids[i]);
+        if (!ChangedOne(s.Step(), QT_TR_NOOP("The folder is no longer in the library.")))
+            return false;
+    }
+    return true;
+}
+
+bool PresetDatabase::SetPresetOrder(int64_t folderId, const std::vector<int64_t>& ids) {
+    if (!Ready())
+        return false;
+    Statement s(db, "UPDATE presets SET folder_id = ?1, position = ?2 WHERE id = ?3");
+    for (size_t i = 0; i < ids.size(); ++i) {
+        s.Reset();
+        s.Bind(1, folderId).Bind(2, static_cast<int64_t>(i) + 1).Bind(3, ids[i]);
+        if (!ChangedOne(s.Step(), QT_TR_NOOP("The preset is no longer in the library.")))
+            return false;
+    }
+    return true;
+}
+
+std::optional<std::string> PresetDatabase::GetValue(const std::string& key) {
+    if (!Ready())
+        return std::nullopt;
+    Statement s(db, "SELECT value FROM library WHERE key = ?1");
+    s.Bind(1, key);
+    const int code = s.Step();
+    if (code == SQLITE_ROW)
+        return s.Text(0);
+    if (code != SQLITE_DONE)
+        Fail(code);
+    return std::nullopt;
+}
+
+bool PresetDatabase::SetValue(const std::string& key, const std::string& value) {
+    if (!Ready())
+        return false;
+    Statement s(db,
+                "INSERT INTO library (key, value) VALUES (?1, ?2) "
+                "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    s.Bind(1, key).Bind(2, value);
+    const int code = s.Step();
+    if (code != SQLITE_DONE) {
+        Fail(code);
+        return false;
+    }
+    return true;
+}
+
+bool PresetDatabase::ReadFolders(std::vector<FolderRow>& rows) {
+    std::vector<FolderRow> read;
+    Statement s(db, "SELECT id, name FROM folders ORDER BY position, id");
+    int step = s.Step();
+    for (; step == SQLITE_ROW; step = s.Step())
+        read.push_back({s.Int(0), s.Text(1)});
+    if (step != SQLITE_DONE) {
+        error = sqlite3_errmsg(db);
+        return false;
+    }
+    rows = std::move(read);
+    return true;
+}
+
+bool PresetDatabase::ReadPresets(std::vector<PresetRow>& rows) {
+    std::vector<PresetRow> read;
+    if (!ReadPresets([&read](const PresetRow& row) { read.push_back(row); }))
+        return false;
+    rows = std::move(read);
+    return true;
+}
+
+bool PresetDatabase::ReadPresets(const std::function<void(const PresetRow&)>& each) {
+    // Folder by folder, each through the index of its presets, which keeps them in order:
+    // one statement over all presets would sort the whole library first. The savepoint
+    // makes it one read, so a write of another program between two folders is not half seen.
+    if (sqlite3_exec(db, "SAVEPOINT read_presets", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+        return false;
+    }
+    std::vector<FolderRow> folders;
+    bool read = ReadFolders(folders);
+    Statement s(db, "SELECT id, name, location FROM presets WHERE folder_id = ?1 "
+                    "ORDER BY position, id");
+    PresetRow row;
+    for (size_t i = 0; read && i < folders.size(); ++i) {
+        row.folderId = folders[i].id;
+        row.folderName = folders[i].name;
+        s.Bind(1, row.folderId);
+        int step = s.Step();
+        for (; step == SQLITE_ROW; step = s.Step()) {
+            row.id = s.Int(0);
+            row.name = s.Text(1);
+            row.location = s.Text(2);
+            each(row);
+        }
+        if (step != SQLITE_DONE) {
+            error = sqlite3_errmsg(db);
+            read = false;
+        }
+        s.Reset();
+    }
+    const std::string kept = error;
+    sqlite3_exec(db, "RELEASE read_presets", nullptr, nullptr, nullptr);
+    error = kept;
+    return read;
+}
+
+} // namespace refhost

@@ -1,0 +1,222 @@
+#include "refhost/playlist/PlaylistCodec.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTextBoundaryFinder>
+#include <QUrl>
+
+#include "refhost/PlaylistPlace.h"
+#include "refhost/playlist/Location.h"
+
+namespace refhost::playlistcodec {
+
+// ---- Reading ------------------------------------------------------------------------------
+
+void Collector::Add(const QString& title, const QString& text, bool uri,
+                    std::optional<int64_t> positionMs) {
+    if (result.entries.size() >= size_t(kPlaylistEntryLimit)) {
+        ++overLimit;
+        return;
+    }
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        ++withoutLocation;
+        return;
+    }
+    if (trimmed.size() > kPlaylistLineLimit) {
+        ++tooLong;
+        return;
+    }
+    ImportedEntry entry;
+    entry.title = CutTitle(title.trimmed());
+    entry.location = Resolve(trimmed, uri);
+    if (entry.location.isEmpty()) {
+        ++withoutLocation;
+        return;
+    }
+    // A place fragment on an address is the address's own way of keeping one; in a path a
+    // '#' is a character of the name.
+    if (IsAddress(entry.location)) {
+        PlaceParts place = SplitPlace(entry.location);
+        if (place.positionMs) {
+            entry.location = place.location;
+            if (!positionMs)
+                positionMs = place.positionMs;
+        }
+    }
+    // A playlist file among the entries is not followed: a player would open it in turn,
+    // and it may name this one. An address of a playlist is a station's stream, as a
+    // preset has it.
+    if (!IsAddress(entry.location) && IsPlaylist(entry.location)) {
+        ++nested;
+        return;
+    }
+    entry.positionMs = positionMs;
+    result.entries.push_back(std::move(entry));
+}
+
+PlaylistImport Collector::Finish() {
+    if (longLines)
+        result.notes << QCoreApplication::translate(
+                            "Playlist", "%n line(s) longer than %1 characters left out.",
+                            nullptr, longLines)
+                            .arg(kPlaylistLineLimit);
+    if (overLimit)
+        result.notes << QCoreApplication::translate(
+            "Playlist", "The playlist holds more than %n entry(s); only the first %n were read.",
+            nullptr, kPlaylistEntryLimit);
+    if (tooLong)
+        result.notes << QCoreApplication::translate(
+                            "Playlist", "%n entry(s) with a location longer than %1 characters "
+                                        "left out.",
+                            nullptr, tooLong)
+                            .arg(kPlaylistLineLimit);
+    if (nested)
+        result.notes << QCoreApplication::translate(
+            "Playlist",
+            "%n entry(s) naming a playlist file left out: playlists in a playlist are not "
+            "followed.",
+            nullptr, nested);
+    if (withoutLocation)
+        result.notes << QCoreApplication::translate(
+            "Playlist", "%n entry(s) without a location left out.", nullptr, withoutLocation);
+    if (result.entries.empty() && result.error.isEmpty())
+        result.error =
+            result.notes.isEmpty()
+                ? QCoreApplication::translate("Playlist", "The playlist holds no entries.")
+                : QCoreApplication::translate("Playlist",
+                                              "The playlist holds no entries that can be read.") +
+                      QLatin1Char(' ') + result.notes.join(QLatin1Char(' '));
+    if (!result.error.isEmpty())
+        result.notes.clear();
+    return std::move(result);
+}
+
+void Collector::Damaged(const QString& why) {
+    if (result.entries.empty())
+        result.error = why;
+    else
+        result.notes << why + QLatin1Char(' ') +
+                            QCoreApplication::translate("Playlist",
+                                                        "The %n entry(s) before it were read.",
+                                                        nullptr, int(result.entries.size()));
+}
+
+QString Collector::Resolve(const QString& text, bool uri) const {
+    QUrl url;
+    if (uri) {
+        url = QUrl(text, QUrl::TolerantMode);
+        if (!url.isValid())
+            return {};
+        if (url.isRelative())
+            url = QUrl::fromLocalFile(folder + QLatin1Char('/')).resolved(url);
+    } else if (HasScheme(text)) {
+        url = QUrl(text, QUrl::TolerantMode);
+        if (!url.isValid())
+            return {};
+    } else {
+        return QDir::cleanPath(QDir(folder).absoluteFilePath(text));
+    }
+    if (url.isLocalFile())
+        return QDir::cleanPath(url.toLocalFile());
+    return url.toString();
+}
+
+QString Collector::CutTitle(const QString& title) {
+    if (title.size() <= kPlaylistTitleLimit)
+        return title;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, title);
+    characters.setPosition(kPlaylistTitleLimit);
+    if (!characters.isAtBoundary())
+        characters.toPreviousBoundary();
+    return title.left(std::max<qsizetype>(characters.position(), 0));
+}
+
+bool Collector::IsPlaylist(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    static const QStringList kinds = {QStringLiteral("m3u"), QStringLiteral("m3u8"),
+                                      QStringLiteral("pls"), QStringLiteral("xspf"),
+                                      QStringLiteral("asx"), QStringLiteral("wpl")};
+    return kinds.contains(suffix);
+}
+
+PlaylistImport Refused(const QString& why) {
+    PlaylistImport result;
+    result.error = why;
+    return result;
+}
+
+// ---- Writing ------------------------------------------------------------------------------
+
+QString OneLine(const QString& text) {
+    QString line = text;
+    for (QChar& c : line)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator || c.isNonCharacter())
+            c = QLatin1Char(' ');
+    return line.trimmed();
+}
+
+Target TargetOf(const QString& stored, const PlaylistPlaces& places) {
+    const PlaceParts place = SplitPlace(OneLine(stored));
+    Target target;
+    target.positionMs = place.positionMs;
+    if (IsAddress(place.location)) {
+        target.text = place.location;
+        target.address = true;
+        return target;
+    }
+    QString path = LocalPath(place.location);
+    if (path.isEmpty())
+        return target;
+    if (QDir::isRelativePath(path)) {
+        if (places.libraryDirectory.isEmpty()) {
+            // Nothing to anchor it to: it stays relative, now to the playlist.
+            target.text = QDir::cleanPath(path);
+            target.relative = true;
+            return target;
+        }
+        path = QDir(places.libraryDirectory).absoluteFilePath(path);
+    }
+    path = QDir::cleanPath(path);
+    if (!places.playlistDirectory.isEmpty()) {
+        const QString folder = QDir::cleanPath(QDir(places.playlistDirectory).absolutePath());
+        if (path.startsWith(folder + QLatin1Char('/')) && path.size() > folder.size() + 1) {
+            target.text = path.mid(folder.size() + 1);
+            target.relative = true;
+            return target;
+        }
+    }
+    target.text = path;
+    return target;
+}
+
+// A relative path that a reader would take for a comment, a section or an address starts with
+// "./".
+QString GuardedRelative(const QString& path) {
+    const QString first = path.section(QLatin1Char('/'), 0, 0);
+    if (path.startsWith(QLatin1Char('#')) || path.startsWith(QLatin1Char('[')) ||
+        first.contains(QLatin1Char(':')))
+        return QStringLiteral("./") + path;
+    return path;
+}
+
+QString LineLocation(const Target& target) {
+    return target.relative ? GuardedRelative(target.text) : target.text;
+}
+
+QString UriLocation(const Target& target) {
+    if (target.address) {
+        const QUrl url(target.text);
+        return url.isValid() ? QString::fromUtf8(url.toEncoded()) : target.text;
+    }
+    if (!target.relative)
+        return QString::fromUtf8(QUrl::fromLocalFile(target.text).toEncoded());
+    QUrl url;
+    url.setPath(GuardedRelative(target.text), QUrl::DecodedMode);
+    return QString::fromUtf8(url.toEncoded());
+}
+
+} // namespace refhost::playlistcodec

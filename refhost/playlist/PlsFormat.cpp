@@ -1,0 +1,98 @@
+// PLS: read here, by the numbers the file holds, and written as version 2.
+#include "refhost/playlist/PlaylistCodec.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <map>
+
+namespace refhost::playlistcodec {
+
+// The playlist library walks every number up to the count a PLS file claims, however large,
+// and takes an empty "File" line for the playlist's folder; entries are read here by the
+// numbers the file does hold.
+PlaylistImport ReadPls(const QString& text, Collector& collector) {
+    struct Numbered {
+        QString file;
+        QString title;
+        bool hasFile = false;
+    };
+    std::map<int64_t, Numbered> numbered;
+    static const QRegularExpression key(
+        QStringLiteral("^(File|Title|Length)([0-9]{1,18})$"),
+        QRegularExpression::CaseInsensitiveOption);
+    bool inPlaylist = false;
+    bool sawSection = false;
+    int longLines = 0;
+    int overLimit = 0;
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.size() > kPlaylistLineLimit) {
+            ++longLines;
+            continue;
+        }
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            inPlaylist = line.compare(QLatin1String("[playlist]"), Qt::CaseInsensitive) == 0;
+            sawSection = sawSection || inPlaylist;
+            continue;
+        }
+        if (!inPlaylist)
+            continue;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        const QRegularExpressionMatch match = key.match(line.left(equals).trimmed().toString());
+        if (!match.hasMatch())
+            continue;
+        const int64_t number = match.capturedView(2).toLongLong();
+        auto found = numbered.find(number);
+        if (found == numbered.end()) {
+            if (numbered.size() >= size_t(kPlaylistEntryLimit)) {
+                ++overLimit;
+                continue;
+            }
+            found = numbered.emplace(number, Numbered{}).first;
+        }
+        const QString value = line.mid(equals + 1).trimmed().toString();
+        if (match.capturedView(1).compare(QLatin1String("File"), Qt::CaseInsensitive) == 0) {
+            found->second.file = value;
+            found->second.hasFile = true;
+        } else if (match.capturedView(1).compare(QLatin1String("Title"), Qt::CaseInsensitive) ==
+                   0) {
+            found->second.title = value;
+        }
+    }
+    if (!sawSection) {
+        collector.Damaged(QCoreApplication::translate("Playlist",
+                                                      "The file is not a PLS playlist: it has no "
+                                                      "[playlist] section."));
+        return collector.Finish();
+    }
+    for (const auto& [number, entry] : numbered)
+        collector.Add(entry.title, entry.hasFile ? entry.file : QString(), false);
+    collector.LongLines(longLines);
+    collector.OverLimit(overLimit);
+    return collector.Finish();
+}
+
+QByteArray WritePls(const std::vector<PlaylistEntry>& entries, const PlaylistPlaces& places) {
+    QString text = QStringLiteral("[playlist]\n");
+    int number = 0;
+    for (const PlaylistEntry& entry : entries) {
+        const Target target = TargetOf(entry.location, places);
+        if (target.text.isEmpty())
+            continue;
+        ++number;
+        text += QStringLiteral("File%1=%2\n").arg(number).arg(LineLocation(target));
+        text += QStringLiteral("Title%1=%2\n").arg(number).arg(OneLine(entry.title));
+        text += QStringLiteral("Length%1=-1\n").arg(number);
+    }
+    text += QStringLiteral("NumberOfEntries=%1\nVersion=2\n").arg(number);
+    return text.toUtf8();
+}
+
+} // namespace refhost::playlistcodec

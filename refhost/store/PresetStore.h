@@ -1,0 +1,354 @@
+// The host's preset store: the SQLite library seen through IPresetStore. The store keeps one
+// PresetRecord per preset, in the process code page, and keeps each record at its address
+// for as long as the preset exists, so the module may hold on to the records it listed. A
+// record whose preset went away is freed only after the sinks have heard of the change.
+//
+// The bar gives folder names back as code-page texts of at most 127 bytes, so the store
+// hands it, for every folder, one such text that names that folder alone (its "shown name")
+// and takes back nothing else. The library's own names stay whole in UTF-8.
+#pragma once
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "foundation/ByteString.h"
+#include "foundation/PtrList.h"
+#include "host/HostServices.h"
+#include "host/PresetRecord.h"
+#include "refhost/HostObject.h"
+#include "refhost/library/PresetDatabase.h"
+#include "refhost/store/StoreDialogs.h"
+
+class QTimer;
+class QWidget;
+
+namespace refhost {
+
+// Store notification codes.
+constexpr int32_t kStoreFoldersChanged = 8483;
+constexpr int32_t kStoreShowPreset = 13107;
+
+// The longest texts the store takes, in bytes of the process code page. The bar reads a
+// folder name back into 128 bytes with its terminator; a preset's name is a line of its list,
+// whose tooltips hold 513 bytes, so 255 always shows whole; a location is a path or an address,
+// and 4095 bytes is the longest path the system opens.
+constexpr int kFolderNameLimit = 127;
+constexpr int kPresetNameLimit = 255;
+constexpr int kLocationLimit = 4095;
+
+// The longest a picked folder waits before it is written to the library, so that a crash
+// loses at most the picks of the last second.
+constexpr int kSettingsDelayMilliseconds = 500;
+
+// A folder of the library whose name the bar could not have given back, renamed when the
+// library was opened. `written` is false when the library could not take the new name; the
+// bar is then shown a shortened name all the same, and the library keeps the whole one.
+struct FolderRename {
+    QString from;
+    QString to;
+    bool written;
+};
+
+class PresetStore final : public IPresetStore {
+    Q_DECLARE_TR_FUNCTIONS(PresetStore)
+
+public:
+    PresetStore(PresetDatabase& database, StoreDialogs& dialogs);
+    ~PresetStore();
+    PresetStore(const PresetStore&) = delete;
+    PresetStore& operator=(const PresetStore&) = delete;
+
+    REFHOST_COUNTED
+    HRESULT32 QueryInterface(const KQIID& id, void** out) override;
+
+    // ---- For the host --------------------------------------------------------------------
+    // Where dialogs open when the caller names no window.
+    void SetDefaultParent(QWidget* parent) { defaultParent = parent; }
+    // PlayPreset hands the preset's name and location to the player through this.
+    void SetPlayHandler(std::function<void(const QString& title, const QString& location)> h) {
+        playHandler = std::move(h);
+    }
+    // What IsPresetActive answers: whether the player is playing what PlayPreset gave it.
+    void SetPresetActiveQuery(std::function<bool()> query) { presetActiveQuery = std::move(query); }
+    // The player's position in milliseconds, kept with a saved current place.
+    void SetPositionQuery(std::function<int64_t()> query) { positionQuery = std::move(query); }
+    // The directory relative locations are taken from (the library's data directory).
+    void SetLibraryDirectory(const QString& directory) { libraryDirectory = directory; }
+    const QString& LibraryDirectory() const { return libraryDirectory; }
+
+    // The library's folder names, whole.
+    QStringList FolderNames() const;
+    // Every record, in enumeration order.
+    std::vector<PresetRecord*> Records() const;
+    std::vector<PresetRecord*> RecordsOf(const QString& folder) const;
+    QString FolderOf(const PresetRecord* record) const;
+    QString CurrentFolderName() const;
+    // The library's name of the folder the bar knows by `shownName` (compared as the bar
+    // compares names), or empty when there is none.
+    QString FolderOfShownName(const char* shownName) const;
+    // What the bar is given for the folder of that library name, or empty when there is none.
+    QByteArray ShownNameOf(const QString& folder) const;
+
+    // The folders renamed at opening, and what to tell the user about them (empty for none).
+    const std::vector<FolderRename>& FolderRenames() const { return renames; }
+    QString FolderRenamesMessage() const;
+
+    // Each changes the library and tells the sinks. Adding names the new record to them.
+    // A change that is refused or cannot be written changes nothing, tells no sink, and
+    // leaves why in LastProblem, in words for the user.
+    PresetRecord* AddPreset(const QString& folder, const QString& name, const QString& location);
+    bool CreateFolder(const QString& name);
+    bool RenameFolder(const QString& folder, const QString& newName);
+    bool RemoveFolder(const QString& folder);
+    bool RenamePreset(PresetRecord* record, const QString& newName);
+    bool RemovePreset(PresetRecord* record);
+    // Adds every media file of the directory (not its subdirectories) to the folder, in
+    // name order, all or none; returns how many, or -1 when nothing could be added. Files the
+    // folder holds already are pointed out once for the whole scan (over `parent`), and
+    // skipped or added as the user says; -1 with no problem when the user cancelled.
+    int ScanDirectory(const QString& folder, const QString& directory, QWidget* parent = nullptr);
+    // The bar's scan of the folder it names: asks for the directory and scans it. -1 when
+    // the user cancelled or the scan failed (the user has been told why); `folder` receives
+    // the folder's name.
+    int ScanFolder(QWidget* parent, const char* shownName, QString* folder = nullptr);
+    const QString& LastProblem() const { return problem; }
+    // Saves where the player stands now (its clip, at the position `position` gives in
+    // milliseconds) as a preset of `folder`. With `ask` the user sees it in the dialog of a
+    // new preset first and may change it; asked again while the library refuses it. Tells
+    // the user what went wrong. KQ_OK when saved, 1 when the user cancelled at once.
+    HRESULT32 SavePlace(QWidget* parent, IPlayer* player, const QString& folder, bool ask,
+                        const std::function<int64_t()>& position);
+
+    // Adds the entries of the playlist file to the folder (made when there is none), in the
+    // playlist's order and all or none, and tells the sinks once. Titles are cut to the
+    // name limit; entries over the location limit are left out; entries the folder holds
+    // already are pointed out and skipped or added as the user says. What could not be read
+    // and what was left out is told to the user over `parent`. Returns how many were added,
+    // or -1 when nothing changed (the user has been told why, unless they cancelled).
+    int ImportPlaylist(QWidget* parent, const QString& path, const QString& folder);
+    // Asks for the playlist file and the folder, then imports; `folder` receives the folder.
+    int ImportPlaylist(QWidget* parent, QString* folder = nullptr);
+    // Whether the folder holds a preset at the location (a relative location taken from the
+    // library's directory).
+    bool HoldsLocation(const QString& folder, const QString& location) const;
+
+    // ---- Organizing: the order, moves, and what an undo puts back ----------------------
+    // The order is the library's and the bar's: GetFolderNames and the enumeration follow it.
+    // Each change is one transaction and tells the sinks; one that is refused or cannot be
+    // written changes nothing and leaves why in LastProblem.
+    //
+    // A place in an order, counted from 0; one past the end (or more) is the end.
+    bool MoveFolder(const QString& folder, size_t place);
+    // Into the folder (its own or another), at that place of the folder once it is there.
+    bool MovePreset(PresetRecord* record, const QString& folder, size_t place);
+    // Where the folder or the preset stands now (-1: not in the library).
+    int PlaceOfFolder(const QString& folder) const;
+    int PlaceOfPreset(const PresetRecord* record) const;
+
+    // What a delete takes away, so that it can be put back: names, locations and places.
+    struct PresetCopy {
+        QString name;
+        QString location;
+        size_t place = 0;
+    };
+    struct FolderCopy {
+        QString name;
+        size_t place = 0;
+        std::vector<PresetCopy> presets;
+    };
+    std::optional<PresetCopy> CopyOfPreset(const PresetRecord* record) const;
+    std::optional<FolderCopy> CopyOfFolder(const QString& folder) const;
+    // Puts a deleted folder back with its presets, or a deleted preset into its folder, at
+    // their places; the records are new ones. The folder's records, in order, go to
+    // `records` when it is given.
+    bool RestoreFolder(const FolderCopy& copy, std::vector<PresetRecord*>* records = nullptr);
+    PresetRecord* RestorePreset(const QString& folder, const PresetCopy& copy);
+
+    // The bar's question before a delete, asked over `parent`: true when the user agreed.
+    bool ConfirmFolderDelete(QWidget* parent, const QString& folder);
+    bool ConfirmPresetDelete(QWidget* parent, const PresetRecord* record);
+    // Plays the preset as the bar's activation does.
+    void Play(const PresetRecord* record);
+
+    // Writes the current folder now if a pick has not been written yet; a write that fails
+    // is told to the user once (and again only after one worked). False when it failed.
+    bool FlushSettings();
+    bool HasUnsavedSettings() const { return currentFolderUnsaved; }
+
+    // Calls every registered sink, in registration order.
+    void Notify(int32_t code, PresetRecord* record);
+    size_t SinkCount() const { return sinks.size(); }
+
+    // ---- IPresetStore ----------------------------------------------------------------------
+    HRESULT32 GetFolderNames(ByteStringList* names) override;
+    PresetCursor GetFirstPreset() override;
+    int32_t GetNextPreset(PresetCursor* cursor, const char* folderName, ByteString* scratch,
+                          PresetRecord** record) override;
+    HRESULT32 PlayPreset(PresetRecord* record, IPlayer* player, int32_t flags) override;
+    HRESULT32 Organize(CKQWindow* parent) override;
+    HRESULT32 AddPlace(CKQWindow* parent, IPlayer* player, int32_t flag) override;
+    HRESULT32 AddSink(IPresetStoreSink* sink) override;
+    HRESULT32 RemoveSink(IPresetStoreSink* sink) override;
+    HRESULT32 NewFolder(CKQWindow* parent, int32_t flags) override;
+    HRESULT32 ExportFolder(CKQWindow* parent, const char* folderName) override;
+    HRESULT32 DeleteFolder(CKQWindow* parent, const char* folderName) override;
+    HRESULT32 ExportPreset(CKQWindow* parent, PresetRecord* record) override;
+    int32_t EditPreset(CKQWindow* parent, PresetRecord* record) override;
+    HRESULT32 DeletePreset(PresetRecord* record) override;
+    HRESULT32 Commit() override;
+    HRESULT32 SetCurrentFolder(const char* folderName) override;
+    const char* GetCurrentFolder() override;
+    PtrList* GetCategoryList() override;
+    int32_t IsPresetActive() override;
+
+private:
+    // Asks the new preset's fields until the library takes it; `cancelled` is the answer when
+    // the user gives up at the first question.
+    // A saved place (`place`) is checked against the places the folder keeps of the same
+    // clip, which the user may replace, instead of against its exact location.
+    HRESULT32 AskAndAdd(QWidget* parent, PresetFields& fields, HRESULT32 cancelled, bool place = false);
+    struct Folder;
+    // One preset, held once: the record the bar reads, in the code page, and only what the
+    // code page cannot hold. The library's own UTF-8 texts are kept (`exact`) only when the
+    // record's texts do not give them back whole, so that what the code page cannot show is
+    // not lost when a preset is written back.
+    struct Preset final : PresetRecord {
+        struct Texts {
+            QString name;
+            QString location;
+        };
+        int64_t id = 0;
+        Folder* folder = nullptr;  // null once the preset went
+        std::unique_ptr<Texts> exact;
+    };
+    struct Folder {
+        int64_t id;
+        QString name;     // the library's, whole
+        QByteArray shown; // what the bar is given: unique under the bar's comparison
+        size_t ordinal = 0;  // its place in the display order
+        std::vector<Preset*> presets;  // in the folder's order
+    };
+
+    // Reads the whole library; a read that fails leaves the store empty. Every change after
+    // that is applied to what the store holds once the library has taken it.
+    void Load();
+    // Gives every folder its shown name, its records the new one where it changed, and
+    // indexes the folders again; after a folder came, went or was renamed.
+    void Refold();
+    static std::vector<QByteArray> ShownNames(const std::vector<const QString*>& names);
+    void ShortenLongFolderNames();
+    // The preset of the folder that keeps a place of the clip at `location` (whatever its
+    // position, or none), or null.
+    Preset* PlaceOfClip(const QString& folder, const QString& location) const;
+    // Moves the preset to the new place; the user is told when the library refuses it.
+    bool ReplacePlace(QWidget* parent, Preset& preset, const QString& location);
+    Preset* EntryOf(const PresetRecord* record) const;
+    Folder* FolderById(int64_t id) const;
+    Folder* FolderNamed(const QString& name) const;
+    Folder* FolderOfShown(const char* shownName) const;
+    // The folder of that id, added at the end of the order when the store has none (made
+    // with a change just written).
+    Folder* TakeFolder(int64_t id, const QString& name, bool* added);
+    Preset* NewPreset(Folder& folder, int64_t id, const QString& name, const QString& location);
+    Preset* NewPreset(Folder& folder, int64_t id, const std::string& name, const std::string& location);
+    static void SetTexts(Preset& preset, const QString& name, const QString& location);
+    static QString NameOf(const Preset& preset);
+    static QString LocationOf(const Preset& preset);
+    void Retire(Preset* preset);
+    std::vector<PresetRecord*> RecordsIn(const Folder& folder) const;
+    QWidget* ParentOf(CKQWindow* window) const;
+    bool Export(QWidget* parent, const QString& baseName, const std::vector<PresetRecord*>& records);
+    // A location as duplicates are told apart: absolute and clean, with its place.
+    QString LocationKey(const QString& location) const;
+    QSet<QString> LocationKeys(const Folder* folder) const;
+    // A preset a scan, an import or an add is about to write.
+    struct Addition {
+        QString name, location;
+        bool duplicate = false;
+    };
+    // Writes the additions into the folder of that name (made when the store has none) in
+    // one transaction and takes them into the store: the folder, or null with the problem
+    // left in words that follow `what`. The new records go to `added` when it is given.
+    Folder* AddMany(const QString& folderName, const std::vector<Addition>& additions,
+                    const QString& what, std::vector<Preset*>* added = nullptr);
+    // Asks once about the additions whose locations the folder holds already (`duplicates`
+    // names them) and takes them out when the user skips them.
+    DuplicateChoice SettleDuplicates(QWidget* parent, const QString& folder,
+                                     const QStringList& duplicates,
+                                     std::vector<Addition>& additions);
+    // Asks about the named presets of the folder that are there already.
+    DuplicateChoice AskAboutDuplicates(QWidget* parent, const QString& folder,
+                                       const QStringList& names);
+    bool RemoveFolderWithId(int64_t id);
+    bool WriteEdit(Preset& preset, const PresetFields& fields);
+    QString EditProblem(const PresetFields& fields) const;
+    // Why the name cannot be a new name of a folder (the one with `self`'s id, if any), or
+    // empty when it can.
+    QString FolderNameProblem(const QString& name, std::optional<int64_t> self) const;
+    QString PresetProblem(const QString& name, const QString& location) const;
+    QString FolderDeleteQuestion(const Folder& folder) const;
+    QString PresetDeleteQuestion(const Preset& preset) const;
+    bool WriteFolderOrder(const std::vector<std::unique_ptr<Folder>>& order);
+    bool Fail(const QString& message);
+    // `sentence` says what could not be written, with %1 for why.
+    bool WriteFailed(const QString& sentence);
+    // The current folder is written when the gesture is over: at the latest after
+    // kSettingsDelayMilliseconds, at FlushSettings, or when the store goes.
+    void RememberCurrentFolder(std::optional<int64_t> folderId);
+    bool WriteCurrentFolder();
+    void ShowCurrentFolder();
+    void RestoreRecord(PresetRecord* record);
+    void FreeRetired();
+
+    PresetDatabase& db;
+    StoreDialogs& dialogs;
+    QWidget* defaultParent = nullptr;
+    std::function<void(const QString&, const QString&)> playHandler;
+    std::function<bool()> presetActiveQuery;
+    std::function<int64_t()> positionQuery;
+    QString libraryDirectory;
+
+    std::vector<std::unique_ptr<Folder>> folders;  // display order
+    std::unordered_map<int64_t, Folder*> foldersById;
+    QHash<QString, Folder*> foldersByName;    // by the library's name, folded
+    QHash<QByteArray, Folder*> foldersByShown; // by the shown name, folded
+    // The last folder a listing asked for, as the bar names it: one listing asks once per step.
+    mutable QByteArray lastShownAsked;
+    mutable Folder* lastShownFolder = nullptr;
+    std::unordered_set<const PresetRecord*> presets;  // every record of a preset that is there
+    std::vector<Preset*> retired;
+    int notifyDepth = 0;
+
+    std::vector<IPresetStoreSink*> sinks;  // not counted: the module unregisters
+    std::optional<int64_t> currentFolderId;
+    ByteString currentFolder;  // its shown name
+    // A current folder that could not be saved is told once, not at every pick.
+    bool currentFolderProblemShown = false;
+    bool currentFolderUnsaved = false;
+    std::unique_ptr<QTimer> settingsTimer;
+    PtrList categories;  // ByteString items, the store's
+    std::vector<FolderRename> renames;
+    QString renameProblem;
+    QString problem;
+    // The preset of the last edit that the user changed, and its new texts, until Commit.
+    PresetRecord* pendingEdit = nullptr;
+    QString pendingFolder, pendingName, pendingLocation;
+    // Its texts before the edit, which the record shows again when the library refuses it.
+    QString pendingOldName, pendingOldLocation;
+    QPointer<QWidget> pendingParent;
+};
+
+} // namespace refhost

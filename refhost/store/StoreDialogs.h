@@ -1,0 +1,64 @@
+// What the preset store asks the user. The store knows only these questions; the host
+// answers them with real dialogs (HostDialogs), which a test or a script can answer in
+// place of a person. Each question returns false when the user cancelled.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "refhost/playlist/PlaylistFile.h"
+
+class QWidget;
+
+namespace refhost {
+
+class PresetStore;
+
+// What to do with presets whose location the folder holds already.
+enum class DuplicateChoice { Skip, AddAnyway, Cancel };
+// What to do with a place saved for a clip the folder holds a place of already.
+enum class PlaceChoice { Replace, Skip, AddAnyway, Cancel };
+
+struct PresetFields {
+    QString name;
+    QString folder;
+    QString location;
+};
+
+class StoreDialogs {
+public:
+    virtual ~StoreDialogs() = default;
+
+    virtual bool AskNewFolder(QWidget* parent, QString& name) = 0;
+    // A new name for the folder `current`; `name` comes in as the name to offer.
+    virtual bool AskRenameFolder(QWidget* parent, const QString& current, QString& name) = 0;
+    // Adding a place and editing a preset ask the same three things; `folders` offers the
+    // existing folders, and the user may type a new one.
+    virtual bool AskPreset(QWidget* parent, bool adding, PresetFields& fields,
+                           const QStringList& folders) = 0;
+    virtual bool ConfirmDelete(QWidget* parent, const QString& question) = 0;
+    // The playlist file to write and its format; `baseName` is a bare file name without its
+    // extension, which follows the format chosen.
+    virtual bool AskExportFile(QWidget* parent, const QString& baseName, QString& path,
+                               PlaylistFormat& format) = 0;
+    // The playlist file to read.
+    virtual bool AskImportFile(QWidget* parent, QString& path) = 0;
+    // The folder a playlist goes into: one of `folders` or a new name.
+    virtual bool AskImportFolder(QWidget* parent, QString& folder, const QStringList& folders) = 0;
+    // `names` are the presets about to be added whose locations the folder holds already
+    // (`total` of them; the list may be cut short).
+    virtual DuplicateChoice AskDuplicates(QWidget* parent, const QString& folder,
+                                          const QStringList& names, int total) = 0;
+    // The folder holds a place of the clip already, the preset `name`: move it to the new
+    // position, keep it and add nothing, or add the new place beside it.
+    virtual PlaceChoice AskSavedPlace(QWidget* parent, const QString& folder, const QString& name) = 0;
+    // The directory whose media files become presets of the folder.
+    virtual bool AskScanDirectory(QWidget* parent, const QString& folder, QString& directory) = 0;
+    // Lets the user rename and delete folders and presets until the dialog is closed.
+    virtual void Organize(QWidget* parent, PresetStore& store) = 0;
+    virtual void ShowError(QWidget* parent, const QString& message) = 0;
+    // Tells the user something that went well enough to need no answer.
+    virtual void ShowNotice(QWidget* parent, const QString& message) = 0;
+};
+
+} // namespace refhost

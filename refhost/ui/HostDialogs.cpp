@@ -1,0 +1,373 @@
+#include "refhost/ui/HostDialogs.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <functional>
+
+#include "refhost/ui/DialogAnswerer.h"
+#include "refhost/ui/DialogFields.h"
+#include "refhost/HostText.h"
+#include "refhost/ui/OrganizeDialog.h"
+#include "refhost/store/PresetStore.h"
+
+namespace refhost {
+
+namespace {
+
+QLineEdit* AddLine(QFormLayout* form, const QString& label, const QString& name,
+                   const QString& text) {
+    auto* edit = new QLineEdit(text);
+    edit->setObjectName(name);
+    KeepWholeInput(edit);
+    edit->setMinimumWidth(320);
+    form->addRow(label, edit);
+    return edit;
+}
+
+QDialogButtonBox* AddButtons(QDialog& dialog, QLayout* layout) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    return buttons;
+}
+
+} // namespace
+
+bool HostDialogs::Run(QDialog& dialog) {
+    if (!answerer)
+        return dialog.exec() == QDialog::Accepted;
+    QMap<QString, QString> shown = FieldsOf(dialog);
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+        shown.insert(QStringLiteral("message"), box->text());
+    std::optional<DialogAnswer> answer = answerer->Take(dialog.objectName(), shown);
+    if (!answer)
+        return false;
+    for (auto it = answer->fields.constBegin(); it != answer->fields.constEnd(); ++it)
+        FillField(dialog, it.key(), it.value());
+    return answer->accept;
+}
+
+bool HostDialogs::AskNewFolder(QWidget* parent, QString& name) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("newFolder"));
+    dialog.setWindowTitle(tr("New Folder"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* form = new QFormLayout;
+    QLineEdit* edit = AddLine(form, tr("Folder &name:"), QStringLiteral("name"), name);
+    layout->addLayout(form);
+    AddButtons(dialog, layout);
+    if (!Run(dialog))
+        return false;
+    name = edit->text().trimmed();
+    return true;
+}
+
+bool HostDialogs::AskRenameFolder(QWidget* parent, const QString& current, QString& name) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("renameFolder"));
+    dialog.setWindowTitle(tr("Rename Folder"));
+    auto* layout = new QVBoxLayout(&dialog);
+    // A long name is quoted by its start, so that the dialog stays the width of a screen.
+    const QString quoted = current.size() <= 60 ? current : current.left(60) + QChar(0x2026);
+    auto* question = new QLabel(tr("Rename the folder \"%1\" to:").arg(quoted));
+    question->setTextFormat(Qt::PlainText);
+    layout->addWidget(question);
+    auto* form = new QFormLayout;
+    QLineEdit* edit = AddLine(form, tr("New &name:"), QStringLiteral("name"), name);
+    layout->addLayout(form);
+    AddButtons(dialog, layout);
+    if (!Run(dialog))
+        return false;
+    name = edit->text().trimmed();
+    return true;
+}
+
+bool HostDialogs::AskPreset(QWidget* parent, bool adding, PresetFields& fields,
+                            const QStringList& folders) {
+    QDialog dialog(parent);
+    dialog.setObjectName(adding ? QStringLiteral("addPreset") : QStringLiteral("editPreset"));
+    dialog.setWindowTitle(adding ? tr("Add To Presets") : tr("Edit Preset"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* form = new QFormLayout;
+    QLineEdit* name = AddLine(form, tr("&Name:"), QStringLiteral("name"), fields.name);
+    auto* folder = new QComboBox;
+    folder->setObjectName(QStringLiteral("folder"));
+    folder->setEditable(true);
+    KeepWholeInput(folder->lineEdit());
+    folder->addItems(folders);
+    folder->setEditText(fields.folder);
+    form->addRow(tr("&Folder:"), folder);
+    QLineEdit* location =
+        AddLine(form, tr("&Location:"), QStringLiteral("location"), fields.location);
+    layout->addLayout(form);
+    AddButtons(dialog, layout);
+    if (!Run(dialog))
+        return false;
+    fields.name = name->text().trimmed();
+    fields.folder = folder->currentText().trimmed();
+    fields.location = location->text().trimmed();
+    return true;
+}
+
+bool HostDialogs::ConfirmDelete(QWidget* parent, const QString& question) {
+    QMessageBox box(QMessageBox::Question, tr("Delete"), question,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName(QStringLiteral("confirmDelete"));
+    box.setDefaultButton(QMessageBox::No);
+    if (!answerer)
+        return box.exec() == QMessageBox::Yes;
+    return Run(box);
+}
+
+namespace {
+
+// The format an answer names in its field "type": an extension ("pls") or a filter's text.
+std::optional<PlaylistFormat> FormatNamed(const QString& type) {
+    if (type.isEmpty())
+        return std::nullopt;
+    if (std::optional<PlaylistFormat> format = PlaylistFormatOfFilter(type))
+        return format;
+    return PlaylistFormatOfFileName(QStringLiteral("x.") + type);
+}
+
+} // namespace
+
+bool HostDialogs::AskExportFile(QWidget* parent, const QString& baseName, QString& path,
+                                PlaylistFormat& format) {
+    QFileDialog dialog(parent, tr("Export Playlist"));
+    dialog.setObjectName(QStringLiteral("exportFile"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const QStringList filters = PlaylistSaveFilters();
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(PlaylistFilter(format));
+    dialog.setDefaultSuffix(PlaylistExtension(format));
+    dialog.selectFile(PlaylistFileName(baseName, format));
+    // The suffix a bare name gets follows the type chosen.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& filter) {
+                         if (std::optional<PlaylistFormat> chosen = PlaylistFormatOfFilter(filter))
+                             dialog.setDefaultSuffix(PlaylistExtension(*chosen));
+                     });
+    QString file, filter;
+    if (!answerer) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        file = dialog.selectedFiles().front();
+        filter = dialog.selectedNameFilter();
+    } else {
+        std::optional<DialogAnswer> answer = answerer->Take(
+            dialog.objectName(), {{QStringLiteral("file"), PlaylistFileName(baseName, format)},
+                                  {QStringLiteral("type"), PlaylistExtension(format)}});
+        if (!answer || !answer->accept)
+            return false;
+        file = answer->fields.value(QStringLiteral("file"));
+        const QString type = answer->fields.value(QStringLiteral("type"));
+        const std::optional<PlaylistFormat> typed = FormatNamed(type);
+        filter = typed ? PlaylistFilter(*typed) : QString();
+        // As the dialog does: a name without a suffix gets the one of the type chosen.
+        if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
+            file += QLatin1Char('.') + PlaylistExtension(typed ? *typed : format);
+    }
+    if (file.isEmpty())
+        return false;
+    // A name that says its type is written in that type; any other in the type chosen.
+    if (std::optional<PlaylistFormat> named = PlaylistFormatOfFileName(QFileInfo(file).fileName()))
+        format = *named;
+    else if (std::optional<PlaylistFormat> chosen = PlaylistFormatOfFilter(filter))
+        format = *chosen;
+    path = file;
+    return true;
+}
+
+bool HostDialogs::AskImportFile(QWidget* parent, QString& path) {
+    QFileDialog dialog(parent, tr("Import Playlist"));
+    dialog.setObjectName(QStringLiteral("importFile"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    QStringList filters = PlaylistOpenFilters();
+    filters << tr("All files (*)");
+    dialog.setNameFilters(filters);
+    if (!answerer) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        path = dialog.selectedFiles().front();
+        return true;
+    }
+    std::optional<DialogAnswer> answer = answerer->Take(dialog.objectName());
+    if (!answer || !answer->accept)
+        return false;
+    path = answer->fields.value(QStringLiteral("file"));
+    return !path.isEmpty();
+}
+
+bool HostDialogs::AskImportFolder(QWidget* parent, QString& folder, const QStringList& folders) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("importFolder"));
+    dialog.setWindowTitle(tr("Import Playlist"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* form = new QFormLayout;
+    auto* combo = new QComboBox;
+    combo->setObjectName(QStringLiteral("folder"));
+    combo->setEditable(true);
+    KeepWholeInput(combo->lineEdit());
+    combo->addItems(folders);
+    combo->setEditText(folder);
+    combo->setMinimumWidth(320);
+    form->addRow(tr("Into the &folder:"), combo);
+    layout->addLayout(form);
+    AddButtons(dialog, layout);
+    if (!Run(dialog))
+        return false;
+    folder = combo->currentText().trimmed();
+    return !folder.isEmpty();
+}
+
+DuplicateChoice HostDialogs::AskDuplicates(QWidget* parent, const QString& folder,
+                                           const QStringList& names, int total) {
+    QString message =
+        tr("The folder \"%1\" already holds %n of these location(s):", nullptr, total).arg(folder);
+    for (const QString& name : names)
+        message += QStringLiteral("\n") + name;
+    if (total > names.size())
+        message += QStringLiteral("\n") + tr("and %n more", nullptr, total - int(names.size()));
+    QMessageBox box(QMessageBox::Question, tr("Duplicate Presets"), message, QMessageBox::NoButton,
+                    parent);
+    box.setObjectName(QStringLiteral("duplicates"));
+    QPushButton* skip = box.addButton(tr("&Skip Them"), QMessageBox::AcceptRole);
+    skip->setObjectName(QStringLiteral("skip"));
+    QPushButton* add = box.addButton(tr("&Add Anyway"), QMessageBox::AcceptRole);
+    add->setObjectName(QStringLiteral("add"));
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(skip);
+    if (!answerer) {
+        box.exec();
+        if (box.clickedButton() == add)
+            return DuplicateChoice::AddAnyway;
+        return box.clickedButton() == skip ? DuplicateChoice::Skip : DuplicateChoice::Cancel;
+    }
+    // Answered by the button's object name in the field "choice"; skipping is the default.
+    std::optional<DialogAnswer> answer =
+        answerer->Take(box.objectName(), {{QStringLiteral("message"), message},
+                                          {QStringLiteral("count"), QString::number(total)}});
+    if (!answer || !answer->accept)
+        return DuplicateChoice::Cancel;
+    return answer->fields.value(QStringLiteral("choice")) == QLatin1String("add")
+               ? DuplicateChoice::AddAnyway
+               : DuplicateChoice::Skip;
+}
+
+PlaceChoice HostDialogs::AskSavedPlace(QWidget* parent, const QString& folder,
+                                       const QString& name) {
+    const QString message =
+        tr("The folder \"%1\" already holds a place of this clip:\n%2").arg(folder, name);
+    QMessageBox box(QMessageBox::Question, tr("Saved Place"), message, QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("savedPlace"));
+    QPushButton* replace = box.addButton(tr("&Replace Its Place"), QMessageBox::AcceptRole);
+    replace->setObjectName(QStringLiteral("replace"));
+    QPushButton* skip = box.addButton(tr("&Skip"), QMessageBox::AcceptRole);
+    skip->setObjectName(QStringLiteral("skip"));
+    QPushButton* add = box.addButton(tr("&Add Anyway"), QMessageBox::AcceptRole);
+    add->setObjectName(QStringLiteral("add"));
+    box.addButton(QMessageBox::Cancel);
+    // Someone saving their place again mostly wants the place they keep to move along.
+    box.setDefaultButton(replace);
+    if (!answerer) {
+        box.exec();
+        if (box.clickedButton() == replace)
+            return PlaceChoice::Replace;
+        if (box.clickedButton() == add)
+            return PlaceChoice::AddAnyway;
+        return box.clickedButton() == skip ? PlaceChoice::Skip : PlaceChoice::Cancel;
+    }
+    // Answered by the button's object name in the field "choice"; replacing is the default.
+    std::optional<DialogAnswer> answer = answerer->Take(
+        box.objectName(), {{QStringLiteral("message"), message}, {QStringLiteral("name"), name}});
+    if (!answer || !answer->accept)
+        return PlaceChoice::Cancel;
+    const QString choice = answer->fields.value(QStringLiteral("choice"));
+    if (choice == QLatin1String("skip"))
+        return PlaceChoice::Skip;
+    if (choice == QLatin1String("add"))
+        return PlaceChoice::AddAnyway;
+    return PlaceChoice::Replace;
+}
+
+bool HostDialogs::AskScanDirectory(QWidget* parent, const QString& folder, QString& directory) {
+    QFileDialog dialog(parent, tr("Scan a Directory into \"%1\"").arg(folder));
+    dialog.setObjectName(QStringLiteral("scanFolder"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (!answerer) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        directory = dialog.selectedFiles().front();
+        return true;
+    }
+    std::optional<DialogAnswer> answer = answerer->Take(dialog.objectName());
+    if (!answer || !answer->accept)
+        return false;
+    directory = answer->fields.value(QStringLiteral("directory"));
+    return !directory.isEmpty();
+}
+
+void HostDialogs::Organize(QWidget* parent, PresetStore& store) {
+    RunOrganizeDialog(parent, store, answerer,
+                      [this](QWidget* over, const QString& message) { ShowError(over, message); });
+}
+
+void HostDialogs::ShowError(QWidget* parent, const QString& message) {
+    QMessageBox box(QMessageBox::Warning, tr("Presets"), message, QMessageBox::Ok,
+                    parent);
+    box.setObjectName(QStringLiteral("error"));
+    if (!answerer) {
+        box.exec();
+        return;
+    }
+    // An error is answered like a dialog: a script that expects it says so, and one it did
+    // not expect is cancelled, which fails the script.
+    answerer->Take(box.objectName(), {{QStringLiteral("message"), message}});
+}
+
+void HostDialogs::ShowNotice(QWidget* parent, const QString& message) {
+    QMessageBox box(QMessageBox::Information, tr("Presets"), message, QMessageBox::Ok,
+                    parent);
+    box.setObjectName(QStringLiteral("notice"));
+    if (!answerer) {
+        box.exec();
+        return;
+    }
+    // Something the user is told, not asked: recorded, and no script has to expect it.
+    answerer->Note(box.objectName(), {{QStringLiteral("message"), message}});
+}
+
+bool HostDialogs::AskOpenLocation(QWidget* parent, QString& title, QString& location) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("openLocation"));
+    dialog.setWindowTitle(tr("Open Location"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* form = new QFormLayout;
+    QLineEdit* locationEdit =
+        AddLine(form, tr("&Location:"), QStringLiteral("location"), location);
+    QLineEdit* titleEdit = AddLine(form, tr("&Title:"), QStringLiteral("title"), title);
+    layout->addLayout(form);
+    AddButtons(dialog, layout);
+    if (!Run(dialog))
+        return false;
+    location = locationEdit->text().trimmed();
+    title = titleEdit->text().trimmed();
+    return !location.isEmpty();
+}
+
+} // namespace refhost

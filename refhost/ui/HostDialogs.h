@@ -1,0 +1,49 @@
+// The store's questions as real dialogs. With an answerer the dialogs are built all the
+// same, filled from the answer and accepted or cancelled without being shown.
+#pragma once
+
+#include <QCoreApplication>
+
+#include "refhost/store/StoreDialogs.h"
+
+class QDialog;
+
+namespace refhost {
+
+class DialogAnswerer;
+
+class HostDialogs final : public StoreDialogs {
+    Q_DECLARE_TR_FUNCTIONS(HostDialogs)
+
+public:
+    // Null: a person answers.
+    explicit HostDialogs(DialogAnswerer* answers = nullptr) : answerer(answers) {}
+
+    bool AskNewFolder(QWidget* parent, QString& name) override;
+    bool AskRenameFolder(QWidget* parent, const QString& current, QString& name) override;
+    bool AskPreset(QWidget* parent, bool adding, PresetFields& fields,
+                   const QStringList& folders) override;
+    bool ConfirmDelete(QWidget* parent, const QString& question) override;
+    bool AskExportFile(QWidget* parent, const QString& baseName, QString& path,
+                       PlaylistFormat& format) override;
+    bool AskImportFile(QWidget* parent, QString& path) override;
+    bool AskImportFolder(QWidget* parent, QString& folder, const QStringList& folders) override;
+    PlaceChoice AskSavedPlace(QWidget* parent, const QString& folder, const QString& name) override;
+    DuplicateChoice AskDuplicates(QWidget* parent, const QString& folder,
+                                  const QStringList& names, int total) override;
+    bool AskScanDirectory(QWidget* parent, const QString& folder, QString& directory) override;
+    void Organize(QWidget* parent, PresetStore& store) override;
+    void ShowError(QWidget* parent, const QString& message) override;
+    void ShowNotice(QWidget* parent, const QString& message) override;
+
+    // Asks for a place to play (the host's own "Open Location").
+    bool AskOpenLocation(QWidget* parent, QString& title, QString& location);
+
+    // Runs the dialog, or answers it: fields filled by object name, then accepted or not.
+    bool Run(QDialog& dialog);
+
+private:
+    DialogAnswerer* answerer;
+};
+
+} // namespace refhost

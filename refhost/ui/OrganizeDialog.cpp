@@ -1,0 +1,687 @@
+#include "refhost/ui/OrganizeDialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStringMatcher>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "refhost/ui/DialogAnswerer.h"
+#include "refhost/ui/DialogFields.h"
+#include "refhost/HostText.h"
+#include "refhost/store/PresetStore.h"
+
+namespace refhost {
+
+namespace {
+
+// The typing pauses this long before a search runs.
+constexpr int kSearchDelayMilliseconds = 150;
+// The found list shows this many; the label tells how many there are in all.
+constexpr int kFoundShown = 500;
+
+} // namespace
+
+OrganizeTree::OrganizeTree(DropHandler handler) : onDrop(std::move(handler)) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDefaultDropAction(Qt::MoveAction);
+}
+
+void OrganizeTree::dragMoveEvent(QDragMoveEvent* event) {
+    // Only the tree's own items move; nothing from outside is taken.
+    if (event->source() != this) {
+        event->ignore();
+        return;
+    }
+    QTreeWidget::dragMoveEvent(event);
+}
+
+void OrganizeTree::dropEvent(QDropEvent* event) {
+    if (event->source() != this) {
+        event->ignore();
+        return;
+    }
+    // The store moves the item and the tree is filled again from it; the view must not move
+    // anything itself.
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    const QPoint at = event->position().toPoint();
+    // The dialog fills the tree again, which must not happen inside the view's own drop.
+    QTimer::singleShot(0, this, [this, at] { DropAt(at); });
+}
+
+void OrganizeTree::DropAt(const QPoint& at) {
+    QTreeWidgetItem* dragged = currentItem();
+    QTreeWidgetItem* target = itemAt(at);
+    if (!dragged || !target || dragged == target)
+        return;
+    const QRect rect = visualItemRect(target);
+    const int quarter = std::max(1, rect.height() / 4);
+    Drop where = Drop::On;
+    if (at.y() < rect.top() + quarter)
+        where = Drop::Above;
+    else if (at.y() >= rect.bottom() - quarter)
+        where = Drop::Below;
+    onDrop(dragged, target, where);
+}
+
+OrganizeDialog::OrganizeDialog(QWidget* parent, PresetStore& presetStore, ErrorShower errors)
+    : QDialog(parent), store(presetStore), showError(std::move(errors)) {
+    setObjectName(QStringLiteral("organize"));
+    setWindowTitle(tr("Organize Presets"));
+    auto* layout = new QVBoxLayout(this);
+
+    search = new QLineEdit;
+    search->setObjectName(QStringLiteral("search"));
+    KeepWholeInput(search);
+    search->setPlaceholderText(tr("Find presets by name or location"));
+    search->setClearButtonEnabled(true);
+    layout->addWidget(search);
+
+    tree = new OrganizeTree([this](QTreeWidgetItem* dragged, QTreeWidgetItem* target,
+                                   OrganizeTree::Drop where) { Dropped(dragged, target, where); });
+    tree->setObjectName(QStringLiteral("tree"));
+    tree->setColumnCount(2);
+    tree->setHeaderLabels({tr("Name"), tr("Location")});
+    tree->header()->setStretchLastSection(true);
+    tree->setMinimumSize(520, 300);
+    tree->installEventFilter(this);
+    layout->addWidget(tree, 3);
+
+    foundCount = new QLabel;
+    foundCount->setObjectName(QStringLiteral("foundCount"));
+    found = new QTreeWidget;
+    found->setObjectName(QStringLiteral("found"));
+    found->setColumnCount(3);
+    found->setHeaderLabels({tr("Name"), tr("Folder"), tr("Location")});
+    found->setRootIsDecorated(false);
+    found->setUniformRowHeights(true);
+    found->installEventFilter(this);
+    layout->addWidget(foundCount);
+    layout->addWidget(found, 2);
+    foundCount->hide();
+    found->hide();
+
+    auto* row = new QHBoxLayout;
+    newName = new QLineEdit;
+    newName->setObjectName(QStringLiteral("newName"));
+    KeepWholeInput(newName);
+    newName->setPlaceholderText(tr("New name"));
+    renameButton = new QPushButton(tr("&Rename"));
+    renameButton->setObjectName(QStringLiteral("rename"));
+    deleteButton = new QPushButton(tr("&Delete"));
+    deleteButton->setObjectName(QStringLiteral("delete"));
+    row->addWidget(newName, 1);
+    row->addWidget(renameButton);
+    row->addWidget(deleteButton);
+    layout->addLayout(row);
+
+    auto* moves = new QHBoxLayout;
+    moveUpButton = new QPushButton(tr("Move &up"));
+    moveUpButton->setObjectName(QStringLiteral("moveUp"));
+    moveUpButton->setToolTip(tr("Alt+Up"));
+    moveDownButton = new QPushButton(tr("Move do&wn"));
+    moveDownButton->setObjectName(QStringLiteral("moveDown"));
+    moveDownButton->setToolTip(tr("Alt+Down"));
+    moveToButton = new QPushButton(tr("&Move to:"));
+    moveToButton->setObjectName(QStringLiteral("moveTo"));
+    moveTarget = new QComboBox;
+    moveTarget->setObjectName(QStringLiteral("moveTarget"));
+    moveTarget->setMinimumContentsLength(12);
+    undoButton = new QPushButton(tr("U&ndo"));
+    undoButton->setObjectName(QStringLiteral("undo"));
+    undoButton->setToolTip(tr("Take back the last delete, move or rename (Ctrl+Z)"));
+    moves->addWidget(moveUpButton);
+    moves->addWidget(moveDownButton);
+    moves->addWidget(moveToButton);
+    moves->addWidget(moveTarget, 1);
+    moves->addWidget(undoButton);
+    layout->addLayout(moves);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    playButton = buttons->addButton(tr("&Play"), QDialogButtonBox::ActionRole);
+    playButton->setObjectName(QStringLiteral("play"));
+    editButton = buttons->addButton(tr("&Edit..."), QDialogButtonBox::ActionRole);
+    editButton->setObjectName(QStringLiteral("edit"));
+    importButton = buttons->addButton(tr("&Import..."), QDialogButtonBox::ActionRole);
+    importButton->setObjectName(QStringLiteral("import"));
+    importButton->setToolTip(tr("Add the entries of a playlist file to a folder"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
+    layout->addWidget(buttons);
+
+    // Enter in the search field must not press a button; in the name field it renames.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    connect(newName, &QLineEdit::returnPressed, this, [this] { RenamePicked(); });
+
+    searchTimer = new QTimer(this);
+    searchTimer->setSingleShot(true);
+    searchTimer->setInterval(kSearchDelayMilliseconds);
+    connect(searchTimer, &QTimer::timeout, this, [this] { ShowFound(); });
+    connect(search, &QLineEdit::textChanged, this, [this] { searchTimer->start(); });
+
+    connect(tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        newName->setText(item ? item->text(0) : QString());
+        UpdateButtons();
+    });
+    connect(found, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        PresetRecord* record =
+            item ? reinterpret_cast<PresetRecord*>(item->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+        if (QTreeWidgetItem* inTree = items.value(record)) {
+            tree->setCurrentItem(inTree);
+            tree->scrollToItem(inTree);
+        }
+    });
+    connect(found, &QTreeWidget::itemActivated, this, [this] { PlayPicked(); });
+    connect(renameButton, &QPushButton::clicked, this, [this] { RenamePicked(); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { DeletePicked(); });
+    connect(moveUpButton, &QPushButton::clicked, this, [this] { MovePicked(-1); });
+    connect(moveDownButton, &QPushButton::clicked, this, [this] { MovePicked(1); });
+    connect(moveToButton, &QPushButton::clicked, this, [this] { MoveToTarget(); });
+    connect(undoButton, &QPushButton::clicked, this, [this] { UndoLast(); });
+    connect(playButton, &QPushButton::clicked, this, [this] { PlayPicked(); });
+    connect(editButton, &QPushButton::clicked, this, [this] { EditPicked(); });
+    connect(importButton, &QPushButton::clicked, this, [this] { ImportPlaylist(); });
+    // Wherever the focus is, except in a field, whose own Ctrl+Z takes back the typing.
+    auto* undoKey = new QShortcut(QKeySequence::Undo, this);
+    connect(undoKey, &QShortcut::activated, this, [this] { UndoLast(); });
+    Fill();
+    UpdateButtons();
+}
+
+OrganizeDialog::~OrganizeDialog() = default;
+
+bool OrganizeDialog::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == tree || watched == found) && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (modifiers == Qt::AltModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            MovePicked(key->key() == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+        if (key->matches(QKeySequence::Undo)) {
+            UndoLast();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool OrganizeDialog::Pick(const QString& folder, const QString& preset) {
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* folderItem = tree->topLevelItem(i);
+        if (folderItem->text(0).compare(folder, Qt::CaseInsensitive) != 0)
+            continue;
+        if (preset.isEmpty()) {
+            tree->setCurrentItem(folderItem);
+            return true;
+        }
+        for (int j = 0; j < folderItem->childCount(); ++j)
+            if (folderItem->child(j)->text(0) == preset) {
+                tree->setCurrentItem(folderItem->child(j));
+                return true;
+            }
+    }
+    return false;
+}
+
+bool OrganizeDialog::PickFound(const QString& preset) {
+    for (int i = 0; i < found->topLevelItemCount(); ++i)
+        if (preset.isEmpty() || found->topLevelItem(i)->text(0) == preset) {
+            found->setCurrentItem(found->topLevelItem(i));
+            return true;
+        }
+    return false;
+}
+
+void OrganizeDialog::Fill() {
+    const QString target = moveTarget->currentText();
+    tree->clear();
+    items.clear();
+    const QStringList folders = store.FolderNames();
+    for (const QString& folder : folders) {
+        auto* folderItem = new QTreeWidgetItem(tree, {folder});
+        for (PresetRecord* record : store.RecordsOf(folder)) {
+            auto* item = new QTreeWidgetItem(
+                folderItem, {hosttext::FromCodePage(record->name.c_str()),
+                             hosttext::FromCodePage(record->location.c_str())});
+            item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(record)));
+            items.insert(record, item);
+        }
+    }
+    tree->expandAll();
+    tree->resizeColumnToContents(0);
+    moveTarget->clear();
+    moveTarget->addItems(folders);
+    moveTarget->setCurrentIndex(std::max(0, static_cast<int>(folders.indexOf(target))));
+    indexStale = true;
+    if (!search->text().trimmed().isEmpty())
+        ShowFound();
+}
+
+void OrganizeDialog::BuildIndex() {
+    index.clear();
+    index.reserve(static_cast<size_t>(items.size()));
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* folderItem = tree->topLevelItem(i);
+        for (int j = 0; j < folderItem->childCount(); ++j) {
+            QTreeWidgetItem* item = folderItem->child(j);
+            index.push_back({item->text(0).toCaseFolded(), item->text(1).toCaseFolded(), RecordOf(item)});
+        }
+    }
+    indexStale = false;
+}
+
+void OrganizeDialog::SearchNow() {
+    searchTimer->stop();
+    ShowFound();
+}
+
+bool OrganizeDialog::SearchPending() const { return searchTimer->isActive(); }
+
+void OrganizeDialog::ShowFound() {
+    searchTimer->stop();
+    const QString wanted = search->text().trimmed().toCaseFolded();
+    found->clear();
+    foundTotal = 0;
+    if (wanted.isEmpty()) {
+        found->hide();
+        foundCount->hide();
+        return;
+    }
+    if (indexStale)
+        BuildIndex();
+    QList<QTreeWidgetItem*> shown;
+    // The index is folded already, so a plain search of the folded text is enough.
+    const QStringMatcher matcher(wanted, Qt::CaseSensitive);
+    for (const Indexed& entry : index) {
+        if (matcher.indexIn(entry.name) < 0 && matcher.indexIn(entry.location) < 0)
+            continue;
+        ++foundTotal;
+        if (shown.size() >= kFoundShown)
+            continue;
+        QTreeWidgetItem* inTree = items.value(entry.record);
+        if (!inTree)
+            continue;
+        auto* item = new QTreeWidgetItem({inTree->text(0), inTree->parent()->text(0), inTree->text(1)});
+        item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(entry.record)));
+        shown.append(item);
+    }
+    found->addTopLevelItems(shown);
+    found->resizeColumnToContents(0);
+    foundCount->setText(foundTotal > kFoundShown
+                            ? tr("Found: %1 (the first %2 are listed)").arg(foundTotal).arg(kFoundShown)
+                            : tr("Found: %1").arg(foundTotal));
+    foundCount->show();
+    found->show();
+}
+
+PresetRecord* OrganizeDialog::RecordOf(QTreeWidgetItem* item) const {
+    return item && item->parent()
+               ? reinterpret_cast<PresetRecord*>(item->data(0, Qt::UserRole).value<quintptr>())
+               : nullptr;
+}
+
+OrganizeDialog::Picked OrganizeDialog::Current() const {
+    QTreeWidgetItem* item = tree->currentItem();
+    if (!item)
+        return {};
+    PresetRecord* record = RecordOf(item);
+    return record ? Picked{record, QString()} : Picked{nullptr, item->text(0)};
+}
+
+void OrganizeDialog::Repick(const Picked& picked) {
+    if (QTreeWidgetItem* item = items.value(picked.record)) {
+        tree->setCurrentItem(item);
+        tree->scrollToItem(item);
+        return;
+    }
+    if (!picked.folder.isEmpty())
+        Pick(picked.folder, QString());
+    UpdateButtons();
+}
+
+void OrganizeDialog::UpdateButtons() {
+    QTreeWidgetItem* item = tree->currentItem();
+    PresetRecord* record = RecordOf(item);
+    const int place = record ? store.PlaceOfPreset(record) : item ? store.PlaceOfFolder(item->text(0)) : -1;
+    const int count = record ? item->parent()->childCount() : tree->topLevelItemCount();
+    renameButton->setEnabled(item != nullptr);
+    deleteButton->setEnabled(item != nullptr);
+    moveUpButton->setEnabled(place > 0);
+    moveDownButton->setEnabled(place >= 0 && place + 1 < count);
+    moveToButton->setEnabled(record != nullptr);
+    moveTarget->setEnabled(record != nullptr);
+    playButton->setEnabled(record != nullptr);
+    editButton->setEnabled(record != nullptr);
+    undoButton->setEnabled(!undo.empty());
+}
+
+void OrganizeDialog::Refused() {
+    // Nothing changed: the tree, the pick and the typed name stay as they are.
+    showError(this, store.LastProblem());
+}
+
+void OrganizeDialog::Done(bool worked, std::optional<Step> step, const Picked& pick) {
+    if (!worked) {
+        Refused();
+        return;
+    }
+    if (step)
+        undo.push_back(std::move(*step));
+    Fill();
+    Repick(pick);
+    UpdateButtons();
+}
+
+void OrganizeDialog::RenamePicked() {
+    QTreeWidgetItem* item = tree->currentItem();
+    if (!item)
+        return;
+    // An empty or taken name goes to the store all the same, which says why it refuses it.
+    const QString typed = newName->text();
+    if (PresetRecord* record = RecordOf(item)) {
+        const std::optional<PresetStore::PresetCopy> before = store.CopyOfPreset(record);
+        if (!before || typed == before->name)
+            return;
+        Step step{Step::Kind::RenamedPreset, Handle(record), QString(), before->name, 0, {}, {}, {}};
+        Done(store.RenamePreset(record, typed), std::move(step), {record, QString()});
+        return;
+    }
+    const QString before = item->text(0);
+    const int place = store.PlaceOfFolder(before);
+    if (typed == before || place < 0)
+        return;
+    const bool renamed = store.RenameFolder(before, typed);
+    const QString after = renamed ? store.FolderNames().value(place) : QString();
+    Done(renamed, Step{Step::Kind::RenamedFolder, -1, after, before, 0, {}, {}, {}}, {nullptr, after});
+}
+
+void OrganizeDialog::DeletePicked() {
+    QTreeWidgetItem* item = tree->currentItem();
+    if (!item)
+        return;
+    if (PresetRecord* record = RecordOf(item)) {
+        const QString folder = store.FolderOf(record);
+        std::optional<PresetStore::PresetCopy> copy = store.CopyOfPreset(record);
+        if (!copy || !store.ConfirmPresetDelete(this, record))
+            return;
+        Step step{Step::Kind::DeletedPreset, Handle(record), folder, QString(), copy->place, {}, copy, {}};
+        const bool removed = store.RemovePreset(record);
+        if (removed)
+            Forget({step.preset});
+        Done(removed, std::move(step), {nullptr, folder});
+        return;
+    }
+    const QString folder = item->text(0);
+    std::optional<PresetStore::FolderCopy> copy = store.CopyOfFolder(folder);
+    if (!copy || !store.ConfirmFolderDelete(this, folder))
+        return;
+    Step step{Step::Kind::DeletedFolder, -1, folder, QString(), copy->place, copy, {}, {}};
+    for (PresetRecord* record : store.RecordsOf(folder))
+        step.folderPresets.push_back(Handle(record));
+    const QStringList folders = store.FolderNames();
+    const int place = static_cast<int>(copy->place);
+    const QString next = folders.value(place + 1 < folders.size() ? place + 1 : place - 1);
+    const bool removed = store.RemoveFolder(folder);
+    if (removed)
+        Forget(step.folderPresets);
+    Done(removed, std::move(step), {nullptr, next});
+}
+
+void OrganizeDialog::MovePicked(int by) {
+    QTreeWidgetItem* item = tree->currentItem();
+    if (!item)
+        return;
+    if (PresetRecord* record = RecordOf(item)) {
+        const int place = store.PlaceOfPreset(record);
+        const int to = place + by;
+        if (place < 0 || to < 0 || to >= item->parent()->childCount())
+            return;
+        const QString folder = store.FolderOf(record);
+        Step step{Step::Kind::MovedPreset, Handle(record), QString(), folder, static_cast<size_t>(place), {}, {}, {}};
+        Done(store.MovePreset(record, folder, static_cast<size_t>(to)), std::move(step), {record, QString()});
+        return;
+    }
+    const QString folder = item->text(0);
+    const int place = store.PlaceOfFolder(folder);
+    const int to = place + by;
+    if (place < 0 || to < 0 || to >= tree->topLevelItemCount())
+        return;
+    Step step{Step::Kind::MovedFolder, -1, folder, QString(), static_cast<size_t>(place), {}, {}, {}};
+    Done(store.MoveFolder(folder, static_cast<size_t>(to)), std::move(step), {nullptr, folder});
+}
+
+void OrganizeDialog::MoveToTarget() {
+    PresetRecord* record = RecordOf(tree->currentItem());
+    const QString target = moveTarget->currentText();
+    if (!record || target.isEmpty())
+        return;
+    const QString folder = store.FolderOf(record);
+    if (folder.compare(target, Qt::CaseInsensitive) == 0)
+        return;
+    Step step{Step::Kind::MovedPreset, Handle(record), QString(), folder,
+              static_cast<size_t>(store.PlaceOfPreset(record)), {}, {}, {}};
+    Done(store.MovePreset(record, target, std::numeric_limits<size_t>::max()), std::move(step),
+         {record, QString()});
+}
+
+void OrganizeDialog::Dropped(QTreeWidgetItem* dragged, QTreeWidgetItem* target, OrganizeTree::Drop where) {
+    using Drop = OrganizeTree::Drop;
+    if (PresetRecord* record = RecordOf(dragged)) {
+        const QString from = store.FolderOf(record);
+        const int fromPlace = store.PlaceOfPreset(record);
+        QString into;
+        size_t place = 0;
+        if (PresetRecord* onto = RecordOf(target)) {
+            into = store.FolderOf(onto);
+            int at = store.PlaceOfPreset(onto) + (where == Drop::Above ? 0 : 1);
+            // The place counts the folder without the dragged preset.
+            if (into == from && fromPlace < at)
+                --at;
+            place = static_cast<size_t>(std::max(0, at));
+        } else {
+            // On a folder: at its end. Just below its line: first in it. Just above it: at
+            // the end of the folder before it.
+            const int folderPlace = tree->indexOfTopLevelItem(target);
+            into = target->text(0);
+            place = where == Drop::On ? std::numeric_limits<size_t>::max() : 0;
+            if (where == Drop::Above && folderPlace > 0) {
+                into = tree->topLevelItem(folderPlace - 1)->text(0);
+                place = std::numeric_limits<size_t>::max();
+            }
+        }
+        Step step{Step::Kind::MovedPreset, Handle(record), QString(), from, static_cast<size_t>(fromPlace), {}, {}, {}};
+        Done(store.MovePreset(record, into, place), std::move(step), {record, QString()});
+        return;
+    }
+    // A folder goes before or after the folder it is dropped at, or the folder of the preset.
+    QTreeWidgetItem* onto = target->parent() ? target->parent() : target;
+    if (onto == dragged)
+        return;
+    const QString folder = dragged->text(0);
+    const int from = store.PlaceOfFolder(folder);
+    int at = tree->indexOfTopLevelItem(onto) + (where == Drop::Above && !target->parent() ? 0 : 1);
+    if (from < at)
+        --at;
+    if (from < 0 || at == from)
+        return;
+    Step step{Step::Kind::MovedFolder, -1, folder, QString(), static_cast<size_t>(from), {}, {}, {}};
+    Done(store.MoveFolder(folder, static_cast<size_t>(at)), std::move(step), {nullptr, folder});
+}
+
+int OrganizeDialog::Handle(PresetRecord* live) {
+    const auto known = handleOf.constFind(live);
+    if (known != handleOf.constEnd())
+        return known.value();
+    handles.push_back(live);
+    const int handle = static_cast<int>(handles.size()) - 1;
+    handleOf.insert(live, handle);
+    return handle;
+}
+
+PresetRecord* OrganizeDialog::Live(int handle) const {
+    return handle >= 0 && static_cast<size_t>(handle) < handles.size() ? handles[static_cast<size_t>(handle)]
+                                                                     : nullptr;
+}
+
+void OrganizeDialog::Forget(const std::vector<int>& gone) {
+    for (int handle : gone)
+        if (PresetRecord* record = Live(handle)) {
+            handleOf.remove(record);
+            handles[static_cast<size_t>(handle)] = nullptr;
+        }
+}
+
+void OrganizeDialog::Revive(int handle, PresetRecord* record) {
+    if (handle < 0 || static_cast<size_t>(handle) >= handles.size() || !record)
+        return;
+    handles[static_cast<size_t>(handle)] = record;
+    handleOf.insert(record, handle);
+}
+
+void OrganizeDialog::UndoLast() {
+    if (undo.empty())
+        return;
+    Step step = std::move(undo.back());
+    undo.pop_back();
+    bool worked = false;
+    Picked pick;
+    switch (step.kind) {
+    case Step::Kind::MovedFolder:
+        worked = store.MoveFolder(step.folder, step.place);
+        pick = {nullptr, step.folder};
+        break;
+    case Step::Kind::MovedPreset:
+        worked = store.MovePreset(Live(step.preset), step.before, step.place);
+        pick = {Live(step.preset), QString()};
+        break;
+    case Step::Kind::RenamedFolder:
+        worked = store.RenameFolder(step.folder, step.before);
+        pick = {nullptr, step.before};
+        break;
+    case Step::Kind::RenamedPreset:
+        worked = store.RenamePreset(Live(step.preset), step.before);
+        pick = {Live(step.preset), QString()};
+        break;
+    case Step::Kind::DeletedFolder: {
+        std::vector<PresetRecord*> restored;
+        worked = store.RestoreFolder(*step.folderCopy, &restored);
+        // The earlier steps name the deleted presets; they go on with the new records.
+        for (size_t i = 0; worked && i < restored.size() && i < step.folderPresets.size(); ++i)
+            Revive(step.folderPresets[i], restored[i]);
+        pick = {nullptr, step.folderCopy->name};
+        break;
+    }
+    case Step::Kind::DeletedPreset:
+        if (PresetRecord* restored = store.RestorePreset(step.folder, *step.presetCopy)) {
+            worked = true;
+            Revive(step.preset, restored);
+            pick = {restored, QString()};
+        }
+        break;
+    }
+    if (!worked) {
+        // Kept, so that it can be taken back once the library lets it.
+        undo.push_back(std::move(step));
+        Refused();
+        return;
+    }
+    Done(true, std::nullopt, pick);
+}
+
+void OrganizeDialog::PlayPicked() {
+    if (PresetRecord* record = RecordOf(tree->currentItem()))
+        store.Play(record);
+}
+
+void OrganizeDialog::EditPicked() {
+    PresetRecord* record = RecordOf(tree->currentItem());
+    if (!record)
+        return;
+    // The edit goes in as the bar's does: asked, then written when the dialog is done.
+    if (store.EditPreset(nullptr, record) == 0)
+        return;
+    store.Commit();
+    Fill();
+    Repick({record, QString()});
+}
+
+void OrganizeDialog::ImportPlaylist() {
+    // The import asks for the file and the folder itself, and is one change of the library.
+    QString folder;
+    if (store.ImportPlaylist(this, &folder) <= 0)
+        return;
+    Fill();
+    Pick(folder, QString());
+}
+
+void RunOrganizeDialog(QWidget* parent, PresetStore& store, DialogAnswerer* answerer,
+                       OrganizeDialog::ErrorShower showError) {
+    OrganizeDialog dialog(parent, store, std::move(showError));
+    if (!answerer) {
+        dialog.exec();
+        return;
+    }
+    // One answer per action: optionally search, pick (in the tree, or among the found),
+    // type a new name or choose a target, press a key on the tree or the action's button.
+    // The first answer opens the dialog; it stays open for as many as follow for it. An
+    // answer that names no pick acts on the one before.
+    std::optional<DialogAnswer> answer = answerer->Take(dialog.objectName(), FieldsOf(dialog));
+    while (answer) {
+        const QMap<QString, QString>& fields = answer->fields;
+        if (fields.contains(QStringLiteral("search"))) {
+            FillField(dialog, QStringLiteral("search"), fields.value(QStringLiteral("search")));
+            dialog.SearchNow();
+        }
+        bool picked = true;
+        if (fields.contains(QStringLiteral("found")))
+            picked = dialog.PickFound(fields.value(QStringLiteral("found")));
+        else if (fields.contains(QStringLiteral("folder")))
+            picked = dialog.Pick(fields.value(QStringLiteral("folder")),
+                                 fields.value(QStringLiteral("preset")));
+        if (picked) {
+            for (const char* field : {"newName", "moveTarget"})
+                if (fields.contains(QLatin1String(field)))
+                    FillField(dialog, QLatin1String(field), fields.value(QLatin1String(field)));
+            if (fields.contains(QStringLiteral("key"))) {
+                const QKeySequence keys(fields.value(QStringLiteral("key")));
+                if (!keys.isEmpty())
+                    if (auto* tree = dialog.findChild<QTreeWidget*>(QStringLiteral("tree"))) {
+                        QKeyEvent press(QEvent::KeyPress, keys[0].key(), keys[0].keyboardModifiers());
+                        QCoreApplication::sendEvent(tree, &press);
+                    }
+            }
+            const QString action = fields.value(QStringLiteral("action"));
+            if (auto* button = dialog.findChild<QPushButton*>(action))
+                button->click();
+        }
+        if (!answer->accept || !answerer->Awaits(dialog.objectName()))
+            break;
+        answer = answerer->Take(dialog.objectName(), FieldsOf(dialog));
+    }
+}
+
+} // namespace refhost

@@ -1,0 +1,156 @@
+// The organize dialog: the library as a tree of folders and their presets, changed through
+// the store. Folders and presets are renamed, deleted and moved (by drag and drop, by the
+// move buttons and by Alt+Up / Alt+Down); Undo takes back the dialog's last delete, move or
+// rename; a search field finds presets by name or location across all folders. Every
+// change is the store's, so the bar hears of each one. A script or a test answers the dialog
+// through a DialogAnswerer, one answer per action.
+#pragma once
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QHash>
+#include <QString>
+#include <QTreeWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "refhost/store/PresetStore.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+struct PresetRecord;
+
+namespace refhost {
+
+class DialogAnswerer;
+
+// The tree takes drags of its own items only, and hands each drop to the dialog, which asks
+// the store for the move and fills the tree again from it.
+class OrganizeTree final : public QTreeWidget {
+public:
+    enum class Drop { Above, On, Below };
+    using DropHandler = std::function<void(QTreeWidgetItem* dragged, QTreeWidgetItem* target, Drop where)>;
+    explicit OrganizeTree(DropHandler handler);
+    // A drop of the current item at that point of the viewport: above, on or below the item
+    // there, as the point falls in its upper quarter, middle or lower quarter.
+    void DropAt(const QPoint& at);
+
+protected:
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    DropHandler onDrop;
+};
+
+class OrganizeDialog : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(OrganizeDialog)
+
+public:
+    using ErrorShower = std::function<void(QWidget*, const QString&)>;
+    OrganizeDialog(QWidget* parent, PresetStore& presetStore, ErrorShower errors);
+    ~OrganizeDialog() override;
+
+    // Picks the folder, or the preset of the folder when a preset name is given.
+    bool Pick(const QString& folder, const QString& preset);
+    // Picks the found preset of that name (the first found when the name is empty).
+    bool PickFound(const QString& preset);
+    // Runs the search of the field now, without waiting for the typing to pause.
+    void SearchNow();
+    // Whether typing waits for its search.
+    bool SearchPending() const;
+    // How many presets the last search found.
+    int FoundCount() const { return foundTotal; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // What Undo does for one change: the state before it, enough to bring it back.
+    struct Step {
+        enum class Kind { MovedFolder, MovedPreset, RenamedFolder, RenamedPreset, DeletedFolder, DeletedPreset };
+        Kind kind;
+        int preset = -1;                 // the preset moved, renamed or deleted: its handle
+        QString folder;                  // the folder as it is named after the change
+        QString before;                  // a renamed one's name, a moved preset's folder
+        size_t place = 0;                // where it stood
+        std::optional<PresetStore::FolderCopy> folderCopy;
+        std::optional<PresetStore::PresetCopy> presetCopy;
+        std::vector<int> folderPresets;  // a deleted folder's presets' handles
+    };
+    // The pick that survives a refill: a preset, or a folder by name.
+    struct Picked {
+        PresetRecord* record = nullptr;
+        QString folder;
+    };
+
+    void Fill();
+    void Repick(const Picked& picked);
+    Picked Current() const;
+    PresetRecord* RecordOf(QTreeWidgetItem* item) const;
+    void UpdateButtons();
+    void RenamePicked();
+    void DeletePicked();
+    void MovePicked(int by);
+    void MoveToTarget();
+    void Dropped(QTreeWidgetItem* dragged, QTreeWidgetItem* target, OrganizeTree::Drop where);
+    void UndoLast();
+    void PlayPicked();
+    void EditPicked();
+    void ImportPlaylist();
+    // Records a change that worked, for Undo; a change that did not is told.
+    void Done(bool worked, std::optional<Step> step, const Picked& pick);
+    void Refused();
+    // The steps name presets by handle: a record that went (and its address, which a new
+    // record may get) is let go of, and the record that an undo brings back takes its handle.
+    int Handle(PresetRecord* live);
+    PresetRecord* Live(int handle) const;
+    void Forget(const std::vector<int>& gone);
+    void Revive(int handle, PresetRecord* record);
+    // The search index: each preset's name and location, case-folded once per fill.
+    void BuildIndex();
+    void ShowFound();
+
+    PresetStore& store;
+    ErrorShower showError;
+    OrganizeTree* tree;
+    QLineEdit* search;
+    QTreeWidget* found;
+    QLabel* foundCount;
+    QLineEdit* newName;
+    QComboBox* moveTarget;
+    QPushButton* renameButton;
+    QPushButton* deleteButton;
+    QPushButton* moveUpButton;
+    QPushButton* moveDownButton;
+    QPushButton* moveToButton;
+    QPushButton* undoButton;
+    QPushButton* playButton;
+    QPushButton* editButton;
+    QPushButton* importButton;
+    QTimer* searchTimer;
+    QHash<PresetRecord*, QTreeWidgetItem*> items;
+    struct Indexed {
+        QString name;
+        QString location;
+        PresetRecord* record;
+    };
+    std::vector<Indexed> index;
+    bool indexStale = true;
+    int foundTotal = 0;
+    std::vector<Step> undo;
+    std::vector<PresetRecord*> handles;  // null for a preset that is gone
+    QHash<PresetRecord*, int> handleOf;  // the live ones
+};
+
+// Shows the dialog until it is closed; with an answerer, answers it without showing it.
+void RunOrganizeDialog(QWidget* parent, PresetStore& store, DialogAnswerer* answerer,
+                       OrganizeDialog::ErrorShower showError);
+
+} // namespace refhost

@@ -1,0 +1,55 @@
+// The host's start over a library it cannot use: it says why and stops, and the file stays
+// as it was.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <string>
+
+#include "refhost/app/HostApplication.h"
+#include "tests/refhost/store/StoreFixture.h"
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(HostLibraryTest, AnUnusableLibraryStopsTheHostAndStaysAsItWas) {
+    refhosttest::EnsureApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("presets.sqlite");
+    {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other,
+                               "CREATE TABLE library (name TEXT, data BLOB);"
+                               "INSERT INTO library VALUES ('mine', x'00ff');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(other);
+    }
+    const QByteArray before = ReadAll(path);
+
+    refhost::HostOptions options;
+    options.dataDirectory = dir.path();
+    options.quitAfterScript = true;  // nothing may wait for a person
+    testing::internal::CaptureStderr();
+    {
+        refhost::HostApplication host(options);
+        EXPECT_FALSE(host.Start());
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("This file cannot be used as the preset library: it has no table "
+                        "\"folders\". It was left as it is."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(ReadAll(path), before);
+}
+
+} // namespace

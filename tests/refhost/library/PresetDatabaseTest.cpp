@@ -1,0 +1,508 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "refhost/library/PresetDatabase.h"
+
+namespace {
+
+using refhost::LibraryOpenSettings;
+using refhost::PresetDatabase;
+using refhost::PresetRow;
+using refhost::SampleFolder;
+
+// The tables exactly as hosts wrote them before libraries carried a version.
+const char* const kEarlierSchema =
+    "PRAGMA foreign_keys = ON;"
+    "CREATE TABLE IF NOT EXISTS folders ("
+    "  id INTEGER PRIMARY KEY,"
+    "  name TEXT NOT NULL UNIQUE COLLATE NOCASE,"
+    "  position INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS presets ("
+    "  id INTEGER PRIMARY KEY,"
+    "  folder_id INTEGER NOT NULL REFERENCES folders(id) ON DELETE CASCADE,"
+    "  name TEXT NOT NULL,"
+    "  location TEXT NOT NULL,"
+    "  position INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS library (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
+
+// A user's own folder and preset, in tables of today's shape.
+const char* const kUserRows =
+    "INSERT INTO folders (id, name, position) VALUES (1, 'Mine', 1);"
+    "INSERT INTO presets (folder_id, name, location, position) "
+    "VALUES (1, 'My Station', 'http://example.org/mine', 1);";
+
+size_t SampleCount() {
+    size_t count = 0;
+    for (const SampleFolder& folder : refhost::SampleLibrary())
+        count += folder.presets.size();
+    return count;
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A connection of another program on the same file.
+class OtherProgram {
+public:
+    explicit OtherProgram(const std::string& path) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    }
+    ~OtherProgram() { sqlite3_close(db); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    bool Exec(const std::string& sql) {
+        char* message = nullptr;
+        const bool ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK;
+        EXPECT_TRUE(ok) << sql << ": " << (message ? message : "");
+        sqlite3_free(message);
+        return ok;
+    }
+    int64_t Number(const std::string& sql) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+        const int64_t value = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+        sqlite3_finalize(stmt);
+        return value;
+    }
+
+private:
+    sqlite3* db = nullptr;
+};
+
+class PresetLibraryFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    std::string Path(const char* name = "library.sqlite") const {
+        return dir.filePath(QString::fromUtf8(name)).toStdString();
+    }
+    // A library of today's shape with the user's rows, stamped with the version.
+    void MakeLibrary(int version) {
+        OtherProgram maker(Path());
+        maker.Exec(kEarlierSchema);
+        maker.Exec(kUserRows);
+        maker.Exec("PRAGMA user_version = " + std::to_string(version));
+    }
+    QTemporaryDir dir;
+};
+
+TEST(PresetDatabaseTest, FolderNamesAreUniqueWithoutRegardToCase) {
+    refhost::PresetDatabase db;
+    ASSERT_TRUE(db.Open(":memory:", false));
+    EXPECT_TRUE(db.Folders().empty());
+    bool created = false;
+    std::optional<int64_t> jazz = db.EnsureFolder("Jazz", &created);
+    ASSERT_TRUE(jazz && created);
+    EXPECT_EQ(db.EnsureFolder("JAZZ", &created), jazz);
+    EXPECT_FALSE(created);
+    EXPECT_EQ(db.FindFolder("jazz"), jazz);
+}
+
+TEST(PresetDatabaseTest, DeletingAFolderDeletesItsPresetsOnly) {
+    refhost::PresetDatabase db;
+    ASSERT_TRUE(db.Open(":memory:", true));
+    const size_t before = db.Presets().size();
+    std::optional<int64_t> radio = db.FindFolder("Radio");
+    ASSERT_TRUE(radio);
+    ASSERT_TRUE(db.DeleteFolder(*radio));
+    EXPECT_EQ(db.Presets().size(), before - 3);
+    for (const PresetRow& row : db.Presets())
+        EXPECT_NE(row.folderId, *radio);
+}
+
+TEST(PresetDatabaseTest, AMovedPresetGoesToTheEndOfItsNewFolder) {
+    refhost::PresetDatabase db;
+    ASSERT_TRUE(db.Open(":memory:", true));
+    std::vector<PresetRow> rows = db.Presets();
+    const PresetRow first = rows.front();  // Jazz
+    std::optional<int64_t> podcasts = db.FindFolder("Podcasts");
+    ASSERT_TRUE(db.UpdatePreset(first.id, *podcasts, first.name, first.location));
+    rows = db.Presets();
+    std::vector<std::string> podcastNames;
+    for (const PresetRow& row : rows)
+        if (row.folderId == *podcasts)
+            podcastNames.push_back(row.name);
+    EXPECT_EQ(podcastNames.back(), first.name);
+    EXPECT_EQ(podcastNames.size(), 3u);
+}
+
+TEST(PresetDatabaseTest, FailedWritesNameTheirCause) {
+    PresetDatabase closed;
+    EXPECT_FALSE(closed.EnsureFolder("Anything"));
+    EXPECT_EQ(closed.LastError(), "The library is not open.");
+
+    // Room for the tables and the samples, and little more: as on a nearly full disk.
+    LibraryOpenSettings settings;
+    settings.maxPageCount = 9;
+    PresetDatabase db;
+    ASSERT_TRUE(db.Open(":memory:", true, settings)) << db.LastError();
+    const int64_t jazz = *db.FindFolder("Jazz");
+    const int64_t radio = *db.FindFolder("Radio");
+    const int64_t preset = db.Presets().front().id;
+    const int64_t gone = 9999;
+    const std::string longName(3000, 'x');
+    struct Case {
+        const char* what;
+        std::function<bool(PresetDatabase&)> write;
+        const char* cause;
+    } cases[] = {
+        {"rename onto another folder's name",
+         [&](PresetDatabase& d) { return d.RenameFolder(radio, "JAZZ"); },
+         "Another folder already has that name. (SQLite: UNIQUE constraint failed: folders.name)"},
+        {"rename a folder that is gone",
+         [&](PresetDatabase& d) { return d.RenameFolder(gone, "Elsewhere"); },
+         "The folder is no longer in the library."},
+        {"delete a folder that is gone", [&](PresetDatabase& d) { return d.DeleteFolder(gone); },
+         "The folder is no longer in the library."},
+        {"add to a folder that is gone",
+         [&](PresetDatabase& d) { return d.AddPreset(gone, "Lost", "media/lost.ogg").has_value(); },
+         "The folder is no longer in the library. (SQLite: FOREIGN KEY constraint failed)"},
+        {"move to a folder that is gone",
+         [&](PresetDatabase& d) { return d.UpdatePreset(preset, gone, "Moved", "media/m.ogg"); },
+         "The folder is no longer in the library. (SQLite: FOREIGN KEY constraint failed)"},
+        {"edit a preset that is gone",
+         [&](PresetDatabase& d) { return d.UpdatePreset(gone, jazz, "Edited", "media/e.ogg"); },
+         "The preset is no longer in the library."},
+        {"delete a preset that is gone", [&](PresetDatabase& d) { return d.DeletePreset(gone); },
+         "The preset is no longer in the library."},
+        {"fill the disk",
+         [&](PresetDatabase& d) {
+             for (int i = 0; i < 40; ++i)
+                 if (!d.AddPreset(jazz, longName, "media/long.ogg"))
+                     return false;
+             return true;
+         },
+         "The disk is full: the library cannot grow. (SQLite: database or disk is full)"},
+        {"make a folder on a full disk",
+         [&](PresetDatabase& d) { return d.EnsureFolder(longName).has_value(); },
+         "The disk is full: the library cannot grow. (SQLite: database or disk is full)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.write(db)) << c.what;
+        EXPECT_EQ(db.LastError(), c.cause) << c.what;
+        // A write that works leaves no word of the failure before it.
+        EXPECT_TRUE(db.SetValue("probe", c.what)) << c.what;
+        EXPECT_EQ(db.LastError(), "") << c.what;
+    }
+    EXPECT_EQ(db.FindFolder("Radio"), radio);
+}
+
+TEST_F(PresetLibraryFileTest, ANewLibraryIsSeededOnceInOneTransaction) {
+    WriteBytes(Path(), "");  // a file with no tables is a new library too
+    for (int open = 0; open < 3; ++open) {
+        PresetDatabase db;
+        ASSERT_TRUE(db.Open(Path(), true)) << db.LastError();
+        EXPECT_EQ(db.Presets().size(), SampleCount()) << "open " << open;
+        EXPECT_EQ(db.Folders().size(), refhost::SampleLibrary().size()) << "open " << open;
+    }
+    EXPECT_EQ(OtherProgram(Path()).Number("PRAGMA user_version"), refhost::kLibraryVersion);
+
+    // A disk that fills while the samples go in leaves a file that is still new: no table,
+    // no folder, no stamp; the next open sets it up whole.
+    std::vector<SampleFolder> many = {{"Lots", {}}, {"More", {}}};
+    const std::string longName(1000, 'x');
+    for (int i = 0; i < 60; ++i)
+        many[0].presets.push_back({longName.c_str(), "media/lots.ogg"});
+    LibraryOpenSettings cramped;
+    cramped.samples = &many;
+    cramped.maxPageCount = 9;
+    PresetDatabase db;
+    ASSERT_FALSE(db.Open(Path("full.sqlite"), true, cramped));
+    EXPECT_EQ(db.LastError(),
+              "The disk is full: the library cannot grow. (SQLite: database or disk is full)");
+    {
+        OtherProgram look(Path("full.sqlite"));
+        EXPECT_EQ(look.Number("SELECT count(*) FROM sqlite_master"), 0);
+        EXPECT_EQ(look.Number("PRAGMA user_version"), 0);
+    }
+    cramped.maxPageCount = 0;
+    ASSERT_TRUE(db.Open(Path("full.sqlite"), true, cramped)) << db.LastError();
+    EXPECT_EQ(db.Presets().size(), 60u);
+    EXPECT_EQ(db.Folders().size(), 2u);
+}
+
+TEST_F(PresetLibraryFileTest, ALibraryOfAnEarlierVersionIsStampedWithoutSeeding) {
+    // Made before the stamp, without the mark that it was seeded: its rows are the user's.
+    MakeLibrary(0);
+    for (int open = 0; open < 2; ++open) {
+        PresetDatabase db;
+        ASSERT_TRUE(db.Open(Path(), true)) << db.LastError();
+        const std::vector<PresetRow> presets = db.Presets();
+        ASSERT_EQ(presets.size(), 1u) << "open " << open;
+        EXPECT_EQ(presets[0].folderName, "Mine");
+        EXPECT_EQ(presets[0].name, "My Station");
+        EXPECT_EQ(presets[0].location, "http://example.org/mine");
+        EXPECT_EQ(db.Folders().size(), 1u);
+        EXPECT_EQ(OtherProgram(Path()).Number("PRAGMA user_version"), refhost::kLibraryVersion);
+    }
+}
+
+TEST_F(PresetLibraryFileTest, EveryLibraryGetsThePresetIndexAndTheWriteAheadLog) {
+    const std::string indexed =
+        "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'presets' "
+        "AND sql LIKE '%(folder_id, position)%'";
+    // Libraries of every earlier version, and a new one.
+    for (int version = 0; version <= refhost::kLibraryVersion; ++version) {
+        const std::string path = Path(("v" + std::to_string(version) + ".sqlite").c_str());
+        if (version < refhost::kLibraryVersion) {
+            OtherProgram maker(path);
+            maker.Exec(std::string(kEarlierSchema) + kUserRows);
+            maker.Exec("PRAGMA user_version = " + std::to_string(version));
+        }
+        {
+            PresetDatabase db;
+            ASSERT_TRUE(db.Open(path, true)) << db.LastError();
+            EXPECT_EQ(db.Presets().size(), version < refhost::kLibraryVersion ? 1u : SampleCount());
+        }
+        OtherProgram look(path);
+        EXPECT_EQ(look.Number(indexed), 1) << "version " << version;
+        EXPECT_EQ(look.Number("PRAGMA user_version"), refhost::kLibraryVersion);
+        EXPECT_EQ(look.Number("SELECT journal_mode = 'wal' FROM pragma_journal_mode"), 1)
+            << "version " << version;
+    }
+}
+
+TEST_F(PresetLibraryFileTest, ALibraryThisHostCannotUseIsRefusedAndLeftAsItWas) {
+    const std::string folders =
+        "CREATE TABLE folders (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE "
+        "NOCASE, position INTEGER NOT NULL);";
+    const std::string presets =
+        "CREATE TABLE presets (id INTEGER PRIMARY KEY, folder_id INTEGER NOT NULL REFERENCES "
+        "folders(id) ON DELETE CASCADE, name TEXT NOT NULL, location TEXT NOT NULL, "
+        "position INTEGER NOT NULL);";
+    const std::string library = "CREATE TABLE library (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
+    const std::string rows = kUserRows;
+    struct Case {
+        const char* what;
+        std::string sql;
+        std::string why;
+    } cases[] = {
+        {"a key-value table of other columns",
+         folders + presets + "CREATE TABLE library (name TEXT, data BLOB);" + rows,
+         "table \"library\" has no column \"key\"."},
+        {"no key-value table", folders + presets + rows, "it has no table \"library\"."},
+        {"folders as a view",
+         "CREATE TABLE groups (id INTEGER PRIMARY KEY, name TEXT, position INTEGER);"
+         "CREATE VIEW folders AS SELECT id, name, position FROM groups;" +
+             library + "INSERT INTO groups VALUES (1, 'Mine', 1);",
+         "\"folders\" is a view, not a table."},
+        {"presets of other columns",
+         folders + library +
+             "CREATE TABLE presets (id INTEGER PRIMARY KEY, title TEXT, url TEXT);"
+             "INSERT INTO presets (title, url) VALUES ('Mine', 'http://example.org/mine');",
+         "table \"presets\" has no column \"folder_id\"."},
+        {"a column more", folders + presets + rows +
+                              "CREATE TABLE library (key TEXT PRIMARY KEY, value TEXT NOT NULL, "
+                              "note TEXT);",
+         "table \"library\" has a column \"note\" that this program does not know."},
+        {"a column of another type",
+         presets + library +
+             "CREATE TABLE folders (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE "
+             "NOCASE, position TEXT NOT NULL);",
+         "column \"folders.position\" is of type TEXT, not INTEGER."},
+        {"a column that may be empty",
+         folders + library +
+             "CREATE TABLE presets (id INTEGER PRIMARY KEY, folder_id INTEGER NOT NULL REFERENCES "
+             "folders(id) ON DELETE CASCADE, name TEXT NOT NULL, location TEXT, "
+             "position INTEGER NOT NULL);",
+         "column \"presets.location\" may be empty (NOT NULL)."},
+        {"folder names unique only in their exact case",
+         presets + library +
+             "CREATE TABLE folders (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, "
+             "position INTEGER NOT NULL);",
+         "the names in table \"folders\" are not kept unique regardless of case."},
+        {"presets that outlive their folder",
+         folders + library +
+             "CREATE TABLE presets (id INTEGER PRIMARY KEY, folder_id INTEGER NOT NULL, "
+             "name TEXT NOT NULL, location TEXT NOT NULL, position INTEGER NOT NULL);",
+         "column \"presets.folder_id\" does not refer to table \"folders\" with ON DELETE "
+         "CASCADE."},
+        {"another program's database", "CREATE TABLE songs (title TEXT); INSERT INTO songs "
+                                       "VALUES ('Mine');",
+         "it has no table \"folders\"."},
+        {"a newer version",
+         folders + presets + library + rows + "PRAGMA user_version = " +
+             std::to_string(refhost::kLibraryVersion + 1) + ";",
+         "it was made by a newer version of this program (library version " +
+             std::to_string(refhost::kLibraryVersion + 1) + "; this version knows up to " +
+             std::to_string(refhost::kLibraryVersion) + ")."},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        const std::string path = Path(("foreign" + std::to_string(index++) + ".sqlite").c_str());
+        OtherProgram(path).Exec(c.sql);
+        const std::string before = ReadBytes(path);
+        for (int open = 0; open < 2; ++open) {
+            PresetDatabase db;
+            EXPECT_FALSE(db.Open(path, true)) << c.what;
+            EXPECT_FALSE(db.IsOpen()) << c.what;
+            EXPECT_EQ(db.LastError(), std::string("This file cannot be used as the preset library: ") +
+                                          c.why + " It was left as it is.")
+                << c.what;
+        }
+        EXPECT_TRUE(ReadBytes(path) == before) << c.what << ": the file changed";
+    }
+}
+
+TEST_F(PresetLibraryFileTest, ADamagedFileIsRefusedAndLeftAsItWas) {
+    {
+        PresetDatabase db;
+        ASSERT_TRUE(db.Open(Path(), true));
+        const int64_t jazz = *db.FindFolder("Jazz");
+        ASSERT_TRUE(db.Begin());
+        for (int i = 0; i < 400; ++i)
+            ASSERT_TRUE(db.AddPreset(jazz, "Preset number " + std::to_string(i) + std::string(100, '-'),
+                                     "media/" + std::to_string(i) + ".ogg"));
+        ASSERT_TRUE(db.Commit());
+    }
+    const std::string whole = ReadBytes(Path());
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"cut short", whole.substr(0, whole.size() / 2), "it is damaged ("},
+        {"not a database", "#EXTM3U\n#EXTINF:-1,Mine\nhttp://example.org/mine\n" + std::string(600, '\n'),
+         "it is not a SQLite database."},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(Path(), c.bytes);
+        PresetDatabase db;
+        EXPECT_FALSE(db.Open(Path(), true)) << c.what;
+        EXPECT_EQ(db.LastError().rfind(std::string("This file cannot be used as the preset library: ") +
+                                           c.why,
+                                       0),
+                  0u)
+            << c.what << ": " << db.LastError();
+        EXPECT_TRUE(ReadBytes(Path()) == c.bytes) << c.what << ": the file changed";
+    }
+}
+
+TEST_F(PresetLibraryFileTest, AWriteWaitsForAShortLockOfAnotherProgram) {
+    MakeLibrary(refhost::kLibraryVersion);
+    PresetDatabase db;
+    ASSERT_TRUE(db.Open(Path(), true)) << db.LastError();
+    OtherProgram other(Path());
+    other.Exec("BEGIN EXCLUSIVE");
+    std::thread release([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.Exec("COMMIT");
+    });
+    const std::optional<int64_t> made = db.EnsureFolder("Made while locked");
+    release.join();
+    EXPECT_TRUE(made) << db.LastError();
+}
+
+TEST_F(PresetLibraryFileTest, WritesUnderAnotherProgramsLockFailAndSayWhy) {
+    MakeLibrary(refhost::kLibraryVersion);
+    LibraryOpenSettings impatient;
+    impatient.busyTimeoutMilliseconds = 50;
+    PresetDatabase db;
+    ASSERT_TRUE(db.Open(Path(), true, impatient)) << db.LastError();
+    const int64_t mine = *db.FindFolder("Mine");
+    const int64_t preset = db.Presets().front().id;
+    const std::string locked = "The library is locked by another program. Try again when it is "
+                               "done with it. (SQLite: database is locked)";
+    const std::function<bool()> writes[] = {
+        [&] { return db.EnsureFolder("New").has_value(); },
+        [&] { return db.RenameFolder(mine, "Renamed"); },
+        [&] { return db.AddPreset(mine, "Added", "media/a.ogg").has_value(); },
+        [&] { return db.UpdatePreset(preset, mine, "Edited", "media/e.ogg"); },
+        [&] { return db.DeletePreset(preset); },
+        [&] { return db.SetValue("current_folder", "Mine"); },
+        [&] { return db.DeleteFolder(mine); },
+        [&] { return db.Begin(); },
+    };
+    // Another program in the middle of a write, and one that took the file for itself.
+    for (const char* lock : {"BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"}) {
+        OtherProgram other(Path());
+        other.Exec(lock);
+        int index = 0;
+        for (const std::function<bool()>& write : writes) {
+            EXPECT_FALSE(write()) << lock << ", write " << index;
+            EXPECT_EQ(db.LastError(), locked) << lock << ", write " << index;
+            ++index;
+        }
+        // The library keeps a write-ahead log, so reads go on under either lock.
+        EXPECT_FALSE(db.Folders().empty()) << lock;
+        EXPECT_EQ(db.LastError(), "") << lock;
+        other.Exec("ROLLBACK");
+    }
+    // Nothing was written, and once the other program is done every write works again.
+    EXPECT_EQ(OtherProgram(Path()).Number("SELECT count(*) FROM presets"), 1);
+    for (const std::function<bool()>& write : writes)
+        EXPECT_TRUE(write()) << db.LastError();
+    EXPECT_TRUE(db.Commit());
+    EXPECT_EQ(db.LastError(), "");
+}
+
+TEST_F(PresetLibraryFileTest, WritesToAReadOnlyLibraryFailAndSayWhy) {
+    MakeLibrary(refhost::kLibraryVersion);
+    {
+        PresetDatabase writable;
+        ASSERT_TRUE(writable.Open(Path(), true));
+        EXPECT_FALSE(writable.IsReadOnly());
+    }
+    const std::string before = ReadBytes(Path());
+    LibraryOpenSettings readOnly;
+    readOnly.readOnly = true;
+    PresetDatabase db;
+    ASSERT_TRUE(db.Open(Path(), true, readOnly)) << db.LastError();
+    EXPECT_TRUE(db.IsReadOnly());
+    ASSERT_EQ(db.Presets().size(), 1u);
+    const int64_t mine = *db.FindFolder("Mine");
+    const std::string denied =
+        "The library is read-only. (SQLite: attempt to write a readonly database)";
+    EXPECT_FALSE(db.EnsureFolder("New"));
+    EXPECT_EQ(db.LastError(), denied);
+    EXPECT_FALSE(db.RenameFolder(mine, "Renamed"));
+    EXPECT_EQ(db.LastError(), denied);
+    EXPECT_FALSE(db.AddPreset(mine, "Added", "media/a.ogg"));
+    EXPECT_EQ(db.LastError(), denied);
+    EXPECT_FALSE(db.SetValue("current_folder", "Mine"));
+    EXPECT_EQ(db.LastError(), denied);
+    EXPECT_TRUE(ReadBytes(Path()) == before);
+
+    // A library that would have to be stamped first is refused untouched.
+    const std::string earlier = Path("earlier.sqlite");
+    OtherProgram(earlier).Exec(std::string(kEarlierSchema) + kUserRows);
+    const std::string earlierBytes = ReadBytes(earlier);
+    PresetDatabase old;
+    EXPECT_FALSE(old.Open(earlier, true, readOnly));
+    EXPECT_EQ(old.LastError(), "The library is read-only, so it cannot be brought up to this version.");
+    EXPECT_TRUE(ReadBytes(earlier) == earlierBytes);
+}
+
+TEST_F(PresetLibraryFileTest, AWriteProtectedFileOpensForReadingOnly) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the file's mode does not bind the super-user";
+    MakeLibrary(refhost::kLibraryVersion);
+    ASSERT_EQ(chmod(Path().c_str(), 0444), 0);
+    PresetDatabase db;
+    ASSERT_TRUE(db.Open(Path(), true)) << db.LastError();
+    EXPECT_TRUE(db.IsReadOnly());
+    EXPECT_EQ(db.Presets().size(), 1u);
+    EXPECT_FALSE(db.EnsureFolder("New"));
+    EXPECT_EQ(db.LastError(), "The library is read-only. (SQLite: attempt to write a readonly database)");
+}
+
+} // namespace

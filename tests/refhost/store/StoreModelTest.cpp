@@ -1,0 +1,337 @@
+// The store applies each change to what it holds; what it holds must then be what a store
+// reading the same library afresh holds. And the small settings it writes after the
+// gesture reach the disk.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+
+#include <map>
+#include <set>
+
+#include "platform/kernel/kqkernel.h"
+#include "refhost/app/Preferences.h"
+#include "tests/refhost/store/StoreFixture.h"
+
+using namespace refhosttest;
+
+namespace {
+
+// What the bar and the host can see of a store: its folders in order with their whole and
+// shown names, each folder's records in order with their texts and the whole texts the store
+// plays, and the current folder.
+struct Seen {
+    std::vector<std::string> lines;
+    bool operator==(const Seen& other) const { return lines == other.lines; }
+};
+std::ostream& operator<<(std::ostream& out, const Seen& seen) {
+    for (const std::string& line : seen.lines)
+        out << "\n  " << line;
+    return out;
+}
+
+class StoreModelTest : public StoreFixture {
+protected:
+    void SetUp() override {
+        KqSetCodePage(1252);
+        StoreFixture::SetUp();
+    }
+    void TearDown() override {
+        StoreFixture::TearDown();
+        KqSetCodePage(0);
+    }
+
+    static Seen Look(refhost::PresetStore& s) {
+        Seen seen;
+        QString played;
+        s.SetPlayHandler([&](const QString& title, const QString& location) {
+            played = title + QStringLiteral(" | ") + location;
+        });
+        ByteStringList shown;
+        s.GetFolderNames(&shown);
+        const QStringList whole = s.FolderNames();
+        int index = 0;
+        for (ListPosition pos = shown.GetHeadPosition(); pos; ++index) {
+            const char* name = reinterpret_cast<ByteString*>(shown.GetNext(pos))->c_str();
+            seen.lines.push_back("folder " + whole.value(index).toStdString() + " shown " + name);
+            std::vector<PresetRecord*> listed;
+            PresetCursor cursor = s.GetFirstPreset();
+            while (cursor != 0) {
+                ByteString scratch;
+                PresetRecord* record = nullptr;
+                if (s.GetNextPreset(&cursor, name, &scratch, &record))
+                    listed.push_back(record);
+            }
+            if (listed != s.RecordsOf(whole.value(index)))
+                seen.lines.push_back("  the listing and RecordsOf differ");
+            for (PresetRecord* record : listed) {
+                played.clear();
+                s.PlayPreset(record, nullptr, 0);
+                seen.lines.push_back(std::string("  ") + record->name.c_str() + " / " +
+                                     record->folderName.c_str() + " / " + record->location.c_str() +
+                                     " plays " + played.toStdString() + " in " +
+                                     s.FolderOf(record).toStdString());
+            }
+        }
+        seen.lines.push_back(std::string("current ") + s.GetCurrentFolder() + " = " +
+                             s.CurrentFolderName().toStdString());
+        s.SetPlayHandler(nullptr);
+        return seen;
+    }
+
+    // What a store over the same library sees after opening it.
+    Seen Fresh() {
+        store->FlushSettings();
+        refhost::PresetStore fresh(*db, dialogs);
+        return Look(fresh);
+    }
+
+    PresetRecord* Named(const char* folder, const char* name) {
+        for (PresetRecord* record : store->RecordsOf(QString::fromUtf8(folder)))
+            if (std::string(record->name.c_str()) == name)
+                return record;
+        ADD_FAILURE() << "no preset " << name << " in " << folder;
+        return nullptr;
+    }
+};
+
+TEST_F(StoreModelTest, AfterEachChangeTheStoreHoldsWhatAFreshLoadReads) {
+    QDir(dir.path()).mkdir("music");
+    for (const char* file : {"music/b.ogg", "music/a.mp3", "music/Z\xc3\xbcrich.flac"})
+        QFile(dir.filePath(QString::fromUtf8(file))).open(QIODevice::WriteOnly);
+    const QString music = dir.filePath("music");
+    struct Case {
+        const char* what;
+        std::function<bool()> change;
+        size_t removed;
+        size_t added;
+        // An edit is not told: the bar refreshes itself after Commit.
+        bool told = true;
+    } cases[] = {
+        {"add into a folder",
+         [&] { return store->AddPreset("Radio", "Night Owl", "http://example.org/owl") != nullptr; }, 0, 1},
+        {"add with a new folder",
+         [&] { return store->AddPreset("Fresh", "First", "media/first.ogg") != nullptr; }, 0, 1},
+        // The code page lacks these characters: the record shows '?', the library keeps them.
+        {"add texts the code page cannot hold",
+         [&] { return store->AddPreset("Jazz", u8"Tokyo \u65e5\u672c", u8"media/\u6771.ogg") != nullptr; }, 0, 1},
+        {"rename a preset", [&] { return store->RenamePreset(Named("Jazz", "Cool Jazz Classics"), "Cool"); }, 0, 0},
+        {"rename the preset the code page cannot hold",
+         [&] { return store->RenamePreset(Named("Jazz", "Tokyo ??"), "Tokyo"); }, 0, 0},
+        {"delete a preset", [&] { return store->RemovePreset(Named("Jazz", "Late Night Standards")); }, 1, 0},
+        {"move a preset by an edit",
+         [&] {
+             answerer.Queue({"editPreset", true, {{"folder", "Podcasts"}, {"name", "Moved Trio"}}});
+             return store->EditPreset(nullptr, Named("Jazz", "Blue Hour Trio - Live")) == 1 &&
+                    store->Commit() == KQ_OK;
+         }, 0, 0, false},
+        {"edit into a new folder",
+         [&] {
+             answerer.Queue({"editPreset", true, {{"folder", "Edited Into"}}});
+             return store->EditPreset(nullptr, Named("Radio", "City Talk FM")) == 1 &&
+                    store->Commit() == KQ_OK;
+         }, 0, 0, false},
+        {"edit a location in place",
+         [&] {
+             answerer.Queue({"editPreset", true, {{"location", "http://example.org/relay"}}});
+             return store->EditPreset(nullptr, Named("Radio", "World Service Relay")) == 1 &&
+                    store->Commit() == KQ_OK;
+         }, 0, 0, false},
+        {"scan into a folder", [&] { return store->ScanDirectory("Workout", music) == 3; }, 0, 3},
+        {"scan into a new folder", [&] { return store->ScanDirectory("Scanned", music) == 3; }, 0, 3},
+        {"create a folder", [&] { return store->CreateFolder("Empty One"); }, 0, 0},
+        {"rename the current folder", [&] { return store->RenameFolder("Empty One", "Still Empty"); }, 0, 0},
+        {"rename a full folder", [&] { return store->RenameFolder("Radio", "Stations"); }, 0, 0},
+        {"delete the current folder", [&] { return store->RemoveFolder("Still Empty"); }, 0, 0},
+        {"delete a full folder", [&] { return store->RemoveFolder("Podcasts"); }, 3, 0},
+        {"delete the first folder", [&] { return store->RemoveFolder("Jazz"); }, 3, 0},
+    };
+    ASSERT_EQ(Look(*store), Fresh());
+    for (const Case& c : cases) {
+        const std::vector<PresetRecord*> before = store->Records();
+        std::map<PresetRecord*, std::string> names;
+        for (PresetRecord* record : before)
+            names[record] = record->name.c_str();
+        sink.notices.clear();
+        ASSERT_TRUE(c.change()) << c.what << ": " << store->LastProblem().toStdString();
+        EXPECT_EQ(Look(*store), Fresh()) << c.what;
+        EXPECT_EQ(!sink.notices.empty(), c.told) << c.what;
+        // The records of presets that stay are where they were.
+        const std::vector<PresetRecord*> after = store->Records();
+        const std::set<PresetRecord*> kept(after.begin(), after.end());
+        size_t stayed = 0;
+        for (PresetRecord* record : before)
+            stayed += kept.count(record);
+        EXPECT_EQ(stayed, before.size() - c.removed) << c.what;
+        EXPECT_EQ(after.size(), before.size() - c.removed + c.added) << c.what;
+    }
+    Open(true);
+    EXPECT_FALSE(FolderNames().empty());
+}
+
+TEST_F(StoreModelTest, FolderNamesTheBarShowsApartFollowRenamesAndDeletions) {
+    // Two folders the code page shows alike: the second is numbered; when the first goes or
+    // is renamed the numbering must follow on the records too.
+    Prepare([](refhost::PresetDatabase& library) {
+        for (const char* name : {u8"\u65e5\u672c", u8"\u4e2d\u6587"}) {
+            const std::optional<int64_t> id = library.EnsureFolder(name);
+            ASSERT_TRUE(id && library.AddPreset(*id, "Station", "media/s.ogg"));
+        }
+    });
+    EXPECT_EQ(FolderNames().back(), "?? (2)");
+    const std::vector<PresetRecord*> second = store->RecordsOf(QString::fromUtf8(u8"\u4e2d\u6587"));
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_STREQ(second[0]->folderName.c_str(), "?? (2)");
+    ASSERT_TRUE(store->RenameFolder(QString::fromUtf8(u8"\u65e5\u672c"), "Japan"));
+    EXPECT_STREQ(second[0]->folderName.c_str(), "??");
+    EXPECT_EQ(Look(*store), Fresh());
+    ASSERT_TRUE(store->AddPreset("Japan", "Osaka", "media/o.ogg"));
+    ASSERT_TRUE(store->RemoveFolder("Japan"));
+    EXPECT_EQ(Look(*store), Fresh());
+}
+
+TEST_F(StoreModelTest, TextsTheRecordDoesNotHoldWholeAreKeptWholeBesideIt) {
+    // Written by another program: spaces the record trims, characters the code page lacks.
+    Prepare([](refhost::PresetDatabase& library) {
+        const int64_t id = *library.FindFolder("Workout");
+        ASSERT_TRUE(library.AddPreset(id, "  Padded  ", "media/padded.ogg"));
+        ASSERT_TRUE(library.AddPreset(id, u8"Z\u00fcrich \u65e5", u8"media/\u65e5.ogg"));
+        ASSERT_TRUE(library.AddPreset(id, "Plain", "media/plain.ogg"));
+    });
+    std::vector<std::string> played;
+    store->SetPlayHandler([&](const QString& title, const QString& location) {
+        played.push_back((title + " | " + location).toStdString());
+    });
+    std::vector<std::string> shown;
+    for (PresetRecord* record : store->RecordsOf("Workout")) {
+        shown.push_back(std::string(record->name.c_str()) + " | " + record->location.c_str());
+        store->PlayPreset(record, nullptr, 0);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Padded | media/padded.ogg",
+                                               "Z\xfcrich ? | media/?.ogg", "Plain | media/plain.ogg"}));
+    EXPECT_EQ(played, (std::vector<std::string>{"  Padded   | media/padded.ogg",
+                                                u8"Z\u00fcrich \u65e5 | media/\u65e5.ogg",
+                                                "Plain | media/plain.ogg"}));
+    // A rename writes the whole location back, not the record's.
+    ASSERT_TRUE(store->RenamePreset(store->RecordsOf("Workout")[1], "Zurich"));
+    std::string location = "<none>";
+    for (const refhost::PresetRow& row : db->Presets())
+        if (row.name == "Zurich")
+            location = row.location;
+    EXPECT_EQ(location, u8"media/\u65e5.ogg");
+}
+
+TEST_F(StoreModelTest, AFailedWriteLeavesWhatTheStoreHolds) {
+    const Seen before = Look(*store);
+    PresetRecord* first = store->RecordsOf("Jazz").front();
+    {
+        LibraryLock lock(LibraryPath());
+        EXPECT_FALSE(store->AddPreset("Radio", "Locked Out", "media/l.ogg"));
+        EXPECT_FALSE(store->AddPreset("New Folder", "Locked Out", "media/l.ogg"));
+        EXPECT_FALSE(store->RenamePreset(first, "Locked"));
+        EXPECT_FALSE(store->RemovePreset(first));
+        EXPECT_FALSE(store->CreateFolder("Locked"));
+        EXPECT_FALSE(store->RenameFolder("Radio", "Locked"));
+        EXPECT_FALSE(store->RemoveFolder("Radio"));
+        EXPECT_EQ(store->ScanDirectory("Radio", dir.path()), -1);
+        answerer.Queue({"editPreset", true, {{"folder", "Podcasts"}, {"name", "Locked"}}});
+        answerer.Queue({"error", true, {}});
+        ASSERT_EQ(store->EditPreset(nullptr, first), 1);
+        EXPECT_EQ(store->Commit(), KQ_E_FAIL);
+        EXPECT_EQ(Look(*store), before);
+    }
+    EXPECT_TRUE(sink.notices.empty());
+    EXPECT_EQ(Fresh(), before);
+}
+
+// ---- Settings written after the gesture ---------------------------------------------------
+
+bool WaitFor(const std::function<bool()>& done, int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+TEST_F(StoreModelTest, APickedFolderReachesTheLibraryWithinASecondAtFlushAndAtTheEnd) {
+    const auto saved = [this] { return db->GetValue("current_folder").value_or("<none>"); };
+    // Many picks in a row are one write, after the gesture.
+    for (const char* folder : {"Radio", "Podcasts", "Workout"})
+        ASSERT_EQ(store->SetCurrentFolder(folder), KQ_OK);
+    EXPECT_EQ(saved(), "Jazz") << "not written during the gesture";
+    EXPECT_TRUE(store->HasUnsavedSettings());
+    EXPECT_TRUE(WaitFor([&] { return saved() == "Workout"; }, 1000)) << saved();
+    EXPECT_FALSE(store->HasUnsavedSettings());
+
+    ASSERT_EQ(store->SetCurrentFolder("Radio"), KQ_OK);
+    EXPECT_TRUE(store->FlushSettings());
+    EXPECT_EQ(saved(), "Radio");
+
+    // A store that goes (the host's end) writes what is left.
+    ASSERT_EQ(store->SetCurrentFolder("Podcasts"), KQ_OK);
+    store->RemoveSink(&sink);
+    store.reset();
+    EXPECT_EQ(saved(), "Podcasts");
+    Open(true);
+    EXPECT_STREQ(store->GetCurrentFolder(), "Podcasts");
+}
+
+TEST_F(StoreModelTest, AFailedWriteOfThePickIsToldOnceAndWrittenWhenTheLibraryIsFree) {
+    {
+        LibraryLock lock(LibraryPath());
+        ASSERT_EQ(store->SetCurrentFolder("Radio"), KQ_OK);
+        EXPECT_TRUE(WaitFor([&] { return !Errors().empty(); }, 1000));
+        ASSERT_EQ(store->SetCurrentFolder("Podcasts"), KQ_OK);
+        EXPECT_FALSE(store->FlushSettings());
+        ASSERT_EQ(Errors().size(), 1u);
+        EXPECT_NE(Errors()[0].find("could not be saved"), std::string::npos) << Errors()[0];
+    }
+    EXPECT_TRUE(store->FlushSettings());
+    EXPECT_EQ(db->GetValue("current_folder"), "Podcasts");
+}
+
+TEST(DeferredPreferencesTest, AWriteReachesTheFileWithinASecondAtFlushAndAtTheEnd) {
+    EnsureApplication();
+    KqSetCodePage(1252);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("preferences.ini");
+    const auto onDisk = [&] {
+        return QSettings(file, QSettings::IniFormat).value("preferences/70").toString().toStdString();
+    };
+    char buffer[128] = "";
+    {
+        refhost::Preferences preferences(file);
+        for (const char* folder : {"Radio", "Podcasts"})
+            ASSERT_EQ(preferences.WriteString(refhost::kPreferenceLastFolder, folder, 0), KQ_OK);
+        EXPECT_EQ(preferences.ReadString(refhost::kPreferenceLastFolder, buffer, 128, 0), KQ_OK);
+        EXPECT_STREQ(buffer, "Podcasts") << "read back before it is written";
+        EXPECT_EQ(onDisk(), "") << "not written during the gesture";
+        EXPECT_TRUE(WaitFor([&] { return onDisk() == "Podcasts"; }, 1000));
+        EXPECT_FALSE(preferences.HasUnsavedChanges());
+
+        preferences.WriteString(refhost::kPreferenceLastFolder, "Jazz", 0);
+        EXPECT_TRUE(preferences.Flush());
+        EXPECT_EQ(onDisk(), "Jazz");
+        preferences.WriteString(refhost::kPreferenceLastFolder, "Workout", 0);
+    }
+    EXPECT_EQ(onDisk(), "Workout") << "written when the preferences go";
+
+    // A file that cannot be written is told once.
+    QFile(dir.filePath("blocked")).open(QIODevice::WriteOnly);
+    refhost::Preferences blocked(dir.filePath("blocked/preferences.ini"));
+    std::vector<QString> told;
+    blocked.SetProblemHandler([&](const QString& message) { told.push_back(message); });
+    blocked.WriteString(refhost::kPreferenceLastFolder, "Radio", 0);
+    EXPECT_FALSE(blocked.Flush());
+    blocked.WriteString(refhost::kPreferenceLastFolder, "Jazz", 0);
+    EXPECT_FALSE(blocked.Flush());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].contains("could not be saved")) << told[0].toStdString();
+    KqSetCodePage(0);
+}
+
+} // namespace
