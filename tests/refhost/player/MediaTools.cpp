@@ -150,14 +150,36 @@ bool StreamServer::Start(const QString& mountName, const QString& firstTitle) {
         return false;
     }
     mount = mountName;
-    port = FreePort();
     sourcePassword = RandomSecret();
+    // A port found free may be taken by another test before the server binds it: each start
+    // that does not come up is tried again on another port, a few times.
+    bool up = false;
+    for (int attempt = 0; attempt < 3 && !up; ++attempt)
+        up = StartServer(icecast);
+    if (!up)
+        return false;
+    // The feed connects once and gives up when refused; it is started again if it does.
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (StartFeed(ffmpeg))
+            break;
+    if (feed.state() == QProcess::NotRunning || HttpStatus(port, mount) != 200)
+        return false;
+    if (!firstTitle.isEmpty() && !SetTitle(firstTitle)) {
+        problem = QStringLiteral("the server took no title");
+        return false;
+    }
+    return true;
+}
+
+bool StreamServer::StartServer(const QString& icecast) {
+    End(server);
+    port = FreePort();
     const QString logs = dir.filePath(QStringLiteral("log"));
     QDir().mkpath(logs);
     // The server will not run as root; as root it changes to nobody, and logs to its output
     // (which nobody can still write) instead of into the scratch directory.
     const bool root = ::geteuid() == 0;
-    QString config = QStringLiteral(
+    const QString config = QStringLiteral(
         "<icecast>\n"
         "  <limits><clients>20</clients><sources>4</sources><source-timeout>10</source-timeout></limits>\n"
         "  <authentication><source-password>%1</source-password><admin-user>admin</admin-user>"
@@ -181,11 +203,21 @@ bool StreamServer::Start(const QString& mountName, const QString& firstTitle) {
     file.close();
     server.setProcessChannelMode(QProcess::MergedChannels);
     server.start(icecast, {QStringLiteral("-c"), configFile});
-    if (!server.waitForStarted(5000) ||
-        !WaitUntil([&] { return HttpStatus(port, QStringLiteral("/")) > 0; }, 10000)) {
-        problem = QStringLiteral("icecast2 did not come up: ") + QString::fromLocal8Bit(server.readAll());
-        return false;
+    // Up once its own status page answers: then the port is this server's.
+    const bool up = server.waitForStarted(5000) && WaitUntil([&] {
+        return server.state() == QProcess::Running &&
+               HttpStatus(port, QStringLiteral("/status-json.xsl")) == 200;
+    }, 10000);
+    if (!up) {
+        End(server);
+        problem = QStringLiteral("icecast2 did not come up on port %1: ").arg(port) +
+                  QString::fromLocal8Bit(server.readAll());
     }
+    return up;
+}
+
+bool StreamServer::StartFeed(const QString& ffmpeg) {
+    End(feed);
     feed.setProcessChannelMode(QProcess::MergedChannels);
     feed.start(ffmpeg, {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"),
                         QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-re"),
@@ -197,16 +229,14 @@ bool StreamServer::Start(const QString& mountName, const QString& firstTitle) {
                         QStringLiteral("Loopback Radio"), QStringLiteral("-password"),
                         sourcePassword, QStringLiteral("-f"), QStringLiteral("mp3"),
                         QStringLiteral("icecast://source@127.0.0.1:%1%2").arg(port).arg(mount)});
-    if (!feed.waitForStarted(5000) ||
-        !WaitUntil([&] { return HttpStatus(port, mount) == 200; }, 10000)) {
+    const bool live = feed.waitForStarted(5000) && WaitUntil([&] {
+        return feed.state() != QProcess::Running || HttpStatus(port, mount) == 200;
+    }, 10000) && feed.state() == QProcess::Running;
+    if (!live) {
+        End(feed);
         problem = QStringLiteral("the feed did not reach the server: ") + QString::fromLocal8Bit(feed.readAll());
-        return false;
     }
-    if (!firstTitle.isEmpty() && !SetTitle(firstTitle)) {
-        problem = QStringLiteral("the server took no title");
-        return false;
-    }
-    return true;
+    return live;
 }
 
 bool StreamServer::SetTitle(const QString& title) {

@@ -53,6 +53,9 @@ public:
     const QString& Problem() const { return problem; }
 
 private:
+    bool StartServer(const QString& icecast);
+    bool StartFeed(const QString& ffmpeg);
+
     QTemporaryDir dir;
     QProcess server;
     QProcess feed;
