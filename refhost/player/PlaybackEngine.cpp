@@ -69,6 +69,8 @@ PlaybackEngine::PlaybackEngine(Options engineOptions)
         {"vid", "no"},
         {"vo", "null"},
         {"audio-display", "no"},
+        // Nothing is drawn, so the engine's text renderer needs no fonts from the system.
+        {"sub-font-provider", "none"},
         {"idle", "yes"},
         {"keep-open", "no"},
         {"network-timeout", "20"},
