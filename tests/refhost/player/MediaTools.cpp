@@ -203,11 +203,12 @@ bool StreamServer::StartServer(const QString& icecast) {
     file.close();
     server.setProcessChannelMode(QProcess::MergedChannels);
     server.start(icecast, {QStringLiteral("-c"), configFile});
-    // Up once its own status page answers: then the port is this server's.
-    const bool up = server.waitForStarted(5000) && WaitUntil([&] {
-        return server.state() == QProcess::Running &&
-               HttpStatus(port, QStringLiteral("/status-json.xsl")) == 200;
-    }, 10000);
+    // Up once its own status page answers: then the port is this server's. A server that
+    // could not bind the port ends at once, and is not waited for.
+    const auto answers = [&] { return HttpStatus(port, QStringLiteral("/status-json.xsl")) == 200; };
+    const bool up = server.waitForStarted(5000) &&
+                    WaitUntil([&] { return server.state() != QProcess::Running || answers(); }, 10000) &&
+                    server.state() == QProcess::Running && answers();
     if (!up) {
         End(server);
         problem = QStringLiteral("icecast2 did not come up on port %1: ").arg(port) +
