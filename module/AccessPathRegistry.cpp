@@ -55,14 +55,14 @@ HRESULT32 AccessPathRegistry::SetPath(const char* name, const char* directory) {
     const char* last = LastCharacter(stored.c_str());
     const bool singleByteLast = last + 1 == stored.c_str() + stored.GetLength();
     if (!(singleByteLast && *last == '\\')) {
-        // A lone lead byte at the end is half of a character that was cut off; followed by
-        // our separator it would become a whole one, so the separator takes its place. The
-        // name's older directory must not survive a newer one, however malformed.
-        const int32_t length = stored.GetLength();
+        // A lone lead byte at the end is half of a character that was cut off: followed by
+        // our separator it would become a whole one, and without that byte the directory
+        // would be another, real one ("C:\\New" for a cut "C:\\New?"). Neither is the
+        // directory the host meant, so the entry is refused, as an empty one is, and the
+        // name keeps what it held.
         if (singleByteLast && IsDbcsEnabled() && IsDBCSLeadByte(static_cast<unsigned char>(*last)))
-            stored.GetBuffer(length)[length - 1] = '\\';
-        else
-            stored.Append("\\");
+            return KQ_OK;
+        stored.Append("\\");
     }
     ByteString* slot = paths.FindOrAdd(name);
     if (slot)

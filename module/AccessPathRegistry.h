@@ -33,9 +33,8 @@ public:
     // without an equals sign are skipped. A null block is empty. Always 0.
     HRESULT32 Parse(const char* block);
     // Stores the directory, ending in a backslash, under the name, replacing what the name
-    // held; a null or empty directory is ignored. A lone lead byte at the end, which an
-    // appended backslash would turn into a double-byte character, gives way to the backslash.
-    // Always 0.
+    // held; a null or empty directory is ignored, and so is one cut inside its last
+    // character (a lone lead byte at the end), which names no directory. Always 0.
     HRESULT32 SetPath(const char* name, const char* directory);
     // The directory of a kind (low 16 bits count), or null; valid until the entry is replaced.
     const char* GetPath(uint32_t kind);

@@ -4,6 +4,7 @@
 #include "framework/MenuButtonSite.h"
 #include "framework/PopupListSite.h"
 #include "host/ComPtr.h"
+#include "host/ModuleEntryPoints.h"
 #include "host/toolkit/CKQMenu.h"
 #include "framework/ModuleStrings.h"
 #include "panel/CurrentPlace.h"
@@ -26,7 +27,7 @@ constexpr uint32_t kOpenItemCommand = 301;
 
 PresetsPanel::PresetsPanel()
     : folderListSite(nullptr), presetListSite(nullptr), menuButtonSite(nullptr),
-      contextMenu(nullptr), menuFolderIndex(0), menuPresetIndex(0), currentPlace(nullptr),
+      contextMenu(nullptr), menuFolderIndex(-1), menuPresetIndex(-1), currentPlace(nullptr),
       openCommandId(0), fillingFolders(0) {
     char* text = caption.GetBuffer(256);
     if (caption.capacity >= 256) {

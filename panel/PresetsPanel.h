@@ -96,9 +96,10 @@ public:
     void OnDeleteFolder(int32_t index);
     void OnExportFolder(int32_t index);
     void OnScan();
-    // The folder menu's own: rename the folder, save the current place into it.
-    void OnEditFolder(int32_t index);
-    void OnSavePlaceInto(int32_t index);
+    // The folder menu's own: rename the folder, save the current place into it. Both are the
+    // host's folder editor's; true when the editor was asked.
+    bool OnEditFolder(int32_t index);
+    bool OnSavePlaceInto(int32_t index);
     // 1 when what the player plays now was captured into currentPlace.
     int CaptureCurrentPlace();
 
@@ -111,16 +112,23 @@ public:
     ListBoxSite* presetListSite;
     MenuButtonSite* menuButtonSite;
     CKQMenu* contextMenu;
+    // The lines the last folder and preset menus were built for; -1 until the first such
+    // menu, so that a command with no menu behind it acts on nothing. Only the menus set them.
     int32_t menuFolderIndex;
     int32_t menuPresetIndex;
     CurrentPlace* currentPlace;
     uint32_t openCommandId;
     int32_t fillingFolders;
     // 1 while SelectFolder fills the preset list. A SelectFolder that a store notice makes
-    // meanwhile only leaves its index here, and the fill runs once more for it at the end.
+    // meanwhile only leaves its index here, and the fill runs again for it at the end, also
+    // when the request came during such a re-run, up to kMaxRefills times in a row.
     int32_t fillingPresets = 0;
     int32_t refillPending = 0;
     int32_t pendingFolderIndex = -1;
+    static constexpr int32_t kMaxRefills = 8;
+    // The record of a show-preset notice that came during a fill, whose line is selected
+    // once the fill is over; null when none waits. Compared by identity only, never read.
+    PresetRecord* pendingShowRecord = nullptr;
     // The services the first show registered with, each held from its registration until
     // Close has unregistered from it: the host may no longer hand a service out by then, and
     // a registration left behind would call a panel that is gone.
@@ -133,7 +141,13 @@ private:
     int32_t FindFolderItem(const char* name);
     // The body of SelectFolder: the button menu's folder items and the preset list.
     void ShowFolder(int32_t index);
+    // Selects the preset list's line of the record, found by identity; false when no line
+    // holds it.
+    bool SelectPresetLine(PresetRecord* record);
     template <class T> T* ObtainFromSite();
+    // OnCommand's dispatch with the lines a command acts on: the menu's for a menu's choice,
+    // the current line for a key. -1 names no line.
+    HRESULT32 RunCommand(uint32_t commandId, int32_t presetIndex, int32_t folderIndex);
     // The toolkit window of the host window the panel lives in, or null.
     CKQWindow* SiteWindow();
     CKQWindow* PresetListWindow();

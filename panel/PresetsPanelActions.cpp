@@ -114,17 +114,17 @@ void PresetsPanel::OnExportFolder(int32_t index) {
 // The host renames through a service of its own, which it may not have. The folder the
 // menu was opened on is shown afterwards under its new name, whichever was shown before,
 // so that the user sees what became of it; showing it writes preference 70 as well.
-void PresetsPanel::OnEditFolder(int32_t index) {
+bool PresetsPanel::OnEditFolder(int32_t index) {
     auto editor = Obtain<IFolderEditor>(site);
     char name[128];
     if (!editor || !FolderNameAt(index, name))
-        return;
+        return false;
     char renamed[128] = {0};
     HRESULT32 result = editor->RenameFolder(SiteWindow(), name, renamed, sizeof renamed);
     editor = nullptr;
     renamed[sizeof renamed - 1] = 0;
     if (result != KQ_OK || !renamed[0])
-        return;
+        return true;
     // The store's folder notice has reloaded the list already; a host that sent none still
     // gets the new name into the list here.
     RefillFolders();
@@ -134,18 +134,22 @@ void PresetsPanel::OnEditFolder(int32_t index) {
     else
         shownIndex = folderListSite ? folderListSite->popupControl.GetCurrentSelection() : -1;
     SelectFolder(shownIndex);
+    return true;
 }
 
 // As "Save Current Place", into the folder the menu was opened on rather than the shown
 // one. The store's notices show the new preset; the lists are not refreshed here.
-void PresetsPanel::OnSavePlaceInto(int32_t index) {
+bool PresetsPanel::OnSavePlaceInto(int32_t index) {
     auto editor = Obtain<IFolderEditor>(site);
     char name[128];
     if (!editor || !FolderNameAt(index, name))
-        return;
+        return false;
     CKQWindow* parent = SiteWindow();
-    if (auto player = Obtain<IPlayer>(site))
-        editor->SavePlaceInto(parent, player.get(), name);
+    auto player = Obtain<IPlayer>(site);
+    if (!player)
+        return false;
+    editor->SavePlaceInto(parent, player.get(), name);
+    return true;
 }
 
 void PresetsPanel::OnScan() {

@@ -63,6 +63,10 @@ CKQWindow* PresetsPanel::FolderListWindow() {
 }
 
 HRESULT32 PresetsPanel::OnCommand(uint32_t commandId) {
+    return RunCommand(commandId, menuPresetIndex, menuFolderIndex);
+}
+
+HRESULT32 PresetsPanel::RunCommand(uint32_t commandId, int32_t presetIndex, int32_t folderIndex) {
     switch (commandId) {
     case kOrganize:
         OnOrganize(PresetListWindow());
@@ -74,28 +78,28 @@ HRESULT32 PresetsPanel::OnCommand(uint32_t commandId) {
         OnNewFolder(PresetListWindow());
         return KQ_OK;
     case kPlay:
-        OnPlay(menuPresetIndex);
+        OnPlay(presetIndex);
         return KQ_OK;
     case kDeletePreset:
-        OnDeletePreset(menuPresetIndex);
+        OnDeletePreset(presetIndex);
         return KQ_OK;
     case kExportPreset:
-        OnExportPreset(menuPresetIndex);
+        OnExportPreset(presetIndex);
         return KQ_OK;
     case kEditPreset:
-        OnEditPreset(menuPresetIndex);
+        OnEditPreset(presetIndex);
         return KQ_OK;
+    // A host without a folder editor, as every host that knows only the bar's own commands
+    // is, hears that the command is not the bar's, as for any other id.
     case kCurrentPlaceItem:
-        OnSavePlaceInto(menuFolderIndex);
-        return KQ_OK;
+        return OnSavePlaceInto(folderIndex) ? KQ_OK : KQ_E_FAIL;
     case kEditFolder:
-        OnEditFolder(menuFolderIndex);
-        return KQ_OK;
+        return OnEditFolder(folderIndex) ? KQ_OK : KQ_E_FAIL;
     case kDeleteFolder:
-        OnDeleteFolder(menuFolderIndex);
+        OnDeleteFolder(folderIndex);
         return KQ_OK;
     case kExportFolder:
-        OnExportFolder(menuFolderIndex);
+        OnExportFolder(folderIndex);
         return KQ_OK;
     case kSaveCurrentPlace:
         return KQ_OK;

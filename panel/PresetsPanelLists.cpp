@@ -105,13 +105,34 @@ void PresetsPanel::SelectFolder(int32_t index) {
     }
     fillingPresets = 1;
     ShowFolder(index);
-    if (refillPending) {
-        // Once only: a store that notified again in every fill would never let this end.
+    // A request made during a re-run waits like one made during the first fill: dropping it
+    // would keep lines whose records the store has deleted since. A store that notifies in
+    // every fill would never let this end, so the re-runs stop after kMaxRefills; the list
+    // then shows the last fill whole, and the store's next notice brings it up to date.
+    for (int32_t rerun = 0; refillPending && rerun < kMaxRefills; ++rerun) {
         refillPending = 0;
         ShowFolder(pendingFolderIndex);
-        refillPending = 0;
     }
+    refillPending = 0;
     fillingPresets = 0;
+    if (PresetRecord* waiting = std::exchange(pendingShowRecord, nullptr))
+        SelectPresetLine(waiting);
+}
+
+bool PresetsPanel::SelectPresetLine(PresetRecord* record) {
+    if (!presetListSite)
+        return false;
+    // One walk along the records, line by line: looking each line up from the head would
+    // visit half the list per line.
+    int32_t count = presetListSite->GetCount();
+    ListPosition pos = presetListSite->presetRecords.GetHeadPosition();
+    for (int32_t i = 0; i < count && pos; ++i) {
+        if (presetListSite->presetRecords.GetNext(pos) == reinterpret_cast<uintptr_t>(record)) {
+            presetListSite->listControl.SetCurrentSelection(i);
+            return true;
+        }
+    }
+    return false;
 }
 
 void PresetsPanel::ShowFolder(int32_t index) {
@@ -179,8 +200,10 @@ void PresetsPanel::ReadSavedFolder(ByteString& name) {
         buffer[0] = 0;
         preferences->ReadString(kSavedFolderPreference, buffer, 128, 0);
         buffer[127] = 0;
-        // A store that cut the name to the buffer may have cut a character in two.
-        TrimIncompleteChar(buffer);
+        // A store that cut the name to the buffer may have cut a character in two; a name
+        // that ends short of the buffer's end was not cut, and its last byte is its own.
+        if (std::strlen(buffer) == 127)
+            TrimIncompleteChar(buffer);
         name.ReleaseBuffer(-1);
     }
 }
@@ -247,17 +270,13 @@ HRESULT32 PresetsPanel::OnStoreEvent(int32_t code, PresetRecord* record) {
         folderListSite->popupControl.SetCurrentSelection(index);
         SelectFolder(index);
     }
-    // One walk along the records, line by line: looking each line up from the head would
-    // visit half the list per line.
-    int32_t count = presetListSite->GetCount();
-    ListPosition pos = presetListSite->presetRecords.GetHeadPosition();
-    for (int32_t i = 0; i < count && pos; ++i) {
-        if (presetListSite->presetRecords.GetNext(pos) == reinterpret_cast<uintptr_t>(record)) {
-            presetListSite->listControl.SetCurrentSelection(i);
-            return KQ_OK;
-        }
+    if (fillingPresets) {
+        // The list is being filled (the store notifies from inside its enumeration): its
+        // line may not be there yet, so it is selected once the fill is over.
+        pendingShowRecord = record;
+        return KQ_OK;
     }
-    return KQ_E_FAIL;
+    return SelectPresetLine(record) ? KQ_OK : KQ_E_FAIL;
 }
 
 HRESULT32 PresetsPanel::OnStateChange(int32_t, int32_t state) {

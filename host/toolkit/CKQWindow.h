@@ -125,3 +125,21 @@ public:
     // name. A null or empty text returns to that. Returns 1, or 0 without a native window.
     int SetAccessibleText(const char* name, const char* description);
 };
+
+// XKQWindow::SetAccessibleText for any window, under a C name: naming windows for assistive
+// tools is this toolkit's own addition, which other toolkits for the same modules lack. A
+// module looks it up at run time in the toolkit it draws with (KqGetInstanceProc) and does
+// without it where it is missing, so that it loads on any of them.
+#define KQ_SET_ACCESSIBLE_TEXT_NAME "KqSetAccessibleText"
+extern "C" typedef int (*KqSetAccessibleTextProc)(CKQWindow* window, const char* name,
+                                                   const char* description);
+extern "C" KQGU_API int KqSetAccessibleText(CKQWindow* window, const char* name,
+                                            const char* description);
+
+// A new toolkit window over a native window made elsewhere (CKQWindow::Attach), under a C
+// name that a module looks up at run time as it does KqSetAccessibleText: the bar wraps a
+// host's plain widget with it. Null when the handle is null or a toolkit window wraps it
+// already. Deleting the window lets go of the native one and leaves it alone.
+#define KQ_ADOPT_NATIVE_WINDOW_NAME "KqAdoptNativeWindow"
+extern "C" typedef CKQWindow* (*KqAdoptNativeWindowProc)(const _KQxWindow* native);
+extern "C" KQGU_API CKQWindow* KqAdoptNativeWindow(const _KQxWindow* native);

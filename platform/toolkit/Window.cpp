@@ -348,14 +348,35 @@ int XKQWindow::RemoveAllToolTips() {
     return 1;
 }
 
-int XKQWindow::SetAccessibleText(const char* name, const char* description) {
-    if (!Exists())
+namespace {
+int SetAccessibleTextOf(CKQWindow* window, const char* name, const char* description) {
+    if (!window || !window->Exists())
         return 0;
-    KqWindowPeer* p = GetPeer();
+    KqWindowPeer* p = window->GetPeer();
     p->accessibleName = name ? kqtext::ToUnicode(name) : QString();
     p->accessibleDescription = description ? kqtext::ToUnicode(description) : QString();
     p->UpdateAccessibleText();
     return 1;
+}
+} // namespace
+
+int XKQWindow::SetAccessibleText(const char* name, const char* description) {
+    return SetAccessibleTextOf(this, name, description);
+}
+
+extern "C" int KqSetAccessibleText(CKQWindow* window, const char* name, const char* description) {
+    return SetAccessibleTextOf(window, name, description);
+}
+
+extern "C" CKQWindow* KqAdoptNativeWindow(const _KQxWindow* native) {
+    if (!native)
+        return nullptr;
+    auto* window = new (std::nothrow) CKQWindow;
+    if (window && !window->Attach(*native)) {
+        delete window;
+        return nullptr;
+    }
+    return window;
 }
 
 int32_t XKQWindow::GetToolTipCount() const {

@@ -127,22 +127,6 @@ TEST(AccessPathRegistry, DirectoryEndingInADoubleByteCharacterGetsItsSeparator) 
         AccessPathRegistry registry;
         registry.SetPath("DT_Common", "C:\\" SJIS_SO "\\");
         EXPECT_STREQ(registry.GetPath(4), "C:\\" SJIS_SO "\\");
-        // A lone lead byte at the end would swallow an appended separator, so the separator
-        // takes its place; the older directory of the name goes all the same.
-        const struct {
-            const char* directory;
-            const char* stored;
-        } lone[] = {
-            {"C:\\New\x83", "C:\\New\\"},
-            {"C:\\\x83", "C:\\\\"},
-            {"\x83", "\\"},
-            {"C:\\" SJIS_SO "\x83", "C:\\" SJIS_SO "\\"},
-        };
-        for (const auto& c : lone) {
-            registry.SetPath("DT_Plugins", "C:\\Old");
-            registry.SetPath("DT_Plugins", c.directory);
-            EXPECT_STREQ(registry.GetPath(1), c.stored) << c.directory;
-        }
     }
     {
         // Without double-byte text the same bytes do end in a backslash.
@@ -151,6 +135,29 @@ TEST(AccessPathRegistry, DirectoryEndingInADoubleByteCharacterGetsItsSeparator) 
         registry.SetPath("DT_Common", "C:\\" SJIS_SO);
         EXPECT_STREQ(registry.GetPath(4), "C:\\" SJIS_SO);
     }
+}
+
+// A directory cut inside its last character names no directory: neither the cut bytes with
+// a separator glued on (a double-byte character) nor the directory without the lone byte
+// (another, real one). The entry is refused, and the name keeps what it held.
+TEST(AccessPathRegistry, ADirectoryCutInsideItsLastCharacterIsRefused) {
+    using namespace std::string_literals;
+    CodePageScope japanese(932);
+    AccessPathRegistry registry;
+    for (const char* cut : {"C:\\New\x83", "C:\\\x83", "\x83", "C:\\" SJIS_SO "\x83"}) {
+        registry.SetPath("DT_Plugins", "C:\\Old");
+        registry.SetPath("DT_Plugins", cut);
+        EXPECT_STREQ(registry.GetPath(1), "C:\\Old\\") << cut;
+        AccessPathRegistry fresh;
+        fresh.SetPath("DT_Plugins", cut);
+        EXPECT_EQ(fresh.GetPath(1), nullptr) << cut;
+        EXPECT_TRUE(Contents(fresh).empty()) << cut;
+    }
+    // Through the export's block as well, beside an entry that is whole.
+    AccessPathRegistry parsed;
+    const std::string block = Block("DT_Plugins=C:\\New\x83\0DT_Codecs=C:\\C\0"s);
+    parsed.Parse(block.c_str());
+    EXPECT_EQ(Contents(parsed), (Table{{"DT_Codecs", "C:\\C\\"}}));
 }
 
 TEST(AccessPathRegistry, EqualsSignInsideADoubleByteCharacterDoesNotSplit) {

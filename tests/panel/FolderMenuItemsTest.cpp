@@ -111,6 +111,7 @@ TEST_F(FolderMenuItemsTest, AnEditThatChangesNothingRefreshesNothing) {
         const size_t fills = host.log.Count("IPresetStore::GetFolderNames");
         const size_t writes = host.log.Count("IPreferences::WriteString");
         ChooseFromFolderMenu(1, kEditFolder);
+        EXPECT_EQ(host.commands.lastChoiceResult, KQ_OK) << c.what << ": the editor was asked";
         EXPECT_EQ(host.log.Count("IFolderEditor::RenameFolder"), 1u + (&c - cases)) << c.what;
         EXPECT_EQ(host.log.Count("IPresetStore::GetFolderNames"), fills) << c.what;
         EXPECT_EQ(host.log.Count("IPreferences::WriteString"), writes) << c.what;
@@ -129,10 +130,11 @@ TEST_F(FolderMenuItemsTest, TheFifthItemSavesTheCurrentPlaceIntoTheMenusFolder) 
     EXPECT_EQ(host.log.Count("IPresetStore::AddPlace"), 0u) << "the store's AddPlace stays 2001's and 2012's";
     EXPECT_EQ(PresetTexts(), (Texts{"Blue Note"})) << "the store's notices move the bar, not the command";
 
-    // The player goes between the menu and the choice: nothing is saved.
+    // The player goes between the menu and the choice: nothing is saved, and the host hears
+    // that nothing was done.
     panel->BuildFolderMenu(1);
     host.Withhold<IPlayer>();
-    EXPECT_EQ(panel->OnCommand(kSavePlaceInto), KQ_OK);
+    EXPECT_EQ(panel->OnCommand(kSavePlaceInto), KQ_E_FAIL);
     EXPECT_EQ(host.log.Count("IFolderEditor::SavePlaceInto"), 1u);
     host.Offer<IPlayer>();
 }
@@ -154,10 +156,11 @@ TEST_F(FolderMenuItemsTest, WithoutAFolderEditorBothItemsAreShownDisabledAndDoNo
         EXPECT_EQ(menu->IsItemEnabled(kEditFolder), offered ? 1 : 0);
         EXPECT_EQ(menu->IsItemEnabled(kSavePlaceInto), offered ? 1 : 0);
     }
-    // A host that reports them all the same: known commands, nothing to do.
+    // A host that reports them all the same hears what it hears of any command that is not
+    // the bar's, and nothing is asked.
     host.log.Clear();
-    EXPECT_EQ(panel->OnCommand(kEditFolder), KQ_OK);
-    EXPECT_EQ(panel->OnCommand(kSavePlaceInto), KQ_OK);
+    EXPECT_EQ(panel->OnCommand(kEditFolder), KQ_E_FAIL);
+    EXPECT_EQ(panel->OnCommand(kSavePlaceInto), KQ_E_FAIL);
     EXPECT_EQ(host.log.Count("IFolderEditor::RenameFolder"), 0u);
     EXPECT_EQ(host.log.Count("IFolderEditor::SavePlaceInto"), 0u);
     EXPECT_EQ(host.log.Count("IPresetStore::AddPlace"), 0u);
@@ -168,8 +171,8 @@ TEST_F(FolderMenuItemsTest, AMenuIndexThatNamesNoFolderAsksNothing) {
     panel->BuildFolderMenu(7);
     host.folderEditor.renamedTo = "Anything";
     host.folderEditor.renameResult = KQ_OK;
-    EXPECT_EQ(panel->OnCommand(kEditFolder), KQ_OK);
-    EXPECT_EQ(panel->OnCommand(kSavePlaceInto), KQ_OK);
+    EXPECT_EQ(panel->OnCommand(kEditFolder), KQ_E_FAIL);
+    EXPECT_EQ(panel->OnCommand(kSavePlaceInto), KQ_E_FAIL);
     EXPECT_EQ(host.log.Count("IFolderEditor::RenameFolder"), 0u);
     EXPECT_EQ(host.log.Count("IFolderEditor::SavePlaceInto"), 0u);
 }

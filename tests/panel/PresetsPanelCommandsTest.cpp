@@ -52,7 +52,7 @@ TEST_F(PanelCommandsTest, CommandResults) {
     struct Case {
         uint32_t id;
         HRESULT32 result;
-    } cases[] = {{2012, KQ_OK}, {2004, KQ_E_FAIL}, {2008, KQ_OK}, {2009, KQ_OK},
+    } cases[] = {{2012, KQ_OK}, {2004, KQ_E_FAIL}, {2008, KQ_E_FAIL}, {2009, KQ_E_FAIL},
                  {1999, KQ_E_FAIL}, {2013, KQ_E_FAIL}, {2000, KQ_OK}, {2002, KQ_OK}};
     for (const Case& c : cases)
         EXPECT_EQ(panel->OnCommand(c.id), c.result) << c.id;
@@ -256,6 +256,37 @@ TEST_F(PanelTest, EachMenuHoldsItsCommandsAndTextsInOrder) {
         c.build();
         EXPECT_EQ(MenuLines(panel->contextMenu), c.lines) << c.menu;
     }
+}
+
+// Before any preset or folder menu, and after a general one (which names no line), a
+// context command has no line to act on: nothing reaches the host.
+TEST_F(PanelCommandsTest, ContextCommandsWithNoMenuBehindThemActOnNothing) {
+    host.player.clip.title.text = "Evening News";
+    host.store.editResult = 0;
+    const struct {
+        uint32_t command;
+        HRESULT32 result;
+        const char* call;
+    } cases[] = {
+        {2003, KQ_OK, "IPresetStore::PlayPreset"},
+        {2005, KQ_OK, "IPresetStore::DeletePreset"},
+        {2006, KQ_OK, "IPresetStore::ExportPreset"},
+        {2007, KQ_OK, "IPresetStore::EditPreset"},
+        {2008, KQ_E_FAIL, "IFolderEditor::SavePlaceInto"},
+        {2009, KQ_E_FAIL, "IFolderEditor::RenameFolder"},
+        {2010, KQ_OK, "IPresetStore::DeleteFolder"},
+        {2011, KQ_OK, "IPresetStore::ExportFolder"},
+    };
+    for (bool general : {false, true}) {
+        if (general)
+            panel->BuildGeneralMenu();
+        for (const auto& c : cases) {
+            EXPECT_EQ(panel->OnCommand(c.command), c.result) << c.command;
+            EXPECT_EQ(host.log.Count(c.call), 0u) << c.command << (general ? " after a general menu" : "");
+        }
+    }
+    EXPECT_EQ(panel->menuPresetIndex, -1);
+    EXPECT_EQ(panel->menuFolderIndex, -1);
 }
 
 TEST_F(PanelCommandsTest, ContextCommandsActOnTheItemTheMenuWasOpenedFor) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using paneltest::PanelTest;
 using Texts = std::vector<std::string>;
 
@@ -18,6 +20,12 @@ protected:
         jazz1 = host.store.AddPreset("Jazz", "Blue Note", "jazz/1");
         jazz2 = host.store.AddPreset("Jazz", "Late Set", "jazz/2");
         radio = host.store.AddPreset("Radio", "Morning", "radio/1");
+    }
+    // The user picks a folder in the drop-down list: its site passes the toolkit's event on.
+    void ChooseFolder(int32_t index) {
+        Folders().SetCurrentSelection(index);
+        CKQEvent picked(KQ_EVENT_NOTIFY, KQ_NOTIFY_SELECT);
+        panel->folderListSite->HandleEvent(picked);
     }
     PresetRecord* jazz1 = nullptr;
     PresetRecord* jazz2 = nullptr;
@@ -146,6 +154,95 @@ TEST_F(PanelListsTest, ANoticeDuringThePresetFillLeavesTheListWholeAndInStep) {
         EXPECT_EQ(host.store.currentFolder.value_or(""), FolderTexts()[static_cast<size_t>(c.folder)])
             << what;
     }
+}
+
+// A store that deletes a preset and says so while the list is filled a second time, for a
+// notice that came during the first fill: the list must not keep the deleted record's line.
+TEST_F(PanelListsTest, AFolderNoticeDuringARerunFillIsNotLost) {
+    Bind();
+    element->Show(1);
+    // Showing Jazz takes four store steps: the presence test, then one per record of the
+    // store (Blue Note, Late Set, Morning). Steps 1 to 4 are the first fill, 5 to 8 the one
+    // its notice asks for; at step 8 Late Set has been added again, and goes.
+    std::vector<std::unique_ptr<PresetRecord>> deleted;  // kept alive, as the list may point at it
+    int calls = 0;
+    host.store.duringGetNextPreset = [&] {
+        ++calls;
+        if (calls == 1) {
+            host.store.Notify(8483, nullptr);
+        } else if (calls == 8) {
+            auto& presets = host.store.presets;
+            for (auto it = presets.begin(); it != presets.end(); ++it)
+                if (it->get() == jazz2) {
+                    deleted.push_back(std::move(*it));
+                    presets.erase(it);
+                    break;
+                }
+            host.store.Notify(8483, nullptr);
+        }
+    };
+    ChooseFolder(0);
+    host.store.duringGetNextPreset = nullptr;
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(PresetTexts(), (Texts{"Blue Note"}));
+    PtrList& records = panel->presetListSite->presetRecords;
+    ASSERT_EQ(records.GetCount(), 1);
+    EXPECT_EQ(records.FindIndex(0)->item, reinterpret_cast<uintptr_t>(jazz1));
+}
+
+// A store that notifies in every fill: the re-runs stop, and the list is whole all the same.
+TEST_F(PanelListsTest, AStoreThatNotifiesInEveryFillDoesNotKeepTheBarFilling) {
+    Bind();
+    element->Show(1);
+    const size_t before = host.log.Count("IPresetStore::GetFirstPreset");
+    host.store.duringGetNextPreset = [&] { host.store.Notify(8483, nullptr); };
+    ChooseFolder(0);
+    host.store.duringGetNextPreset = nullptr;
+    const size_t fills = (host.log.Count("IPresetStore::GetFirstPreset") - before) / 2;
+    EXPECT_GT(fills, 2u) << "a notice during a re-run is not dropped";
+    EXPECT_LE(fills, 1u + static_cast<size_t>(PresetsPanel::kMaxRefills));
+    EXPECT_EQ(PresetTexts(), (Texts{"Blue Note", "Late Set"}));
+    EXPECT_EQ(panel->presetListSite->presetRecords.GetCount(), 2);
+
+    // Nothing waits afterwards: the next selection fills once.
+    const size_t next = host.log.Count("IPresetStore::GetFirstPreset");
+    ChooseFolder(1);
+    EXPECT_EQ(host.log.Count("IPresetStore::GetFirstPreset") - next, 2u);
+    EXPECT_EQ(PresetTexts(), (Texts{"Morning"}));
+}
+
+// A show-preset notice that the store sends from inside the enumeration that fills the
+// list, for a preset of the folder being filled or of another: accepted, and its line is
+// selected once the fill is over, wherever in the enumeration it came.
+TEST_F(PanelListsTest, AShowPresetNoticeDuringAFillSelectsItsLineOnceTheFillEnds) {
+    Bind();
+    element->Show(1);
+    const struct {
+        PresetRecord* record;
+        int32_t folder;
+        int32_t line;
+    } cases[] = {{jazz2, 0, 1}, {jazz1, 0, 0}, {radio, 1, 0}};
+    for (const auto& c : cases) {
+        for (int step = 1; step <= 4; ++step) {
+            const std::string what = std::string(c.record->name.c_str()) + " at step " +
+                                     std::to_string(step);
+            Presets().SetCurrentSelection(-1);
+            std::vector<HRESULT32> results;
+            int calls = 0;
+            host.store.duringGetNextPreset = [&, step, record = c.record] {
+                if (++calls == step)
+                    results = host.store.Notify(13107, record);
+            };
+            ChooseFolder(0);
+            host.store.duringGetNextPreset = nullptr;
+            EXPECT_EQ(results, (std::vector<HRESULT32>{KQ_OK})) << what;
+            EXPECT_EQ(Folders().GetCurrentSelection(), c.folder) << what;
+            EXPECT_EQ(Presets().GetCurrentSelection(), c.line) << what;
+        }
+    }
+    // Outside a fill nothing waits: a later fill selects nothing by itself.
+    ChooseFolder(0);
+    EXPECT_EQ(Presets().GetCurrentSelection(), -1);
 }
 
 TEST_F(PanelListsTest, ShowPresetNoticeSelectsItsLine) {

@@ -2,8 +2,12 @@
 
 #include "host/ComPtr.h"
 #include "host/toolkit/CKQMenu.h"
+#include "host/toolkit/CKQWindow.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
+
+#include <map>
 
 using paneltest::PanelTest;
 using testhost::TestMainMenu;
@@ -125,6 +129,46 @@ TEST_F(PanelTest, InitFailsCleanly) {
     EXPECT_EQ(result, KQ_E_FAIL) << "no child sites, no panel";
     EXPECT_EQ(element->GetChildCount(), 0);
     EXPECT_EQ(panel->refCount, 1) << "sites that were made gave their references back";
+}
+
+// A host that hands over its widget as it is, without a toolkit window of its own over it,
+// still gets the bar inside that widget; Close leaves the widget as the host gave it.
+TEST_F(PanelTest, APlainHostWidgetHoldsTheBar) {
+    hostArea.Detach();
+    ASSERT_EQ(XKQWindow::GetKQWindow(HostWindowRecord()), nullptr);
+    Bind();
+    EXPECT_NE(XKQWindow::GetKQWindow(HostWindowRecord()), nullptr);
+    element->Show(1);
+    for (CKQWindow* child : {static_cast<CKQWindow*>(&Folders()), static_cast<CKQWindow*>(&Presets()),
+                             static_cast<CKQWindow*>(&panel->menuButtonSite->buttonControl)}) {
+        auto* widget = static_cast<QWidget*>(child->GetNativeWindow().handle);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_TRUE(hostWindow->isAncestorOf(widget)) << widget->metaObject()->className();
+        EXPECT_TRUE(widget->isVisible()) << widget->metaObject()->className();
+    }
+    Drop();
+    EXPECT_EQ(XKQWindow::GetKQWindow(HostWindowRecord()), nullptr);
+    EXPECT_EQ(hostArea.Attach(HostWindowRecord()), 1) << "the host may wrap its widget again";
+}
+
+// A site that names no window cannot hold the bar: Init says so, in its result and on the
+// error output, and keeps nothing of the host's.
+TEST_F(PanelTest, ASiteWithoutAWindowFailsInit) {
+    hostArea.Detach();
+    host.site.windowHandle = nullptr;
+    ::testing::internal::CaptureStderr();
+    const HRESULT32 result = element->Init(host.Object(), 42);
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    host.site.windowHandle = hostWindow;
+    EXPECT_EQ(result, KQ_E_INVALID_WINDOW);
+    EXPECT_NE(message.find("IPanelSite::GetWindow"), std::string::npos) << message;
+    EXPECT_EQ(element->GetChildCount(), 0);
+    EXPECT_EQ(panel->site, nullptr);
+    EXPECT_EQ(panel->refCount, 1);
+
+    // Given a window, the same panel binds.
+    Bind();
+    EXPECT_EQ(element->GetChildCount(), 3);
 }
 
 TEST_F(PanelTest, FirstShowRegistersAndCloseUnregistersInOrder) {
@@ -294,4 +338,64 @@ TEST_F(PanelTest, EveryWayThroughTheLifecycleGivesEveryReferenceBack) {
         element = nullptr;
         EXPECT_TRUE(testhost::ReferenceImbalances(host).empty()) << c.name;
     }
+}
+
+// What the bar holds of the host's objects, and from when to when, as the host's guide tells
+// it: the site from Init to Close; the three child controls each the player (also as its
+// sink registry), the geometry override and the site's extra from Init to Close; the store,
+// the player's registry and the command registry from the first show to Close. The counts
+// stay put while the bar runs (hiding, showing, notices, menus, commands, floating), and
+// everything is back at the host's own after Close. A second panel of the module never runs
+// the first show, and so holds none of the three.
+TEST_F(PanelTest, TheBarHoldsTheHostsObjectsFromInitOrTheFirstShowToClose) {
+    using Held = std::map<std::string, int32_t>;
+    const auto held = [this] {
+        Held extra;
+        for (const testhost::HostObject* o : host.Objects())
+            if (o->Refs() != o->Baseline())
+                extra[o->Name()] = o->Refs() - o->Baseline();
+        return extra;
+    };
+    const Held bound{{"IPanelSite", 1}, {"IPlayer", 6}, {"IGeometryOverride", 3},
+                     {"IPanelSiteExtra", 3}};
+    Held registered = bound;
+    registered["IPresetStore"] = 1;
+    registered["IPlayer"] += 1;
+    registered["ICommandRegistry"] = 1;
+
+    EXPECT_EQ(held(), Held{}) << "created";
+    Bind();
+    EXPECT_EQ(held(), bound) << "after Init";
+    element->Show(1);
+    EXPECT_EQ(held(), registered) << "after the first show";
+
+    element->Show(0);
+    element->Show(1);
+    host.store.Notify(8483, nullptr);
+    host.player.NotifyState(3);
+    panel->BuildFolderMenu(0);
+    EXPECT_EQ(panel->OnCommand(2011), KQ_OK);
+    CKQxPoint at{10, 10};
+    ASSERT_EQ(element->OpenFrame(&at), KQ_OK);
+    element->CloseFrame();
+    EXPECT_EQ(held(), registered) << "while running";
+
+    // Another panel of the same module, bound and shown beside the first.
+    IPanelElement* second = nullptr;
+    ASSERT_EQ(YRCreateInstance(&second), KQ_OK);
+    ASSERT_EQ(second->Init(host.Object(), 43), KQ_OK);
+    second->Show(1);
+    Held both = registered;
+    for (const auto& [name, count] : bound)
+        both[name] += count;
+    EXPECT_EQ(held(), both) << "a second panel holds what Init takes, and no registration";
+    second->Close();
+    EXPECT_EQ(second->Release(), 0u);
+    EXPECT_EQ(held(), registered);
+
+    element->Close();
+    EXPECT_EQ(held(), Held{}) << "after Close";
+    EXPECT_EQ(element->Release(), 0u);
+    element = nullptr;
+    panel = nullptr;
 }

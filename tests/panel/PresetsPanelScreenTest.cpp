@@ -198,7 +198,7 @@ TEST_F(PanelKeysTest, DeleteAndF2OnAPresetRunThePresetMenusDeleteAndEdit) {
     ASSERT_EQ(host.log.Count("IPresetStore::DeletePreset"), 1u);
     EXPECT_EQ(host.log.Last("IPresetStore::DeletePreset")->args,
               (std::vector<std::string>{testhost::Arg(static_cast<const void*>(second))}));
-    EXPECT_EQ(panel->menuPresetIndex, 1);
+    EXPECT_EQ(panel->menuPresetIndex, -1) << "a key is no menu";
 
     Presets().SetCurrentSelection(0);
     Press(Presets(), Qt::Key_F2);
@@ -226,8 +226,47 @@ TEST_F(PanelKeysTest, DeleteOnTheFolderListRunsTheFolderMenusDelete) {
     Press(Folders(), Qt::Key_Delete);
     ASSERT_EQ(host.log.Count("IPresetStore::DeleteFolder"), 1u);
     EXPECT_EQ(host.log.Last("IPresetStore::DeleteFolder")->args.back(), testhost::Arg("Radio"));
-    EXPECT_EQ(panel->menuFolderIndex, radio);
+    EXPECT_EQ(panel->menuFolderIndex, -1) << "a key is no menu";
     EXPECT_EQ(host.log.Count("IPresetStore::DeletePreset"), 0u);
+}
+
+// A key between a menu and the user's choice from it: the choice acts on the menu's line,
+// not on the key's.
+TEST_F(PanelKeysTest, AKeyBetweenAMenuAndItsChoiceLeavesTheChoiceOnTheMenusLine) {
+    const auto contextOn = [this](CKQWindow& control, int32_t item) {
+        CKQEvent event(KQ_EVENT_NOTIFY, KQ_NOTIFY_CONTEXT);
+        event.Word(1) = reinterpret_cast<uintptr_t>(&control);
+        event.SetWordInt(3, item);
+        event.Word(4) = CKQEvent::PackPoint(2, 2);
+        panel->HandleEvent(event);
+    };
+    const auto lastArg = [this](const char* call) {
+        const testhost::CallRecord* record = host.log.Last(call);
+        return record ? record->args.back() : std::string("(not called)");
+    };
+    host.store.editResult = 0;
+    // The preset menu for Blue Note; F2 and Delete on Late Set; then the menu's choices.
+    contextOn(Presets(), 0);
+    ASSERT_EQ(panel->contextMenu->GetItemId(0), 2003u) << "the preset menu";
+    Presets().SetCurrentSelection(1);
+    Press(Presets(), Qt::Key_F2);
+    EXPECT_EQ(lastArg("IPresetStore::EditPreset"), testhost::Arg(static_cast<const void*>(second)));
+    EXPECT_EQ(panel->OnCommand(2005), KQ_OK);
+    EXPECT_EQ(lastArg("IPresetStore::DeletePreset"), testhost::Arg(static_cast<const void*>(first)));
+    Press(Presets(), Qt::Key_Delete);
+    EXPECT_EQ(lastArg("IPresetStore::DeletePreset"), testhost::Arg(static_cast<const void*>(second)));
+    EXPECT_EQ(panel->OnCommand(2007), KQ_OK);
+    EXPECT_EQ(lastArg("IPresetStore::EditPreset"), testhost::Arg(static_cast<const void*>(first)));
+
+    // The folder menu for Radio; Delete on Jazz; then the menu's Delete.
+    Folders().SetCurrentSelection(1);
+    contextOn(Folders(), -1);
+    ASSERT_EQ(panel->contextMenu->GetItemId(0), 2002u) << "the folder menu";
+    Folders().SetCurrentSelection(0);
+    Press(Folders(), Qt::Key_Delete);
+    EXPECT_EQ(lastArg("IPresetStore::DeleteFolder"), testhost::Arg("Jazz"));
+    EXPECT_EQ(panel->OnCommand(2010), KQ_OK);
+    EXPECT_EQ(lastArg("IPresetStore::DeleteFolder"), testhost::Arg("Radio"));
 }
 
 TEST_F(PanelKeysTest, TheContextKeysStillOpenTheMenus) {

@@ -213,6 +213,28 @@ TEST_P(PanelTextTest, LongNamesAreCutBetweenWholeCharacters) {
     }
 }
 
+// A saved folder whose name ends in a byte that could lead a double-byte character: the
+// store handed it over whole (it is far shorter than the buffer), so it is the name.
+TEST_F(PanelTest, ASavedFolderEndingInALeadByteIsRestoredWhenItWasNotCut) {
+    CodePageScope shiftJis(932);
+    const std::string lone = "abc\x82";
+    for (const char* folder : {"abc\x82", "abc", "abd"})
+        host.store.AddFolder(folder);
+    host.store.AddPreset(lone, "Kept");
+    host.preferences.values[70] = lone;
+    Bind();
+    element->Show(1);
+    EXPECT_EQ(Folders().GetCurrentSelection(), 0);
+    EXPECT_EQ(PresetTexts(), (Texts{"Kept"}));
+    CKQEvent scan(KQ_EVENT_NOTIFY, KQ_NOTIFY_MENUCOMMAND);
+    scan.Word(4) = 2004;
+    panel->menuButtonSite->buttonControl.NotifyObservers(scan);
+    const testhost::CallRecord* call = host.log.Last("IPanelSite::ScanFolder");
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->args.back(), Arg(lone.c_str()));
+    Drop();
+}
+
 INSTANTIATE_TEST_SUITE_P(CodePages, PanelTextTest, testing::Values(65001u, 932u),
                          [](const testing::TestParamInfo<unsigned int>& param) {
                              return "cp" + std::to_string(param.param);
