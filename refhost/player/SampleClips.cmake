@@ -1,5 +1,6 @@
 # The sample library's local clips, made at build time: tones with tags, at the relative
-# locations the sample library names. They go beside the host (bin/samples/), and the host
+# locations the sample library names. They go beside the host (bin/samples/) in the build
+# tree and into the host's share folder when installed, and the host
 # copies them into a new library's directory at its first run. ffmpeg is a build dependency
 # (scripts/deps.sh installs it); a build without it has no clips, and those presets say so
 # when played.
@@ -32,3 +33,12 @@ add_custom_command(
   COMMENT "Making the sample clip sax-sessions-2.flac"
   VERBATIM)
 add_custom_target(refhost_sample_clips ALL DEPENDS ${clip_trio} ${clip_sax})
+
+# Installed, they are shared data; the host finds them from its own place beside the module,
+# as it finds its translations.
+set(PB_REFHOST_SAMPLES_DIR ${CMAKE_INSTALL_DATADIR}/presetsbar/refhost/samples)
+install(DIRECTORY ${samples}/ DESTINATION ${PB_REFHOST_SAMPLES_DIR} COMPONENT RefHost)
+file(RELATIVE_PATH refhost_samples_relative ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/presetsbar
+     ${CMAKE_INSTALL_PREFIX}/${PB_REFHOST_SAMPLES_DIR})
+target_compile_definitions(pb_refhost_player PRIVATE
+                           PB_REFHOST_SAMPLES_RELATIVE="${refhost_samples_relative}")

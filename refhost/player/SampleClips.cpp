@@ -9,7 +9,15 @@
 namespace refhost {
 
 QString SampleClipsDirectory() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("samples"));
+    const QDir here(QCoreApplication::applicationDirPath());
+    // In the build tree they are beside the host; installed, in its share folder.
+    if (here.exists(QStringLiteral("samples")))
+        return here.filePath(QStringLiteral("samples"));
+#ifdef PB_REFHOST_SAMPLES_RELATIVE
+    return QDir::cleanPath(here.filePath(QStringLiteral(PB_REFHOST_SAMPLES_RELATIVE)));
+#else
+    return QString();
+#endif
 }
 
 int InstallSampleClips(const QString& from, const QString& to) {

@@ -6,7 +6,8 @@
 
 namespace refhost {
 
-// Where the clips of this build are: "samples" beside the executable.
+// Where the clips of this build are: "samples" beside the executable in the build tree, the
+// host's share folder when installed.
 QString SampleClipsDirectory();
 
 // Copies every file under `from` to the same relative path under `to`, leaving files that
