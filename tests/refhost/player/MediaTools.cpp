@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QThread>
@@ -187,13 +188,15 @@ bool StreamServer::StartServer(const QString& icecast) {
         "  <hostname>127.0.0.1</hostname>\n"
         "  <listen-socket><port>%3</port><bind-address>127.0.0.1</bind-address></listen-socket>\n"
         "  <paths><basedir>%4</basedir><logdir>%5</logdir>"
-        "<webroot>/usr/share/icecast2/web</webroot><adminroot>/usr/share/icecast2/admin</adminroot></paths>\n"
+        "<webroot>%7/web</webroot><adminroot>%7/admin</adminroot></paths>\n"
         "  <logging><accesslog>-</accesslog><errorlog>-</errorlog><loglevel>2</loglevel></logging>\n"
         "  <security><chroot>0</chroot>%6</security>\n"
         "</icecast>\n")
         .arg(sourcePassword, RandomSecret(), QString::number(port), dir.path(), logs,
              root ? QStringLiteral("<changeowner><user>nobody</user><group>nogroup</group></changeowner>")
-                  : QString());
+                  : QString(),
+             // The server's pages are shared data of its package, beside its program.
+             QDir::cleanPath(QFileInfo(icecast).absolutePath() + QStringLiteral("/../share/icecast2")));
     const QString configFile = dir.filePath(QStringLiteral("icecast.xml"));
     QFile file(configFile);
     if (!file.open(QIODevice::WriteOnly) || file.write(config.toUtf8()) < 0) {
