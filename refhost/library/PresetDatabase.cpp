@@ -4,6 +4,7 @@
 
 #include <strings.h>
 
+#include <chrono>
 #include <functional>
 
 #include <utility>
@@ -170,6 +171,9 @@ void PresetDatabase::Fail(int code, const char* taken) {
     case SQLITE_NOMEM:
         cause = tr("There is not enough memory.");
         break;
+    case SQLITE_INTERRUPT:
+        cause = tr("The library took too long to answer, so what was asked of it was stopped.");
+        break;
     case SQLITE_TOOBIG:
         cause = tr("The text is too long for the library.");
         break;
@@ -202,13 +206,39 @@ bool PresetDatabase::Refuse(const std::string& why) {
 
 bool PresetDatabase::Ready() {
     error.clear();
+    Arm();
     if (db)
         return true;
     error = tr("The library is not open.").toStdString();
     return false;
 }
 
+void PresetDatabase::Harden(int timeLimitMilliseconds) {
+    // A library is data from wherever the user got it: nothing in it may run as code on the
+    // host's writes or break the file's own structures. Triggers and views stay off even
+    // when another program adds one after the library was accepted.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    if (timeLimitMilliseconds <= 0)
+        return;
+    // Every call of a method may run for so long and no more, so nothing in a file can keep
+    // the host busy, or hold the write lock, without end.
+    sqlite3_progress_handler(
+        db, 1000,
+        [](void* self) -> int {
+            const PresetDatabase* database = static_cast<const PresetDatabase*>(self);
+            return std::chrono::steady_clock::now() > database->deadline ? 1 : 0;
+        },
+        this);
+}
+
+void PresetDatabase::Arm() { deadline = std::chrono::steady_clock::now() + timeLimit; }
+
 bool PresetDatabase::Exec(const char* sql) {
+    Arm();
     const int code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     if (code == SQLITE_OK)
         return true;
@@ -248,6 +278,7 @@ bool PresetDatabase::Open(const std::string& path, bool seed,
     if (code == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, settings.busyTimeoutMilliseconds);
+        Harden(settings.statementTimeLimitMilliseconds);
     }
     bool ready = code == SQLITE_OK;
     if (!ready) {
@@ -266,6 +297,9 @@ bool PresetDatabase::Open(const std::string& path, bool seed,
         db = nullptr;
         return false;
     }
+    // The look at a file before it is accepted reads all of it, which takes as long as the
+    // file is large; the limit is for what is asked of it afterwards.
+    timeLimit = std::chrono::milliseconds(settings.statementTimeLimitMilliseconds);
     UseWriteAheadLog();
     return true;
 }
@@ -393,17 +427,40 @@ bool PresetDatabase::CheckTables() {
                     //: %1 is a name in the file, %2 what the file has by that name (an index, a view).
                     tr("%1 is a %2, not a table.").arg(Q(Quoted(name)), Q(type)).toStdString());
         }
+        {
+            // A virtual table's rows come from code, and a table without row ids or of strict
+            // types stores rows otherwise than the host's statements expect.
+            Statement s(db, "SELECT type, wr, strict FROM pragma_table_list WHERE name = ?1 "
+                            "COLLATE NOCASE AND schema = 'main'");
+            s.Bind(1, name);
+            const int code = s.Step();
+            if (code != SQLITE_ROW) {
+                Fail(code);
+                return false;
+            }
+            if (s.Text(0) != "table")
+                return Refuse(tr("%1 is a virtual table, whose rows this program cannot keep.")
+                                  .arg(Q(Quoted(name)))
+                                  .toStdString());
+            if (s.Int(1) != 0)
+                return Refuse(tr("table %1 is made WITHOUT ROWID.").arg(Q(Quoted(name))).toStdString());
+            if (s.Int(2) != 0)
+                return Refuse(tr("table %1 is made STRICT.").arg(Q(Quoted(name))).toStdString());
+        }
         struct Column {
             std::string name, type;
-            bool notNull, key, expected;
+            bool notNull, key, expected, plain;
         };
         std::vector<Column> columns;
         {
-            Statement s(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)");
+            // Hidden and generated columns, and defaults, are listed as a difference too.
+            Statement s(db, "SELECT name, type, \"notnull\", pk, "
+                            "hidden = 0 AND dflt_value IS NULL FROM pragma_table_xinfo(?1)");
             s.Bind(1, name);
             int code;
             while ((code = s.Step()) == SQLITE_ROW)
-                columns.push_back({s.Text(0), s.Text(1), s.Int(2) != 0, s.Int(3) != 0, false});
+                columns.push_back(
+                    {s.Text(0), s.Text(1), s.Int(2) != 0, s.Int(3) != 0, false, s.Int(4) != 0});
             if (code != SQLITE_DONE) {
                 Fail(code);
                 return false;
@@ -436,12 +493,32 @@ bool PresetDatabase::CheckTables() {
                                             : tr("column %1 may not be empty (NOT NULL)."))
                                   .arg(Q(where))
                                   .toStdString());
+            if (!found->plain)
+                return Refuse(tr("column %1 is hidden, generated or has a default value.")
+                                  .arg(Q(where))
+                                  .toStdString());
         }
         for (const Column& column : columns)
             if (!column.expected)
                 return Refuse(tr("table %1 has a column %2 that this program does not know.")
                                   .arg(Q(Quoted(name)), Q(Quoted(column.name)))
                                   .toStdString());
+    }
+    // An id that is not the row number itself (a key in descending order, or of another
+    // type) is kept in an index of its own, and a new row gets no id at all.
+    for (const char* table : {"folders", "presets"}) {
+        Statement s(db, "SELECT 1 FROM pragma_index_list(?1) WHERE origin = 'pk'");
+        s.Bind(1, std::string(table));
+        const int code = s.Step();
+        if (code == SQLITE_ROW)
+            return Refuse(tr("column %1 is not the number of the row (INTEGER PRIMARY KEY, in "
+                             "ascending order).")
+                              .arg(Q(Quoted(std::string(table) + ".id")))
+                              .toStdString());
+        if (code != SQLITE_DONE) {
+            Fail(code);
+            return false;
+        }
     }
     // What the tables' columns do not show: folder names unique regardless of case, and
     // a folder's presets going with it.
@@ -478,6 +555,81 @@ bool PresetDatabase::CheckTables() {
             Fail(code);
             return false;
         }
+    }
+    return CheckNothingElse();
+}
+
+bool PresetDatabase::CheckNothingElse() {
+    // Constraints and indexes beyond the host's own change what a write does (a unique one
+    // that ignores conflicts drops a row without a word), so each table has only its own:
+    // the folders' unique names, the key of the values, and the presets' own index.
+    {
+        Statement s(db,
+                    "SELECT t.name, "
+                    "(SELECT count(*) FROM pragma_foreign_key_list(t.name)), "
+                    "(SELECT count(*) FROM pragma_index_list(t.name) WHERE origin <> 'c'), "
+                    "(SELECT group_concat(l.name, ' ') FROM pragma_index_list(t.name) l "
+                    " WHERE l.origin = 'c') "
+                    "FROM (SELECT 'folders' AS name UNION ALL SELECT 'presets' "
+                    "UNION ALL SELECT 'library') t");
+        int code;
+        while ((code = s.Step()) == SQLITE_ROW) {
+            const std::string table = s.Text(0);
+            const bool presets = table == "presets";
+            if (s.Int(1) != (presets ? 1 : 0))
+                return Refuse(tr("table %1 refers to other tables in ways this program does not "
+                                 "know.")
+                                  .arg(Q(Quoted(table)))
+                                  .toStdString());
+            if (s.Int(2) != (presets ? 0 : 1))
+                return Refuse(tr("table %1 has constraints that this program does not know.")
+                                  .arg(Q(Quoted(table)))
+                                  .toStdString());
+        }
+        if (code != SQLITE_DONE) {
+            Fail(code);
+            return false;
+        }
+    }
+    // Of the objects made with CREATE, only the presets' index of an earlier host, as it
+    // made it. Statistics of ANALYZE and AUTOINCREMENT's counters are data.
+    Statement s(db,
+                "SELECT type, name, "
+                "type = 'index' AND name = 'presets_by_folder' AND tbl_name = 'presets' "
+                "AND (SELECT \"unique\" = 0 AND partial = 0 FROM pragma_index_list('presets') "
+                "     WHERE name = 'presets_by_folder') "
+                "AND (SELECT group_concat(name || ':' || \"desc\" || ':' || coll, ',') "
+                "     FROM (SELECT * FROM pragma_index_xinfo('presets_by_folder') WHERE key = 1 "
+                "           ORDER BY seqno)) = 'folder_id:0:BINARY,position:0:BINARY' "
+                "FROM sqlite_master "
+                "WHERE NOT (type = 'table' AND name IN ('folders', 'presets', 'library', "
+                "           'sqlite_sequence', 'sqlite_stat1', 'sqlite_stat4')) "
+                "AND NOT (type = 'index' AND name LIKE 'sqlite\\_autoindex\\_%' ESCAPE '\\' "
+                "         AND tbl_name IN ('folders', 'presets', 'library')) "
+                "ORDER BY type, name");
+    int code;
+    while ((code = s.Step()) == SQLITE_ROW) {
+        if (s.Int(2) != 0)
+            continue;
+        const std::string type = s.Text(0);
+        const QString name = Q(Quoted(s.Text(1)));
+        //: %1 is the name of something in the file.
+        if (type == "trigger")
+            return Refuse(tr("it holds a trigger %1, code that would run on this program's "
+                             "changes.")
+                              .arg(name)
+                              .toStdString());
+        if (type == "view")
+            return Refuse(tr("it holds a view %1 that this program does not know.").arg(name).toStdString());
+        if (type == "index")
+            return Refuse(tr("it holds an index %1 that this program does not know.").arg(name).toStdString());
+        if (type == "table")
+            return Refuse(tr("it holds a table %1 that this program does not know.").arg(name).toStdString());
+        return Refuse(tr("it holds %1 of a kind this program does not know.").arg(name).toStdString());
+    }
+    if (code != SQLITE_DONE) {
+        Fail(code);
+        return false;
     }
     return true;
 }
@@ -561,6 +713,11 @@ std::optional<int64_t> PresetDatabase::EnsureFolder(const std::string& name, boo
         Fail(code, QT_TR_NOOP("A folder of that name is already in the library."));
         return std::nullopt;
     }
+    // The row id of the last insert is stale when this one stored nothing.
+    if (sqlite3_changes(db) != 1) {
+        error = tr("The library did not keep the new folder.").toStdString();
+        return std::nullopt;
+    }
     if (created)
         *created = true;
     return sqlite3_last_insert_rowid(db);
@@ -607,6 +764,12 @@ std::optional<int64_t> PresetDatabase::AddPreset(int64_t folderId, const std::st
     const int code = s.Step();
     if (code != SQLITE_DONE) {
         Fail(code);
+        return std::nullopt;
+    }
+    // The row id of the last insert is stale when this one stored nothing: handing it out
+    // would have a later edit or delete of this preset hit another.
+    if (sqlite3_changes(db) != 1) {
+        error = tr("The library did not keep the new preset.").toStdString();
         return std::nullopt;
     }
     return sqlite3_last_insert_rowid(db);
@@ -686,10 +849,15 @@ bool PresetDatabase::SetValue(const std::string& key, const std::string& value) 
         Fail(code);
         return false;
     }
+    if (sqlite3_changes(db) != 1) {
+        error = tr("The library did not keep the value.").toStdString();
+        return false;
+    }
     return true;
 }
 
 bool PresetDatabase::ReadFolders(std::vector<FolderRow>& rows) {
+    Arm();
     std::vector<FolderRow> read;
     Statement s(db, "SELECT id, name FROM folders ORDER BY position, id");
     int step = s.Step();
@@ -712,6 +880,7 @@ bool PresetDatabase::ReadPresets(std::vector<PresetRow>& rows) {
 }
 
 bool PresetDatabase::ReadPresets(const std::function<void(const PresetRow&)>& each) {
+    Arm();
     // Folder by folder, each through the index of its presets, which keeps them in order:
     // one statement over all presets would sort the whole library first. The savepoint
     // makes it one read, so a write of another program between two folders is not half seen.

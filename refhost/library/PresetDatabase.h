@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -45,6 +46,8 @@ const std::vector<SampleFolder>& SampleLibrary();
 constexpr int kLibraryVersion = 2;
 // How long a write waits for another program's lock on the file before it gives up.
 constexpr int kBusyTimeoutMilliseconds = 5000;
+// How long one call may keep the library busy before what it asked is stopped.
+constexpr int kStatementTimeLimitMilliseconds = 10000;
 
 struct LibraryOpenSettings {
     int busyTimeoutMilliseconds = kBusyTimeoutMilliseconds;
@@ -54,6 +57,8 @@ struct LibraryOpenSettings {
     const std::vector<SampleFolder>* samples = nullptr;
     // The most pages the file may grow to, as on a nearly full disk (0: no limit of ours).
     int64_t maxPageCount = 0;
+    // The longest one call may run its statements (0: no limit).
+    int statementTimeLimitMilliseconds = kStatementTimeLimitMilliseconds;
 };
 
 // Every method that fails leaves a sentence for the user in LastError(), naming the cause
@@ -134,6 +139,8 @@ private:
     // What the file is; `stamped` gets its version when it is one this host knows.
     Shape Inspect(int* stamped);
     bool CheckTables();
+    // Nothing in the file but the tables and indexes of this host.
+    bool CheckNothingElse();
     bool Seed(const std::vector<SampleFolder>& samples);
     // Records the failure of the last call on the connection; `taken` is the sentence for a
     // name that is already taken.
@@ -144,8 +151,13 @@ private:
     bool Refuse(const std::string& why);
     bool Ready();
     void UseWriteAheadLog();
+    void Harden(int timeLimitMilliseconds);
+    // Starts the time the next statements may take.
+    void Arm();
 
     sqlite3* db = nullptr;
+    std::chrono::milliseconds timeLimit = std::chrono::hours(24);
+    std::chrono::steady_clock::time_point deadline;
     std::string error;
 };
 

@@ -336,6 +336,65 @@ TEST_F(PresetLibraryFileTest, ALibraryThisHostCannotUseIsRefusedAndLeftAsItWas) 
              "name TEXT NOT NULL, location TEXT NOT NULL, position INTEGER NOT NULL);",
          "column \"presets.folder_id\" does not refer to table \"folders\" with ON DELETE "
          "CASCADE."},
+        {"a trigger that empties the other folders",
+         folders + presets + library + rows +
+             "CREATE TRIGGER tidy AFTER INSERT ON presets BEGIN "
+             "DELETE FROM presets WHERE folder_id <> NEW.folder_id; END;",
+         "it holds a trigger \"tidy\", code that would run on this program's changes."},
+        {"a trigger that drops every add",
+         folders + presets + library + rows +
+             "CREATE TRIGGER keep BEFORE INSERT ON presets BEGIN SELECT RAISE(IGNORE); END;",
+         "it holds a trigger \"keep\", code that would run on this program's changes."},
+        {"a view beside the tables",
+         folders + presets + library + rows + "CREATE VIEW everything AS SELECT * FROM presets;",
+         "it holds a view \"everything\" that this program does not know."},
+        {"a table of another program beside ours",
+         folders + presets + library + rows + "CREATE TABLE notes (text TEXT);",
+         "it holds a table \"notes\" that this program does not know."},
+        {"an index of its own",
+         folders + presets + library + rows + "CREATE INDEX by_name ON presets (name);",
+         "it holds an index \"by_name\" that this program does not know."},
+        {"the presets' index on other columns",
+         folders + presets + library + rows +
+             "CREATE INDEX presets_by_folder ON presets (folder_id, name);",
+         "it holds an index \"presets_by_folder\" that this program does not know."},
+        {"ids in descending order",
+         presets + library +
+             "CREATE TABLE folders (id INTEGER PRIMARY KEY DESC, name TEXT NOT NULL UNIQUE "
+             "COLLATE NOCASE, position INTEGER NOT NULL);",
+         "column \"folders.id\" is not the number of the row (INTEGER PRIMARY KEY, in "
+         "ascending order)."},
+        {"a table without row ids",
+         folders + library +
+             "CREATE TABLE presets (id INTEGER PRIMARY KEY, folder_id INTEGER NOT NULL REFERENCES "
+             "folders(id) ON DELETE CASCADE, name TEXT NOT NULL, location TEXT NOT NULL, "
+             "position INTEGER NOT NULL) WITHOUT ROWID;",
+         "table \"presets\" is made WITHOUT ROWID."},
+        {"a virtual table",
+         "CREATE VIRTUAL TABLE folders USING fts5(id, name, position);" + presets + library,
+         "\"folders\" is a virtual table, whose rows this program cannot keep."},
+        {"names that drop a second preset of the same name",
+         folders + library +
+             "CREATE TABLE presets (id INTEGER PRIMARY KEY, folder_id INTEGER NOT NULL REFERENCES "
+             "folders(id) ON DELETE CASCADE, name TEXT NOT NULL UNIQUE ON CONFLICT IGNORE, "
+             "location TEXT NOT NULL, position INTEGER NOT NULL);",
+         "table \"presets\" has constraints that this program does not know."},
+        {"a generated column",
+         folders + library +
+             "CREATE TABLE presets (id INTEGER PRIMARY KEY, folder_id INTEGER NOT NULL REFERENCES "
+             "folders(id) ON DELETE CASCADE, name TEXT NOT NULL, location TEXT NOT NULL, "
+             "position INTEGER NOT NULL, shout TEXT AS (upper(name)));",
+         "table \"presets\" has a column \"shout\" that this program does not know."},
+        {"a default value",
+         presets + library +
+             "CREATE TABLE folders (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE "
+             "NOCASE, position INTEGER NOT NULL DEFAULT 0);",
+         "column \"folders.position\" is hidden, generated or has a default value."},
+        {"folders that refer to another table",
+         presets + library +
+             "CREATE TABLE folders (id INTEGER PRIMARY KEY REFERENCES folders(id), name TEXT NOT "
+             "NULL UNIQUE COLLATE NOCASE, position INTEGER NOT NULL);",
+         "table \"folders\" refers to other tables in ways this program does not know."},
         {"another program's database", "CREATE TABLE songs (title TEXT); INSERT INTO songs "
                                        "VALUES ('Mine');",
          "it has no table \"folders\"."},
@@ -503,6 +562,60 @@ TEST_F(PresetLibraryFileTest, AWriteProtectedFileOpensForReadingOnly) {
     EXPECT_EQ(db.Presets().size(), 1u);
     EXPECT_FALSE(db.EnsureFolder("New"));
     EXPECT_EQ(db.LastError(), "The library is read-only. (SQLite: attempt to write a readonly database)");
+}
+
+// Another program may change the file after the host accepted it: nothing it adds runs as
+// code on the host's writes.
+TEST_F(PresetLibraryFileTest, TriggersAddedLaterDoNotRunOnTheHostsWrites) {
+    MakeLibrary(refhost::kLibraryVersion);
+    PresetDatabase db;
+    ASSERT_TRUE(db.Open(Path(), true)) << db.LastError();
+    const int64_t other = *db.EnsureFolder("Other");
+    OtherProgram meddler(Path());
+    meddler.Exec("CREATE TRIGGER tidy AFTER INSERT ON presets BEGIN "
+                 "DELETE FROM presets WHERE folder_id <> NEW.folder_id; END;"
+                 "CREATE TRIGGER again AFTER UPDATE ON folders BEGIN "
+                 "UPDATE folders SET position = position + 1 WHERE id = NEW.id; END;");
+    ASSERT_TRUE(db.AddPreset(other, "Added", "media/added.ogg")) << db.LastError();
+    EXPECT_EQ(meddler.Number("SELECT count(*) FROM presets"), 2) << "the trigger ran";
+    // A trigger that would call itself without end.
+    EXPECT_TRUE(db.RenameFolder(other, "Others")) << db.LastError();
+}
+
+// A unique constraint that ignores conflicts drops the row without a failure.
+TEST_F(PresetLibraryFileTest, AnAddThatStoredNothingFails) {
+    MakeLibrary(refhost::kLibraryVersion);
+    PresetDatabase db;
+    ASSERT_TRUE(db.Open(Path(), true)) << db.LastError();
+    const int64_t mine = *db.FindFolder("Mine");
+    ASSERT_TRUE(db.AddPreset(mine, "Kept", "media/kept.ogg"));
+    OtherProgram reshaper(Path());
+    reshaper.Exec("PRAGMA foreign_keys = OFF; BEGIN;"
+                  "CREATE TABLE fresh (id INTEGER PRIMARY KEY, folder_id INTEGER NOT NULL "
+                  "REFERENCES folders(id) ON DELETE CASCADE, name TEXT NOT NULL UNIQUE ON "
+                  "CONFLICT IGNORE, location TEXT NOT NULL, position INTEGER NOT NULL);"
+                  "INSERT INTO fresh SELECT * FROM presets; DROP TABLE presets;"
+                  "ALTER TABLE fresh RENAME TO presets; COMMIT;");
+    EXPECT_FALSE(db.AddPreset(mine, "My Station", "media/again.ogg"));
+    EXPECT_EQ(db.LastError(), "The library did not keep the new preset.");
+    EXPECT_EQ(reshaper.Number("SELECT count(*) FROM presets"), 2);
+}
+
+TEST_F(PresetLibraryFileTest, NoCallKeepsTheLibraryBusyPastItsTimeLimit) {
+    MakeLibrary(refhost::kLibraryVersion);
+    OtherProgram(Path()).Exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+        "INSERT INTO presets (folder_id, name, location, position) "
+        "SELECT 1, 'Preset ' || i, 'media/' || i || '.ogg', 200000 - i FROM n;");
+    LibraryOpenSettings hurried;
+    hurried.statementTimeLimitMilliseconds = 1;
+    PresetDatabase db;
+    ASSERT_TRUE(db.Open(Path(), true, hurried)) << db.LastError();
+    EXPECT_TRUE(db.Presets().empty());
+    EXPECT_EQ(db.LastError(), "The library took too long to answer, so what was asked of it "
+                              "was stopped. (SQLite: interrupted)");
+    // What is quick still works.
+    EXPECT_TRUE(db.FindFolder("Mine")) << db.LastError();
 }
 
 } // namespace
