@@ -222,6 +222,9 @@ void PresetDatabase::Harden(int timeLimitMilliseconds) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    // Until the file is accepted, closing the connection must not fold another program's
+    // write-ahead log into it: a file that is refused is left as it was, log and all.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (timeLimitMilliseconds <= 0)
         return;
     // Every call of a method may run for so long and no more, so nothing in a file can keep
@@ -300,6 +303,7 @@ bool PresetDatabase::Open(const std::string& path, bool seed,
     // The look at a file before it is accepted reads all of it, which takes as long as the
     // file is large; the limit is for what is asked of it afterwards.
     timeLimit = std::chrono::milliseconds(settings.statementTimeLimitMilliseconds);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     UseWriteAheadLog();
     return true;
 }

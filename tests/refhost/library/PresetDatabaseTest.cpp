@@ -618,4 +618,35 @@ TEST_F(PresetLibraryFileTest, NoCallKeepsTheLibraryBusyPastItsTimeLimit) {
     EXPECT_TRUE(db.FindFolder("Mine")) << db.LastError();
 }
 
+// The file and the write-ahead log beside it, which another program left there: a refusal
+// must not fold the log into the file, or delete it.
+TEST_F(PresetLibraryFileTest, ARefusedLibraryKeepsItsWriteAheadLog) {
+    const std::string wal = Path() + "-wal";
+    {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(Path().c_str(), &other), SQLITE_OK);
+        sqlite3_exec(other, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(other, kEarlierSchema, nullptr, nullptr, nullptr);
+        sqlite3_exec(other, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        // What follows lives only in the log, which the other program keeps when it closes.
+        sqlite3_exec(other, kUserRows, nullptr, nullptr, nullptr);
+        sqlite3_exec(other, "CREATE TRIGGER tidy AFTER INSERT ON presets BEGIN SELECT 1; END;",
+                     nullptr, nullptr, nullptr);
+        sqlite3_db_config(other, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close(other);
+    }
+    const std::string file = ReadBytes(Path());
+    const std::string log = ReadBytes(wal);
+    ASSERT_FALSE(log.empty());
+    for (int open = 0; open < 2; ++open) {
+        PresetDatabase db;
+        EXPECT_FALSE(db.Open(Path(), true));
+        EXPECT_EQ(db.LastError(), "This file cannot be used as the preset library: it holds a "
+                                  "trigger \"tidy\", code that would run on this program's "
+                                  "changes. It was left as it is.");
+        EXPECT_TRUE(ReadBytes(Path()) == file) << "open " << open << ": the file changed";
+        EXPECT_TRUE(ReadBytes(wal) == log) << "open " << open << ": the log changed or went";
+    }
+}
+
 } // namespace
