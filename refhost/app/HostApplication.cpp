@@ -213,9 +213,14 @@ bool HostApplication::Start() {
         return false;
     }
     const bool libraryReadOnly = database.IsReadOnly();
+    // The library's own word says why when it knows (a full disk, a read-only folder).
+    const QString readOnlyMessage =
+        database.OpenNotice().empty()
+            ? tr("The preset library is read-only: changes to presets cannot be saved.")
+            : QString::fromStdString(database.OpenNotice());
     if (libraryReadOnly)
-        std::fprintf(stderr, "refhost: the preset library %s is read-only; changes will not be saved\n",
-                     qPrintable(QDir::toNativeSeparators(libraryFile)));
+        std::fprintf(stderr, "refhost: %s: %s\n", qPrintable(QDir::toNativeSeparators(libraryFile)),
+                     qPrintable(readOnlyMessage));
     store = std::make_unique<PresetStore>(database, *dialogs);
     store->SetLibraryDirectory(data.absolutePath());
     folderEditing = std::make_unique<FolderEditing>(*store, *dialogs);
@@ -296,7 +301,7 @@ bool HostApplication::Start() {
         Float(true);
     UpdateDisplay();
     if (libraryReadOnly)
-        Status(tr("The preset library is read-only: changes to presets cannot be saved."));
+        Status(readOnlyMessage);
     // Folders renamed while the library was opened are told once, over the window.
     const QString renamed = store->FolderRenamesMessage();
     if (!renamed.isEmpty())

@@ -2,7 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 
 #include <chrono>
 #include <functional>
@@ -268,16 +276,149 @@ bool PresetDatabase::Open(const std::string& path, bool seed) {
     return Open(path, seed, LibraryOpenSettings{});
 }
 
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// Whether the folder takes a new file of the size of the log's index and first pages: 0, or
+// the errno of the first step that failed. A library whose folder does not can still be read.
+int ProbeFolder(const std::string& folder) {
+    std::string name = folder + "/.presets-probe-XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        return errno;
+    int failure = 0;
+    const std::vector<char> block(64 * 1024, '\0');
+    size_t written = 0;
+    while (failure == 0 && written < block.size()) {
+        const ssize_t n = write(fd, block.data() + written, block.size() - written);
+        if (n < 0 && errno != EINTR)
+            failure = errno;
+        else if (n > 0)
+            written += static_cast<size_t>(n);
+    }
+    // A full disk may tell only when the blocks are really placed.
+    if (failure == 0 && fsync(fd) != 0)
+        failure = errno;
+    if (close(fd) != 0 && failure == 0)
+        failure = errno;
+    unlink(name.c_str());
+    return failure;
+}
+
+// A file name as an SQLite URI, every byte that is not plainly safe escaped.
+std::string FileUri(const std::string& path) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += digits[c >> 4];
+            uri += digits[c & 15];
+        }
+    }
+    return uri;
+}
+
+void RemoveLibraryFiles(const std::string& path) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        unlink((path + suffix).c_str());
+}
+
+} // namespace
+
 bool PresetDatabase::Open(const std::string& path, bool seed,
                           const LibraryOpenSettings& settings) {
     error.clear();
+    notice.clear();
     if (db) {
         error = tr("The library is already open.").toStdString();
         return false;
     }
-    const int flags = settings.readOnly ? SQLITE_OPEN_READONLY
-                                        : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    const int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (path.empty() || path == ":memory:" || settings.readOnly)
+        return Connect(path, seed, settings, settings.readOnly, false);
+    struct stat st;
+    const bool exists = stat(path.c_str(), &st) == 0;
+    // A file this program made always holds at least its header. An empty one was made by
+    // someone else, maybe a moment ago and about to be filled: it is not this program's.
+    if (exists && S_ISREG(st.st_mode) && st.st_size == 0)
+        return Refuse(tr("it is empty, so it is not a library of this program.").toStdString());
+    const std::string folder = FolderOf(path);
+    const int probe = settings.probeFolder ? settings.probeFolder(folder) : ProbeFolder(folder);
+    if (probe != 0) {
+        const QString why = probe == ENOSPC || probe == EDQUOT
+                                ? tr("the disk is full")
+                                : probe == EROFS || probe == EACCES || probe == EPERM
+                                      ? tr("it is read-only")
+                                      : QString::fromLocal8Bit(strerror(probe));
+        if (!exists) {
+            //: %1 is a reason: "the disk is full", "it is read-only".
+            error = tr("The library cannot be made: its folder cannot be written (%1).")
+                        .arg(why)
+                        .toStdString();
+            return false;
+        }
+        // Nothing may be made beside the file, not even the log's index: without a log the
+        // file alone is the library and is read as it is; with one, through it.
+        if (!Connect(path, seed, settings, true, !Exists(path + "-wal")))
+            return false;
+        notice = tr("The library's folder cannot be written (%1), so the library is open for "
+                    "reading only: changes will not be saved.")
+                     .arg(why)
+                     .toStdString();
+        return true;
+    }
+    if (!exists && !Create(path, seed, settings))
+        return false;
+    return Connect(path, seed, settings, false, false);
+}
+
+bool PresetDatabase::Create(const std::string& path, bool seed, const LibraryOpenSettings& settings) {
+    // A new library is set up beside its place and put there whole, so no failure or kill on
+    // the way leaves a file that looks like someone else's; one that appeared there meanwhile
+    // wins.
+    const std::string made = path + ".new-" + std::to_string(getpid());
+    RemoveLibraryFiles(made);
+    {
+        PresetDatabase maker;
+        if (!maker.Connect(made, seed, settings, false, false)) {
+            error = maker.error;
+            RemoveLibraryFiles(made);
+            return false;
+        }
+    }
+    int placed = renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    if (placed != 0 && errno != EEXIST)
+        placed = link(made.c_str(), path.c_str());
+    const int failure = placed == 0 ? 0 : errno;
+    RemoveLibraryFiles(made);
+    if (placed == 0 || failure == EEXIST)
+        return true;
+    error = tr("The library cannot be made: %1.")
+                .arg(QString::fromLocal8Bit(strerror(failure)))
+                .toStdString();
+    return false;
+}
+
+bool PresetDatabase::Connect(const std::string& path, bool seed,
+                             const LibraryOpenSettings& settings, bool readOnly, bool immutable) {
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int code =
+        immutable ? sqlite3_open_v2((FileUri(path) + "?immutable=1").c_str(), &db,
+                                    flags | SQLITE_OPEN_URI, nullptr)
+                  : sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (code == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, settings.busyTimeoutMilliseconds);
@@ -293,8 +434,7 @@ bool PresetDatabase::Open(const std::string& path, bool seed,
     if (ready && settings.maxPageCount > 0)
         ready = Exec(("PRAGMA max_page_count = " + std::to_string(settings.maxPageCount)).c_str());
     ready = ready && Exec("PRAGMA foreign_keys = ON") &&
-            Prepare(seed, settings.samples ? *settings.samples : SampleLibrary(),
-                    settings.readOnly);
+            Prepare(seed, settings.samples ? *settings.samples : SampleLibrary(), readOnly);
     if (!ready) {
         sqlite3_close(db);
         db = nullptr;

@@ -59,6 +59,9 @@ struct LibraryOpenSettings {
     int64_t maxPageCount = 0;
     // The longest one call may run its statements (0: no limit).
     int statementTimeLimitMilliseconds = kStatementTimeLimitMilliseconds;
+    // Whether a file can be made in the library's folder: 0, or why not (an errno). Null:
+    // a small file is written there and removed.
+    std::function<int(const std::string& folder)> probeFolder;
 };
 
 // Every method that fails leaves a sentence for the user in LastError(), naming the cause
@@ -74,9 +77,11 @@ public:
     PresetDatabase(const PresetDatabase&) = delete;
     PresetDatabase& operator=(const PresetDatabase&) = delete;
 
-    // Opens the file (":memory:" for none), creating it when it does not exist. A file with
-    // no tables becomes a new library, seeded with the sample library when `seed` is set; a
-    // library of an earlier version is upgraded. Both happen in one transaction. A file this
+    // Opens the file (":memory:" for none), creating it when it does not exist: a new
+    // library, seeded with the sample library when `seed` is set, is put in place whole. A
+    // library of an earlier version is upgraded in one transaction. An empty file is
+    // refused. When the folder cannot take a new file (a full disk, a read-only folder) the
+    // library opens for reading only, with OpenNotice saying so. A file this
     // host cannot use (not a database, damaged, of a newer version, tables of another shape)
     // is refused and left exactly as it was. False with LastError set. A library that can be
     // written is kept in write-ahead-log mode.
@@ -86,6 +91,8 @@ public:
     // Whether writes are bound to fail because the file or the connection is read-only.
     bool IsReadOnly() const;
     const std::string& LastError() const { return error; }
+    // What the user is to know of an Open that worked but not fully (read-only, and why).
+    const std::string& OpenNotice() const { return notice; }
 
     // In display order.
     std::vector<FolderRow> Folders();
@@ -135,6 +142,9 @@ private:
     enum class Shape { New, Current, Earlier, Refused };
 
     bool Exec(const char* sql);
+    bool Create(const std::string& path, bool seed, const LibraryOpenSettings& settings);
+    bool Connect(const std::string& path, bool seed, const LibraryOpenSettings& settings,
+                 bool readOnly, bool immutable);
     bool Prepare(bool seed, const std::vector<SampleFolder>& samples, bool readOnly);
     // What the file is; `stamped` gets its version when it is one this host knows.
     Shape Inspect(int* stamped);
@@ -159,6 +169,7 @@ private:
     std::chrono::milliseconds timeLimit = std::chrono::hours(24);
     std::chrono::steady_clock::time_point deadline;
     std::string error;
+    std::string notice;
 };
 
 } // namespace refhost

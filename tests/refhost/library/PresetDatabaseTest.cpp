@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <cerrno>
 #include <unistd.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -88,6 +90,13 @@ public:
 private:
     sqlite3* db = nullptr;
 };
+
+std::vector<std::string> FilesIn(const QString& folder) {
+    std::vector<std::string> names;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        names.push_back(name.toStdString());
+    return names;
+}
 
 class PresetLibraryFileTest : public ::testing::Test {
 protected:
@@ -207,7 +216,6 @@ TEST(PresetDatabaseTest, FailedWritesNameTheirCause) {
 }
 
 TEST_F(PresetLibraryFileTest, ANewLibraryIsSeededOnceInOneTransaction) {
-    WriteBytes(Path(), "");  // a file with no tables is a new library too
     for (int open = 0; open < 3; ++open) {
         PresetDatabase db;
         ASSERT_TRUE(db.Open(Path(), true)) << db.LastError();
@@ -216,8 +224,8 @@ TEST_F(PresetLibraryFileTest, ANewLibraryIsSeededOnceInOneTransaction) {
     }
     EXPECT_EQ(OtherProgram(Path()).Number("PRAGMA user_version"), refhost::kLibraryVersion);
 
-    // A disk that fills while the samples go in leaves a file that is still new: no table,
-    // no folder, no stamp; the next open sets it up whole.
+    // A disk that fills while the samples go in leaves no file, nor anything beside it;
+    // the next open sets it up whole.
     std::vector<SampleFolder> many = {{"Lots", {}}, {"More", {}}};
     const std::string longName(1000, 'x');
     for (int i = 0; i < 60; ++i)
@@ -229,11 +237,7 @@ TEST_F(PresetLibraryFileTest, ANewLibraryIsSeededOnceInOneTransaction) {
     ASSERT_FALSE(db.Open(Path("full.sqlite"), true, cramped));
     EXPECT_EQ(db.LastError(),
               "The disk is full: the library cannot grow. (SQLite: database or disk is full)");
-    {
-        OtherProgram look(Path("full.sqlite"));
-        EXPECT_EQ(look.Number("SELECT count(*) FROM sqlite_master"), 0);
-        EXPECT_EQ(look.Number("PRAGMA user_version"), 0);
-    }
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"library.sqlite"});
     cramped.maxPageCount = 0;
     ASSERT_TRUE(db.Open(Path("full.sqlite"), true, cramped)) << db.LastError();
     EXPECT_EQ(db.Presets().size(), 60u);
@@ -647,6 +651,80 @@ TEST_F(PresetLibraryFileTest, ARefusedLibraryKeepsItsWriteAheadLog) {
         EXPECT_TRUE(ReadBytes(Path()) == file) << "open " << open << ": the file changed";
         EXPECT_TRUE(ReadBytes(wal) == log) << "open " << open << ": the log changed or went";
     }
+}
+
+// A missing file is a new library; an empty one is someone else's, maybe about to be filled.
+TEST_F(PresetLibraryFileTest, AnEmptyFileIsNotSeeded) {
+    WriteBytes(Path(), "");
+    for (int open = 0; open < 2; ++open) {
+        PresetDatabase db;
+        EXPECT_FALSE(db.Open(Path(), true));
+        EXPECT_EQ(db.LastError(), "This file cannot be used as the preset library: it is empty, "
+                                  "so it is not a library of this program. It was left as it is.");
+    }
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"library.sqlite"});
+    EXPECT_EQ(ReadBytes(Path()), "");
+}
+
+// The folder refuses new files, as on a full disk or a read-only medium; the super-user is
+// refused by neither, so the refusal is told to the library.
+TEST_F(PresetLibraryFileTest, AFolderThatTakesNoNewFileOpensTheLibraryForReadingOnly) {
+    MakeLibrary(refhost::kLibraryVersion);
+    {
+        PresetDatabase writable;  // the library as this host leaves it: in write-ahead mode
+        ASSERT_TRUE(writable.Open(Path(), true)) << writable.LastError();
+    }
+    const std::string before = ReadBytes(Path());
+    struct Case {
+        int failure;
+        const char* why;
+    } cases[] = {{ENOSPC, "the disk is full"}, {EROFS, "it is read-only"}, {EACCES, "it is read-only"}};
+    for (const Case& c : cases) {
+        LibraryOpenSettings settings;
+        settings.probeFolder = [&c](const std::string&) { return c.failure; };
+        {
+            PresetDatabase db;
+            ASSERT_TRUE(db.Open(Path(), true, settings)) << c.why << ": " << db.LastError();
+            EXPECT_EQ(db.OpenNotice(), std::string("The library's folder cannot be written (") +
+                                           c.why +
+                                           "), so the library is open for reading only: changes "
+                                           "will not be saved.");
+            EXPECT_TRUE(db.IsReadOnly());
+            EXPECT_EQ(db.Presets().size(), 1u) << c.why;
+            EXPECT_FALSE(db.EnsureFolder("New")) << c.why;
+            EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"library.sqlite"}) << c.why;
+        }
+        EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"library.sqlite"}) << c.why;
+        EXPECT_TRUE(ReadBytes(Path()) == before) << c.why;
+    }
+    // Nothing to read yet: no library can be made there.
+    LibraryOpenSettings full;
+    full.probeFolder = [](const std::string&) { return ENOSPC; };
+    PresetDatabase none;
+    EXPECT_FALSE(none.Open(Path("new.sqlite"), true, full));
+    EXPECT_EQ(none.LastError(), "The library cannot be made: its folder cannot be written (the "
+                                "disk is full).");
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"library.sqlite"});
+}
+
+TEST_F(PresetLibraryFileTest, AReadOnlyFolderOpensTheLibraryForReadingOnly) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the folder's mode does not bind the super-user";
+    MakeLibrary(refhost::kLibraryVersion);
+    {
+        PresetDatabase writable;
+        ASSERT_TRUE(writable.Open(Path(), true)) << writable.LastError();
+    }
+    ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), 0555), 0);
+    {
+        PresetDatabase db;
+        EXPECT_TRUE(db.Open(Path(), true)) << db.LastError();
+        EXPECT_TRUE(db.IsReadOnly());
+        EXPECT_EQ(db.Presets().size(), 1u);
+        EXPECT_NE(db.OpenNotice(), "");
+    }
+    chmod(dir.path().toLocal8Bit().constData(), 0755);
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"library.sqlite"});
 }
 
 } // namespace
