@@ -221,6 +221,13 @@ bool HostApplication::Start() {
     if (libraryReadOnly)
         std::fprintf(stderr, "refhost: %s: %s\n", qPrintable(QDir::toNativeSeparators(libraryFile)),
                      qPrintable(readOnlyMessage));
+    // A change is saved when it is in the library's log; the file alone holds it once a
+    // checkpoint copied it there, which a large change does at once and idle time does for
+    // the small ones, so a copy of the file (a backup, a power loss) lacks little.
+    libraryCheckpoint.setInterval(3000);
+    QObject::connect(&libraryCheckpoint, &QTimer::timeout, [this] { database.Checkpoint(); });
+    if (!libraryReadOnly)
+        libraryCheckpoint.start();
     store = std::make_unique<PresetStore>(database, *dialogs);
     store->SetLibraryDirectory(data.absolutePath());
     folderEditing = std::make_unique<FolderEditing>(*store, *dialogs);

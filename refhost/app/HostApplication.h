@@ -122,6 +122,8 @@ private:
     bool placeSavePending = false;
     bool ending = false;  // the main window has closed: the host is on its way out
     QTimer clock;
+    // Puts the library's saved changes into its file while the host is idle.
+    QTimer libraryCheckpoint;
     std::deque<QString> pendingActions;
     std::deque<uint32_t> menuChoices;
     int exitCode = 0;

@@ -259,9 +259,39 @@ bool PresetDatabase::Exec(const char* sql) {
 
 bool PresetDatabase::IsReadOnly() const { return db && sqlite3_db_readonly(db, "main") == 1; }
 
-bool PresetDatabase::Begin() { return Ready() && Exec("BEGIN IMMEDIATE"); }
+bool PresetDatabase::Begin() {
+    if (!Ready() || !Exec("BEGIN IMMEDIATE"))
+        return false;
+    changesAtBegin = sqlite3_total_changes64(db);
+    return true;
+}
 
-bool PresetDatabase::Commit() { return Ready() && Exec("COMMIT"); }
+bool PresetDatabase::Commit() {
+    if (!Ready() || !Exec("COMMIT"))
+        return false;
+    // A large change (an import, a scan) goes into the file itself at once: until then it
+    // lives only in the log, and a copy of the file alone would lack it.
+    if (sqlite3_total_changes64(db) - changesAtBegin >= kLargeChangeRows)
+        Checkpoint();
+    return true;
+}
+
+bool PresetDatabase::Checkpoint() {
+    if (!db || IsReadOnly() || !sqlite3_get_autocommit(db))
+        return false;
+    const int64_t changes = sqlite3_total_changes64(db);
+    if (changes == changesAtCheckpoint)
+        return true;
+    // PASSIVE waits for no one: what a reader of another program still needs stays in the
+    // log until the next time.
+    int logged = 0, copied = 0;
+    const int code =
+        sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+    if (code != SQLITE_OK || logged != copied)
+        return false;
+    changesAtCheckpoint = changes;
+    return true;
+}
 
 void PresetDatabase::Rollback() {
     // SQLite undoes some failed transactions by itself (a full disk, for one).

@@ -48,6 +48,8 @@ constexpr int kLibraryVersion = 2;
 constexpr int kBusyTimeoutMilliseconds = 5000;
 // How long one call may keep the library busy before what it asked is stopped.
 constexpr int kStatementTimeLimitMilliseconds = 10000;
+// A transaction that changes this many rows is put into the file itself when it commits.
+constexpr int64_t kLargeChangeRows = 200;
 
 struct LibraryOpenSettings {
     int busyTimeoutMilliseconds = kBusyTimeoutMilliseconds;
@@ -125,6 +127,10 @@ public:
     bool Commit();
     // Keeps LastError() telling why the group was abandoned.
     void Rollback();
+    // Puts what the log holds into the file itself, so that a copy of the file alone holds
+    // every change saved so far; for when the host is idle (a large change does it at its
+    // Commit). Waits for nothing; quick when nothing changed since. True when all went in.
+    bool Checkpoint();
 
     // Small named values of the library itself (the current folder).
     std::optional<std::string> GetValue(const std::string& key);
@@ -170,6 +176,8 @@ private:
     std::chrono::steady_clock::time_point deadline;
     std::string error;
     std::string notice;
+    int64_t changesAtBegin = 0;
+    int64_t changesAtCheckpoint = -1;
 };
 
 } // namespace refhost

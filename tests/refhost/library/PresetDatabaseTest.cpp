@@ -727,4 +727,40 @@ TEST_F(PresetLibraryFileTest, AReadOnlyFolderOpensTheLibraryForReadingOnly) {
     EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"library.sqlite"});
 }
 
+// What a copy of the library file alone holds, without the log beside it: as after a power
+// loss, or a backup that takes only the file.
+std::vector<std::string> PresetNamesInACopyOf(const std::string& path, const std::string& copy) {
+    WriteBytes(copy, ReadBytes(path));
+    std::vector<std::string> names;
+    sqlite3* look = nullptr;
+    sqlite3_open_v2(copy.c_str(), &look, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(look, "SELECT name FROM presets ORDER BY id", -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    sqlite3_close(look);
+    return names;
+}
+
+TEST_F(PresetLibraryFileTest, ACopyOfTheFileAloneHoldsALargeChangeOnceItIsCommitted) {
+    MakeLibrary(refhost::kLibraryVersion);
+    PresetDatabase db;
+    ASSERT_TRUE(db.Open(Path(), true)) << db.LastError();
+    const int64_t mine = *db.FindFolder("Mine");
+    ASSERT_TRUE(db.Begin());
+    for (int i = 0; i < 10000; ++i)
+        ASSERT_TRUE(db.AddPreset(mine, "Imported " + std::to_string(i), "media/" + std::to_string(i) + ".ogg"));
+    ASSERT_TRUE(db.Commit());
+    const std::vector<std::string> names = PresetNamesInACopyOf(Path(), Path("copy.sqlite"));
+    ASSERT_EQ(names.size(), 10001u);
+    EXPECT_EQ(names.back(), "Imported 9999");
+
+    // A small change waits for the host to be idle.
+    ASSERT_TRUE(db.AddPreset(mine, "Added later", "media/later.ogg"));
+    EXPECT_EQ(PresetNamesInACopyOf(Path(), Path("copy2.sqlite")).size(), 10001u);
+    EXPECT_TRUE(db.Checkpoint());
+    EXPECT_EQ(PresetNamesInACopyOf(Path(), Path("copy3.sqlite")).back(), "Added later");
+}
+
 } // namespace
