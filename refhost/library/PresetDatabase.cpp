@@ -96,6 +96,7 @@ struct ExpectedColumn {
     const char* type;
     bool notNull;
     bool key;
+    bool caseless = false;
 };
 struct ExpectedTable {
     const char* name;
@@ -105,7 +106,7 @@ const std::vector<ExpectedTable>& ExpectedTables() {
     static const std::vector<ExpectedTable> tables = {
         {"folders",
          {{"id", "INTEGER", false, true},
-          {"name", "TEXT", true, false},
+          {"name", "TEXT", true, false, true},
           {"position", "INTEGER", true, false}}},
         {"presets",
          {{"id", "INTEGER", false, true},
@@ -734,6 +735,23 @@ bool PresetDatabase::CheckTables() {
 }
 
 bool PresetDatabase::CheckNothingElse() {
+    // The host finds folders by name with the column's own comparison.
+    for (const ExpectedTable& table : ExpectedTables())
+        for (const ExpectedColumn& want : table.columns) {
+            const std::string where = Quoted(std::string(table.name) + "." + want.name);
+            const char* collation = nullptr;
+            if (sqlite3_table_column_metadata(db, "main", table.name, want.name, nullptr,
+                                              &collation, nullptr, nullptr, nullptr) != SQLITE_OK) {
+                Fail(sqlite3_extended_errcode(db));
+                return false;
+            }
+            const char* wanted = want.caseless ? "NOCASE" : "BINARY";
+            if (!collation || strcasecmp(collation, wanted) != 0)
+                return Refuse(tr("column %1 compares its texts by %2, not %3.")
+                                  .arg(Q(where), QString::fromUtf8(collation ? collation : "?"),
+                                       QString::fromLatin1(wanted))
+                                  .toStdString());
+        }
     // Constraints and indexes beyond the host's own change what a write does (a unique one
     // that ignores conflicts drops a row without a word), so each table has only its own:
     // the folders' unique names, the key of the values, and the presets' own index.

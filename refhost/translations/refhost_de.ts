@@ -809,6 +809,10 @@
         <source>The library did not keep the value.</source>
         <translation>Die Bibliothek hat den Wert nicht behalten.</translation>
     </message>
+    <message>
+        <source>column %1 compares its texts by %2, not %3.</source>
+        <translation>die Spalte %1 vergleicht ihre Texte nach %2 statt nach %3.</translation>
+    </message>
 </context>
 <context>
     <name>PresetStore</name>

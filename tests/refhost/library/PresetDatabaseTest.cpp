@@ -394,6 +394,11 @@ TEST_F(PresetLibraryFileTest, ALibraryThisHostCannotUseIsRefusedAndLeftAsItWas) 
              "CREATE TABLE folders (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE "
              "NOCASE, position INTEGER NOT NULL DEFAULT 0);",
          "column \"folders.position\" is hidden, generated or has a default value."},
+        {"folder names unique regardless of case but found by exact case",
+         presets + library +
+             "CREATE TABLE folders (id INTEGER PRIMARY KEY, name TEXT NOT NULL, position "
+             "INTEGER NOT NULL, UNIQUE (name COLLATE NOCASE));",
+         "column \"folders.name\" compares its texts by BINARY, not NOCASE."},
         {"folders that refer to another table",
          presets + library +
              "CREATE TABLE folders (id INTEGER PRIMARY KEY REFERENCES folders(id), name TEXT NOT "
