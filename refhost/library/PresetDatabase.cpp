@@ -150,7 +150,14 @@ const std::vector<SampleFolder>& SampleLibrary() {
 
 PresetDatabase::~PresetDatabase() { sqlite3_close(db); }
 
+void PresetDatabase::SetBusyTimeout(int milliseconds) {
+    busyTimeout = milliseconds;
+    if (db)
+        sqlite3_busy_timeout(db, milliseconds);
+}
+
 void PresetDatabase::Fail(int code, const char* taken) {
+    busy = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
     QString cause;
     switch (code & 0xff) {
     case SQLITE_BUSY:
@@ -215,6 +222,7 @@ bool PresetDatabase::Refuse(const std::string& why) {
 
 bool PresetDatabase::Ready() {
     error.clear();
+    busy = false;
     Arm();
     if (db)
         return true;
@@ -452,7 +460,7 @@ bool PresetDatabase::Connect(const std::string& path, bool seed,
                   : sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (code == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, settings.busyTimeoutMilliseconds);
+        SetBusyTimeout(settings.busyTimeoutMilliseconds);
         Harden(settings.statementTimeLimitMilliseconds);
     }
     bool ready = code == SQLITE_OK;

@@ -93,6 +93,12 @@ public:
     // Whether writes are bound to fail because the file or the connection is read-only.
     bool IsReadOnly() const;
     const std::string& LastError() const { return error; }
+    // Whether the last failure was another program's lock, which a later try may not meet.
+    bool LastFailureWasBusy() const { return busy; }
+    // How long a write waits for another program's lock; a write off the gesture's path may
+    // wait briefly and try again later instead.
+    int BusyTimeout() const { return busyTimeout; }
+    void SetBusyTimeout(int milliseconds);
     // What the user is to know of an Open that worked but not fully (read-only, and why).
     const std::string& OpenNotice() const { return notice; }
 
@@ -176,6 +182,8 @@ private:
     std::chrono::steady_clock::time_point deadline;
     std::string error;
     std::string notice;
+    bool busy = false;
+    int busyTimeout = kBusyTimeoutMilliseconds;
     int64_t changesAtBegin = 0;
     int64_t changesAtCheckpoint = -1;
 };

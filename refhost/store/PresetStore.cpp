@@ -491,7 +491,7 @@ void PresetStore::RememberCurrentFolder(std::optional<int64_t> folderId) {
         settingsTimer = std::make_unique<QTimer>();
         settingsTimer->setSingleShot(true);
         settingsTimer->setInterval(kSettingsDelayMilliseconds);
-        QObject::connect(settingsTimer.get(), &QTimer::timeout, [this] { FlushSettings(); });
+        QObject::connect(settingsTimer.get(), &QTimer::timeout, [this] { FlushSettingsLater(); });
     }
     if (!settingsTimer->isActive())
         settingsTimer->start();
@@ -505,23 +505,56 @@ bool PresetStore::WriteCurrentFolder() {
     return true;
 }
 
+void PresetStore::FlushSettingsLater() {
+    if (!currentFolderUnsaved || db.IsReadOnly())
+        return;
+    // The window must not stop answering for the library's whole lock wait at every pick.
+    const int patience = db.BusyTimeout();
+    const int wait = std::min(patience, kSettingsLockWaitMilliseconds);
+    db.SetBusyTimeout(wait);
+    const bool written = WriteCurrentFolder();
+    db.SetBusyTimeout(patience);
+    if (written) {
+        currentFolderProblemShown = false;
+        settingsLockWaited = 0;
+        return;
+    }
+    if (db.LastFailureWasBusy()) {
+        settingsLockWaited += wait + kSettingsDelayMilliseconds;
+        if (settingsLockWaited < patience) {
+            settingsTimer->start();
+            return;
+        }
+    }
+    settingsLockWaited = 0;
+    TellCurrentFolderProblem();
+}
+
 bool PresetStore::FlushSettings() {
     if (settingsTimer)
         settingsTimer->stop();
+    settingsLockWaited = 0;
     if (!currentFolderUnsaved)
         return true;
+    // The status line says so from the start; the pick is kept for this session only.
+    if (db.IsReadOnly())
+        return false;
     if (WriteCurrentFolder()) {
         currentFolderProblemShown = false;
         return true;
     }
+    TellCurrentFolderProblem();
+    return false;
+}
+
+void PresetStore::TellCurrentFolderProblem() {
     // The bar says the current folder at every pick; one message is enough until it works.
     // The pick stays unwritten and goes in with the next one, or when the host ends.
-    if (!currentFolderProblemShown) {
-        currentFolderProblemShown = true;
-        WriteFailed(tr("The current folder could not be saved in the library: %1."));
-        dialogs.ShowError(defaultParent, problem);
-    }
-    return false;
+    if (currentFolderProblemShown)
+        return;
+    currentFolderProblemShown = true;
+    WriteFailed(tr("The current folder could not be saved in the library: %1."));
+    dialogs.ShowError(defaultParent, problem);
 }
 
 bool PresetStore::Fail(const QString& message) {

@@ -52,6 +52,9 @@ constexpr int kLocationLimit = 4095;
 // The longest a picked folder waits before it is written to the library, so that a crash
 // loses at most the picks of the last second.
 constexpr int kSettingsDelayMilliseconds = 500;
+// How long that write, which runs while the user may be at work in the window, waits for
+// another program's lock before it tries again later.
+constexpr int kSettingsLockWaitMilliseconds = 100;
 
 // A folder of the library whose name the bar could not have given back, renamed when the
 // library was opened. `written` is false when the library could not take the new name; the
@@ -302,6 +305,10 @@ private:
     // kSettingsDelayMilliseconds, at FlushSettings, or when the store goes.
     void RememberCurrentFolder(std::optional<int64_t> folderId);
     bool WriteCurrentFolder();
+    // The write after the gesture: it waits briefly for another program's lock and tries
+    // again later, telling the failure only once the library's whole wait has gone by.
+    void FlushSettingsLater();
+    void TellCurrentFolderProblem();
     void ShowCurrentFolder();
     void RestoreRecord(PresetRecord* record);
     void FreeRetired();
@@ -331,6 +338,7 @@ private:
     // A current folder that could not be saved is told once, not at every pick.
     bool currentFolderProblemShown = false;
     bool currentFolderUnsaved = false;
+    int settingsLockWaited = 0;  // milliseconds the write after the gesture met a lock
     std::unique_ptr<QTimer> settingsTimer;
     PtrList categories;  // ByteString items, the store's
     std::vector<FolderRename> renames;
