@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -142,6 +143,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     const bool seed = in.ConsumeBool();
     const std::string sql = Schema(in);
+    // To see what a finding made: LIBRARY_SHAPE_FUZZ_SHOW=1 library_shape_fuzz FILE
+    static const bool show = std::getenv("LIBRARY_SHAPE_FUZZ_SHOW") != nullptr;
+    if (show)
+        std::fprintf(stderr, "seed %d, SQL: %s\n", seed ? 1 : 0, sql.c_str());
     {
         sqlite3* maker = nullptr;
         CHECK(sqlite3_open(path.c_str(), &maker) == SQLITE_OK);

@@ -586,7 +586,7 @@ PresetDatabase::Shape PresetDatabase::Inspect(int* stamped) {
         if (s.Int(0) == 0)
             return Shape::New;
     }
-    if (!CheckTables())
+    if (!CheckTables() || !CheckRows())
         return Shape::Refused;
     return version == kLibraryVersion ? Shape::Current : Shape::Earlier;
 }
@@ -827,6 +827,20 @@ bool PresetDatabase::CheckNothingElse() {
             return Refuse(tr("it holds a table %1 that this program does not know.").arg(name).toStdString());
         return Refuse(tr("it holds %1 of a kind this program does not know.").arg(name).toStdString());
     }
+    if (code != SQLITE_DONE) {
+        Fail(code);
+        return false;
+    }
+    return true;
+}
+
+bool PresetDatabase::CheckRows() {
+    // The host's own writes never leave a preset without its folder; a file that has one was
+    // written otherwise, and a folder made later would take such presets in as its own.
+    Statement s(db, "SELECT 1 FROM pragma_foreign_key_check('presets') LIMIT 1");
+    const int code = s.Step();
+    if (code == SQLITE_ROW)
+        return Refuse(tr("it holds presets of folders that are not in it.").toStdString());
     if (code != SQLITE_DONE) {
         Fail(code);
         return false;

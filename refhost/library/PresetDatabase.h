@@ -163,6 +163,8 @@ private:
     bool CheckTables();
     // Nothing in the file but the tables and indexes of this host.
     bool CheckNothingElse();
+    // Rows the host's writes could not have left.
+    bool CheckRows();
     bool Seed(const std::vector<SampleFolder>& samples);
     // Records the failure of the last call on the connection; `taken` is the sentence for a
     // name that is already taken.

@@ -813,6 +813,10 @@
         <source>column %1 compares its texts by %2, not %3.</source>
         <translation>die Spalte %1 vergleicht ihre Texte nach %2 statt nach %3.</translation>
     </message>
+    <message>
+        <source>it holds presets of folders that are not in it.</source>
+        <translation>sie enthält Voreinstellungen von Ordnern, die nicht in ihr sind.</translation>
+    </message>
 </context>
 <context>
     <name>PresetStore</name>

@@ -404,6 +404,10 @@ TEST_F(PresetLibraryFileTest, ALibraryThisHostCannotUseIsRefusedAndLeftAsItWas) 
              "CREATE TABLE folders (id INTEGER PRIMARY KEY REFERENCES folders(id), name TEXT NOT "
              "NULL UNIQUE COLLATE NOCASE, position INTEGER NOT NULL);",
          "table \"folders\" refers to other tables in ways this program does not know."},
+        {"a preset whose folder is not there",
+         folders + presets + library +
+             "INSERT INTO presets (folder_id, name, location, position) VALUES (1, 'A', 'a', 1);",
+         "it holds presets of folders that are not in it."},
         {"another program's database", "CREATE TABLE songs (title TEXT); INSERT INTO songs "
                                        "VALUES ('Mine');",
          "it has no table \"folders\"."},
