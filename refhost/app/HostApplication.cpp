@@ -29,6 +29,7 @@
 #include "host/toolkit/CKQSystemInfo.h"
 #include "platform/toolkit/QtBridge.h"
 #include "refhost/HostText.h"
+#include "refhost/app/SaveProblems.h"
 #include "refhost/ui/MainWindow.h"
 #include "refhost/ui/PanelArea.h"
 
@@ -232,9 +233,12 @@ bool HostApplication::Start() {
     store->SetLibraryDirectory(data.absolutePath());
     folderEditing = std::make_unique<FolderEditing>(*store, *dialogs);
     preferences = std::make_unique<Preferences>(data.filePath("preferences.ini"));
-    preferences->SetProblemHandler([this](const QString& message) {
-        dialogs->ShowError(window.get(), message);
-    });
+    // A pick writes the library and the preferences; when both fail (a full disk), one
+    // dialog says so.
+    saveProblems = std::make_unique<SaveProblems>(
+        [this](const QString& message) { dialogs->ShowError(window.get(), message); });
+    preferences->SetProblemHandler([this](const QString& message) { saveProblems->Tell(message); });
+    store->SetSettingsProblemHandler([this](const QString& message) { saveProblems->Tell(message); });
     site = std::make_unique<PanelSite>(
         *this, HostServices{store.get(), &player, preferences.get(), &commands, folderEditing.get()});
     entry = std::make_unique<HostEntry>(*site, commands);

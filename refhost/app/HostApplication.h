@@ -32,6 +32,7 @@ class CKQMenu;
 namespace refhost {
 
 class MainWindow;
+class SaveProblems;
 
 struct HostOptions {
     QString dataDirectory;
@@ -99,6 +100,8 @@ private:
     PresetDatabase database;
     DialogAnswerer answerer;
     std::unique_ptr<HostDialogs> dialogs;
+    // Before the store, which may tell of a failed write as it goes.
+    std::unique_ptr<SaveProblems> saveProblems;
     std::unique_ptr<PresetStore> store;
     // Works through the store, so it is made after it and goes before it.
     std::unique_ptr<FolderEditing> folderEditing;

@@ -554,7 +554,10 @@ void PresetStore::TellCurrentFolderProblem() {
         return;
     currentFolderProblemShown = true;
     WriteFailed(tr("The current folder could not be saved in the library: %1."));
-    dialogs.ShowError(defaultParent, problem);
+    if (settingsProblemHandler)
+        settingsProblemHandler(problem);
+    else
+        dialogs.ShowError(defaultParent, problem);
 }
 
 bool PresetStore::Fail(const QString& message) {

@@ -81,6 +81,10 @@ public:
     // Where dialogs open when the caller names no window.
     void SetDefaultParent(QWidget* parent) { defaultParent = parent; }
     // PlayPreset hands the preset's name and location to the player through this.
+    // Who tells that a write after the gesture (the current folder) failed; none: a dialog.
+    void SetSettingsProblemHandler(std::function<void(const QString& message)> handler) {
+        settingsProblemHandler = std::move(handler);
+    }
     void SetPlayHandler(std::function<void(const QString& title, const QString& location)> h) {
         playHandler = std::move(h);
     }
@@ -338,6 +342,7 @@ private:
     // A current folder that could not be saved is told once, not at every pick.
     bool currentFolderProblemShown = false;
     bool currentFolderUnsaved = false;
+    std::function<void(const QString& message)> settingsProblemHandler;
     int settingsLockWaited = 0;  // milliseconds the write after the gesture met a lock
     std::unique_ptr<QTimer> settingsTimer;
     PtrList categories;  // ByteString items, the store's

@@ -591,8 +591,10 @@ TEST_F(PresetLibraryFileTest, TriggersAddedLaterDoNotRunOnTheHostsWrites) {
                  "UPDATE folders SET position = position + 1 WHERE id = NEW.id; END;");
     ASSERT_TRUE(db.AddPreset(other, "Added", "media/added.ogg")) << db.LastError();
     EXPECT_EQ(meddler.Number("SELECT count(*) FROM presets"), 2) << "the trigger ran";
-    // A trigger that would call itself without end.
+    // Nor one on a rename.
     EXPECT_TRUE(db.RenameFolder(other, "Others")) << db.LastError();
+    EXPECT_EQ(meddler.Number("SELECT position FROM folders WHERE name = 'Others'"),
+              meddler.Number("SELECT max(position) FROM folders WHERE name <> 'Others'") + 1);
 }
 
 // A unique constraint that ignores conflicts drops the row without a failure.
