@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the demo need, only when missing.
 # With --fuzz also clang with libFuzzer and the sanitizer runtimes, and the symbolizer that
-# makes a finding's stack readable (scripts/fuzz.sh).
+# makes a finding's stack readable (scripts/fuzz.sh); scripts/test.sh asks for them whenever
+# it fuzzes. gcc's own sanitizer runtimes (asan, tsan) come with g++.
 set -euo pipefail
 packages=(cmake ninja-build g++ g++-multilib googletest qt6-base-dev libgl-dev
           libsqlite3-dev libbenchmark-dev xvfb xauth fonts-dejavu-core

@@ -26,6 +26,7 @@
 #include "refhost/app/Preferences.h"
 #include "refhost/library/PresetDatabase.h"
 #include "refhost/store/PresetStore.h"
+#include "refhost/ui/ScriptVerbs.h"
 
 class CKQMenu;
 
@@ -77,6 +78,14 @@ public:
     void ScanFolder(const QString& folder) override;
 
 private:
+    // Opens the library in the data directory; false, said why, when the host cannot use it.
+    // What the status line and the log say of a library open for reading only.
+    QString LibraryReadOnlyMessage() const;
+    bool OpenLibrary(bool scripted);
+    // The store, the folder editor, the preferences and the panel site over the library.
+    void MakeServices();
+    // The main window's commands and the panel area's callbacks.
+    void ConnectWindow();
     void LoadPanel();
     void ShowTitle();
     void PlaceDocked();
@@ -89,6 +98,13 @@ private:
     void UpdateDisplay();
     void Status(const QString& text);
 
+    // The script's verbs (HostScript.cpp).
+    void AddBarVerbs();
+    void AddWindowVerbs();
+    void AddPlayerAndAnswerVerbs();
+    bool RightClickFolders();
+    bool RightClickPreset(int row);
+    bool Expect(const QString& what);
     bool RunAction(const QString& action);
     void NextAction();
     bool SaveScreenshot(const QString& path);
@@ -125,6 +141,7 @@ private:
     bool placeSavePending = false;
     bool ending = false;  // the main window has closed: the host is on its way out
     QTimer clock;
+    ScriptVerbs verbs;
     // Puts the library's saved changes into its file while the host is idle.
     QTimer libraryCheckpoint;
     std::deque<QString> pendingActions;

@@ -161,6 +161,10 @@ private:
     // What the file is; `stamped` gets its version when it is one this host knows.
     Shape Inspect(int* stamped);
     bool CheckTables();
+    // One of the tables the library must have, by its place in the list of them; then what
+    // the columns do not show (unique names, the presets going with their folder).
+    bool CheckTable(size_t index);
+    bool CheckConstraints();
     // Nothing in the file but the tables and indexes of this host.
     bool CheckNothingElse();
     // Rows the host's writes could not have left.
