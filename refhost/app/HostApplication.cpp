@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -11,7 +12,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 #include <QStatusBar>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +32,8 @@
 #include "refhost/app/SaveProblems.h"
 #include "refhost/ui/MainWindow.h"
 #include "refhost/ui/PanelArea.h"
+#include "refhost/player/SampleClips.h"
+#include "refhost/player/TransportBar.h"
 
 namespace refhost {
 
@@ -58,8 +63,8 @@ QSize FirstWindowSize(const QWidget& w) {
 } // namespace
 
 HostApplication::HostApplication(HostOptions hostOptions)
-    : options(std::move(hostOptions)), player(250) {
-    clock.setInterval(500);
+    : options(std::move(hostOptions)), player(engine) {
+    clock.setInterval(250);
     QObject::connect(&clock, &QTimer::timeout, [this] { UpdateDisplay(); });
     AddBarVerbs();
     AddWindowVerbs();
@@ -119,6 +124,7 @@ bool HostApplication::OpenLibrary(bool scripted) {
     }
     const QDir data(options.dataDirectory);
     const QString libraryFile = data.filePath("presets.sqlite");
+    const bool newLibrary = !QFileInfo::exists(libraryFile);
     if (!database.Open(QFile::encodeName(libraryFile).toStdString(), true)) {
         // The host stops rather than run on a library it cannot keep; the file is untouched.
         const QString message = tr("The preset library %1 cannot be opened.\n\n%2")
@@ -130,6 +136,9 @@ bool HostApplication::OpenLibrary(bool scripted) {
             QMessageBox::critical(nullptr, tr("Reference Host"), message);
         return false;
     }
+    // A new library is the sample library: its local clips come along.
+    if (newLibrary)
+        InstallSampleClips(SampleClipsDirectory(), data.absolutePath());
     // The library's own word says why when it knows (a full disk, a read-only folder).
     if (database.IsReadOnly())
         std::fprintf(stderr, "refhost: %s: %s\n", qPrintable(QDir::toNativeSeparators(libraryFile)),
@@ -154,6 +163,7 @@ void HostApplication::MakeServices() {
     const QDir data(options.dataDirectory);
     store = std::make_unique<PresetStore>(database, *dialogs);
     store->SetLibraryDirectory(data.absolutePath());
+    player.SetBaseDirectory(data.absolutePath());
     folderEditing = std::make_unique<FolderEditing>(*store, *dialogs);
     preferences = std::make_unique<Preferences>(data.filePath("preferences.ini"));
     // A pick writes the library and the preferences; when both fail (a full disk), one
@@ -170,14 +180,19 @@ void HostApplication::MakeServices() {
         player.Open(title, location, true);
     });
     store->SetPresetActiveQuery([this] { return player.PlayingPreset(); });
-    store->SetPositionQuery([this] { return player.PositionMilliseconds(); });
-    folderEditing->SetPositionQuery([this] { return player.PositionMilliseconds(); });
+    // A live stream has no place to come back to.
+    store->SetPositionQuery([this] { return player.PlaceMilliseconds(); });
+    folderEditing->SetPositionQuery([this] { return player.PlaceMilliseconds(); });
     player.SetListener([this] { UpdateDisplay(); });
 
 }
 
 void HostApplication::ConnectWindow() {
     MainWindow* w = window.get();
+    w->transportBar->Attach(&player);
+    w->onKey = [this](int key) { return window->transportBar->HandleKey(key); };
+    if (!engine.Ready())
+        Status(engine.StartProblem());
     QObject::connect(w->quitAction, &QAction::triggered, w, &QWidget::close);
     QObject::connect(w->openLocationAction, &QAction::triggered, w, [this] {
         QString title, location;
@@ -313,10 +328,19 @@ void HostApplication::UpdateDisplay() {
     else if (state != kPlaying && clock.isActive())
         clock.stop();
     QString stateText = MainWindow::StateName(state);
-    if (player.HasClip())
+    if (player.HasClip() && state != kStopped)
         stateText += QStringLiteral("   ") + Clock(player.PositionMilliseconds());
     if (player.PlayingPreset())
         stateText += QStringLiteral("   ") + tr("(preset)");
+    if (state == kStopped && !player.Problem().isEmpty())
+        stateText += QStringLiteral(" — ") + player.Problem();
+    // Why a clip stopped is told once in the status line, when it happens.
+    if (player.Problem() != shownProblem) {
+        shownProblem = player.Problem();
+        if (!shownProblem.isEmpty())
+            Status(shownProblem);
+    }
+    window->transportBar->Refresh();
     window->ShowClip(player.HasClip() ? player.Title() : QString(),
                      player.HasClip() ? player.Source() : QString(), stateText);
     window->playButton->setEnabled(player.HasClip() && (state == kStopped || state == kPaused));
