@@ -169,16 +169,17 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(named.param.codePage);
     });
 
-// A saved place goes out as its plain location; XSPF alone keeps where it starts.
-TEST_F(PlaylistStoreTest, ASavedPlaceKeepsItsPositionOnlyThroughXspf) {
+// A saved place keeps where it starts through every format: XSPF in its extension, the
+// others as the location's fragment in a file marked as one with places.
+TEST_F(PlaylistStoreTest, ASavedPlaceKeepsItsPositionThroughEveryFormat) {
     ASSERT_TRUE(store->AddPreset("Places", "Lecture", "media/lecture.mp3#t=75"));
     const struct {
         const char* type;
         const char* folder;
         const char* location;
     } cases[] = {{"xspf", "X", "media/lecture.mp3#t=75"},
-                 {"m3u8", "M", "media/lecture.mp3"},
-                 {"pls", "P", "media/lecture.mp3"}};
+                 {"m3u8", "M", "media/lecture.mp3#t=75"},
+                 {"pls", "P", "media/lecture.mp3#t=75"}};
     for (const auto& c : cases) {
         answerer.Queue({"exportFile", true, {{"file", Path("place")}, {"type", c.type}}});
         ASSERT_EQ(store->ExportFolder(nullptr, "Places"), KQ_OK) << c.type;
