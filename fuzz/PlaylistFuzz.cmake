@@ -14,6 +14,11 @@ if(TARGET Qt6::Core)
                    SOURCES ${CMAKE_CURRENT_LIST_DIR}/Playlist${reader}Fuzz.cpp ${playlist_sources}
                    LIBS Qt6::Core)
   endforeach()
+  # The whole import path over any bytes, and the saved place's parser alone.
+  pb_fuzz_target(playlist_import_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/PlaylistImportFuzz.cpp
+                 ${playlist_sources} LIBS Qt6::Core)
+  pb_fuzz_target(playlist_place_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/PlaylistPlaceFuzz.cpp
+                 ${PROJECT_SOURCE_DIR}/refhost/PlaylistPlace.cpp LIBS Qt6::Core)
   pb_fuzz_target(playlist_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/PlaylistFuzz.cpp ${playlist_sources}
                  LIBS Qt6::Core)
 endif()

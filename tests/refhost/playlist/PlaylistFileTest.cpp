@@ -472,6 +472,10 @@ TEST(PlaylistFileTest, PlacesSplitAndJoin) {
     EXPECT_EQ(refhost::StoredLocation({"", "/library2/a.ogg", std::nullopt}, "/lib").toStdString(),
               "/library2/a.ogg");
     EXPECT_EQ(refhost::StoredLocation({"", "http://x/y", 75000}, "/lib").toStdString(), "http://x/y#t=75");
+    // A name that ends like a place keeps it as part of the name, not as where to start.
+    EXPECT_EQ(refhost::StoredLocation({"", "/lib/b.mp3#t=30", std::nullopt}, "/lib").toStdString(),
+              "b.mp3#t=30#t=0");
+    EXPECT_EQ(refhost::SplitPlace("b.mp3#t=30#t=0").location.toStdString(), "b.mp3#t=30");
     EXPECT_EQ(refhost::JoinPlace("a.flac", 999).toStdString(), "a.flac");
     EXPECT_EQ(refhost::JoinPlace("a.flac", std::nullopt).toStdString(), "a.flac");
 }

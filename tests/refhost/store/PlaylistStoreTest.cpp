@@ -292,6 +292,27 @@ TEST_F(PlaylistStoreTest, TitlesAreCutToTheLimitAndLocationsOverItAreLeftOutWith
     }
 }
 
+// Lines another player wrote, with the CR line ends of old systems: every entry lands beside
+// the playlist (here inside the library, so relative to it), none in a scratch folder, and
+// what was left out or kept unresolved is told once in the summary.
+TEST_F(PlaylistStoreTest, ForeignLinesLandBesideThePlaylistAndTheSummarySaysWhatWasLeft) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("lists"));
+    const QString path = Write("lists/foreign.m3u",
+                               "#EXTM3U\r#EXTINF:5,Track\rspotify:track:1\rName:\rfile:song.mp3\r"
+                               "D:\\Gone\\x.mp3\rfile:///a%00b.mp3\rb.mp3#t=30\r");
+    EXPECT_EQ(store->ImportPlaylist(nullptr, path, "Foreign"), 5);
+    std::vector<std::string> locations;
+    for (const Row& row : LibraryRows("Foreign"))
+        locations.push_back(row.location);
+    EXPECT_EQ(locations, (std::vector<std::string>{"lists/spotify:track:1", "lists/Name:",
+                                                   "lists/song.mp3", "D:\\Gone\\x.mp3",
+                                                   "lists/b.mp3#t=30#t=0"}));
+    ASSERT_EQ(Notices().size(), 1u);
+    EXPECT_TRUE(Contains(Notices()[0], "1 entry left out: the location holds a control character"))
+        << Notices()[0];
+    EXPECT_TRUE(Contains(Notices()[0], "1 entry names a Windows path")) << Notices()[0];
+}
+
 TEST_F(PlaylistStoreTest, TheFileMenusImportAsksTheFileThenTheFolderUntilTheStoreTakesIt) {
     const QString path = Write("road trip.m3u", "#EXTM3U\n#EXTINF:-1,One\nhttp://example.org/1\n"
                                                 "#EXTINF:-1,Two\nhttp://example.org/2\n");
