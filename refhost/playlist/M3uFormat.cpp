@@ -52,7 +52,9 @@ bool LooksLikeLocation(const QString& line) {
         line.contains(QLatin1Char('\\')))
         return true;
     static const QRegularExpression named(QStringLiteral("\\.[A-Za-z][A-Za-z0-9]{0,4}$"));
-    return named.match(line).hasMatch();
+    // "b.mp3#t=30": a fragment after the name.
+    return named.match(line).hasMatch() ||
+           named.match(line.section(QLatin1Char('#'), 0, 0)).hasMatch();
 }
 
 } // namespace
@@ -83,24 +85,24 @@ PlaylistImport ReadM3u(const QString& text, const QString& fileName, Collector& 
         if (trimmed == QLatin1String(kM3uPlacesMark))
             collector.OwnPlaces(true);
     }
-    if (!header && !information) {
-        // Without the extended header any text file would read as one entry per line.
-        int entries = 0;
-        int locations = 0;
-        for (const QString& line : lines) {
-            const QString trimmed = line.trimmed();
-            if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')) ||
-                trimmed.size() > kPlaylistLineLimit)
-                continue;
-            ++entries;
-            if (LooksLikeLocation(trimmed))
-                ++locations;
-        }
-        if (entries > 0 && (locations == 0 || locations * 2 < entries)) {
-            collector.Damaged(QCoreApplication::translate(
-                "Playlist", "The file is not a playlist: its lines name no files or addresses."));
-            return collector.Finish();
-        }
+    // Any text file would read as one entry per line: a playlist names at least one file or
+    // address, and one without the extended header names them on most of its lines.
+    int entries = 0;
+    int locations = 0;
+    for (const QString& line : lines) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')) ||
+            trimmed.size() > kPlaylistLineLimit)
+            continue;
+        ++entries;
+        if (LooksLikeLocation(trimmed))
+            ++locations;
+    }
+    const bool extended = header || information;
+    if (entries > 0 && (locations == 0 || (!extended && locations * 2 < entries))) {
+        collector.Damaged(QCoreApplication::translate(
+            "Playlist", "The file is not a playlist: its lines name no files or addresses."));
+        return collector.Finish();
     }
     QString title;
     std::optional<int64_t> lengthMs;

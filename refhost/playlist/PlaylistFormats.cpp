@@ -145,7 +145,8 @@ QStringList PlaylistOpenFilters() {
     return {QCoreApplication::translate("Playlist", "Playlists (*.m3u8 *.m3u *.pls *.xspf)"),
             PlaylistFilter(PlaylistFormat::M3u8),
             QCoreApplication::translate("Playlist", "M3U playlist (*.m3u)"),
-            PlaylistFilter(PlaylistFormat::Pls), PlaylistFilter(PlaylistFormat::Xspf)};
+            PlaylistFilter(PlaylistFormat::Pls), PlaylistFilter(PlaylistFormat::Xspf),
+            QCoreApplication::translate("Playlist", "Podcast feeds (*.rss *.atom *.xml)")};
 }
 
 std::optional<PlaylistFormat> PlaylistFormatOfFilter(const QString& filter) {

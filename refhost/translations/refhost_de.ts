@@ -591,6 +591,10 @@
         <source>The file is a web page, not a playlist.</source>
         <translation>Die Datei ist eine Webseite, keine Wiedergabeliste.</translation>
     </message>
+    <message>
+        <source>Podcast feeds (*.rss *.atom *.xml)</source>
+        <translation>Podcast-Feeds (*.rss *.atom *.xml)</translation>
+    </message>
 </context>
 <context>
     <name>Preferences</name>

@@ -241,6 +241,7 @@ TEST_F(PlaylistReadersTest, EncodingsOtherPlayersWrote) {
 
 TEST_F(PlaylistReadersTest, TitlesAndLengths) {
     const QByteArray longTitle(70000, 't');
+    static const std::string cutTitle(refhost::kPlaylistTitleLimit, 't');
     const Row rows[] = {
         {"XSPF creator and title", "creator.xspf",
          Xspf("<track><location>/a.mp3</location><creator>Artist</creator><title>Title</title>"
@@ -249,7 +250,7 @@ TEST_F(PlaylistReadersTest, TitlesAndLengths) {
          {{"Artist \xE2\x80\x93 Title", "/a.mp3", -1, 61000}, {"", "/b.mp3"}}},
         {"a title over 64 K characters is cut, not dropped", "longtitle.xspf",
          Xspf(("<track><location>/a.mp3</location><title>" + longTitle + "</title></track>").constData()),
-         {{std::string(refhost::kPlaylistTitleLimit, 't').c_str(), "/a.mp3"}}},
+         {{cutTitle.c_str(), "/a.mp3"}}},
         {"a too-long location counted once", "longloc.xspf",
          Xspf(("<track><location>/" + QByteArray(70000, 'x') +
                "</location></track><track><location>/b.mp3</location></track>")
@@ -301,6 +302,10 @@ TEST_F(PlaylistReadersTest, StreamsFeedsAndPagesThatAreNoPlaylists) {
          "not a playlist"},
         {"a text file is not a playlist", "notes.m3u",
          "Things to do today\nbuy milk\ncall the office at 5\n", {}, "not a playlist"},
+        {"nor is one with a header and no location", "header-notes.m3u",
+         "#EXTM3U\nThings to do today\nbuy milk\n", {}, "not a playlist"},
+        {"a plain list mostly of files is read, the odd line too", "mostly.m3u",
+         "a.mp3\nb.ogg\nSome Folder\n", {{"", "DIR/a.mp3"}, {"", "DIR/b.ogg"}, {"", "DIR/Some Folder"}}},
     };
     for (const Row& row : rows)
         Check(row);
