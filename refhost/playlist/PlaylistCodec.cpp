@@ -175,10 +175,20 @@ QString SecondsOf(std::optional<int64_t> lengthMs) {
 
 QString OneLine(const QString& text) {
     QString line = text;
-    for (QChar& c : line)
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
-            c == QChar::ParagraphSeparator || c.isNonCharacter())
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        QChar& c = line[i];
+        if (c.isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        // Half a surrogate pair is no character: no encoder writes it, and the XML writer
+        // stops at it, leaving the rest of the file unwritten.
+        if (c.isSurrogate())
+            c = QChar::ReplacementCharacter;
+        else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+                 c == QChar::ParagraphSeparator || c.isNonCharacter())
             c = QLatin1Char(' ');
+    }
     return line.trimmed();
 }
 

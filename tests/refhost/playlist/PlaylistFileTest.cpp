@@ -44,6 +44,20 @@ TEST(PlaylistFileTest, TitlesAndLocationsCannotAddLinesOfTheirOwn) {
               "./#not-a-comment.ogg\n");
 }
 
+// Half a surrogate pair in a title once stopped the XML writer in the middle of the file.
+TEST(PlaylistFileTest, HalfASurrogatePairNeverBreaksTheFile) {
+    const QString title = QStringLiteral("a ") + QChar(0xDF00) + QStringLiteral(" b ") + QChar(0xD800);
+    for (PlaylistFormat format : refhost::PlaylistFormats()) {
+        const QByteArray bytes =
+            refhost::PlaylistBytes(format, {{title, "/m/one.ogg"}, {"Two", "/m/two.ogg"}}, {});
+        const refhost::PlaylistImport read = refhost::ReadPlaylistData(bytes, "/m");
+        ASSERT_TRUE(read.Ok()) << read.error.toStdString();
+        ASSERT_EQ(read.entries.size(), 2u) << Text(bytes);
+        EXPECT_EQ(read.entries[0].title, QStringLiteral("a \uFFFD b \uFFFD")) << Text(bytes);
+        EXPECT_EQ(read.entries[1].title.toStdString(), "Two");
+    }
+}
+
 TEST(PlaylistFileTest, SuggestedFileNamesStayInTheChosenDirectory) {
     struct Case {
         const char* base;
