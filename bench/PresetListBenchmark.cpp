@@ -365,15 +365,17 @@ public:
             rows.push_back({"tooltips", count, bar, qtMs});
         }
         if (want("firsttips")) {
-            // A code page of its own for one measure lets the kept widths go; the rebuild
-            // then sees its own page again and measures every line afresh.
+            // Device contexts keep the widths of the few fonts measured last; a measure in
+            // each of eight others lets the list's font go, and the rebuild then measures
+            // every line afresh.
             auto forget = [&] {
-                KqSetCodePage(65001);
-                CKQScreenDC dc;
-                if (const CKQFont* font = List().GetFont())
-                    dc.SelectNewFont(*font);
-                dc.GetTextExtent("forget");
-                KqSetCodePage(1252);
+                for (int32_t pixels = 20; pixels < 28; ++pixels) {
+                    CKQFont other;
+                    other.Create(nullptr, pixels, 0, 0);
+                    CKQScreenDC dc;
+                    dc.SelectNewFont(other);
+                    dc.GetTextExtent("forget");
+                }
             };
             double bar = MedianMs(forget, [&] { List().UpdateToolTips(); }, 5);
             double qtMs = MedianMs(nullptr,

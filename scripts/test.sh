@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Builds and tests every preset: dev, asan and m32, then runs each fuzz target briefly when
-# clang with libFuzzer is installed ("fuzz" in the list; skipped without clang). Exits
-# non-zero on any failure.
+# Builds and tests every preset: dev, asan, m32 and tsan, then runs each fuzz target briefly
+# ("fuzz" in the list). Installs what the chosen presets need first, clang and libFuzzer too
+# when fuzz is among them. Exits non-zero on any failure.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh || exit 1
-presets=("${@:-dev asan m32 fuzz}")
+presets=("${@:-dev asan m32 tsan fuzz}")
 read -r -a presets <<<"${presets[*]}"
+deps=()
+for p in "${presets[@]}"; do
+  [[ $p == fuzz ]] && deps=(--fuzz)
+done
+bash scripts/deps.sh "${deps[@]}" || exit 1
 status=0
 summary=()
 for p in "${presets[@]}"; do
@@ -14,7 +18,7 @@ for p in "${presets[@]}"; do
   mkdir -p build
   if [[ $p == fuzz ]]; then
     if ! bash scripts/fuzz.sh --available; then
-      summary+=("fuzz: skipped (no clang++ with libFuzzer)")
+      summary+=("fuzz: FAILED (clang++ with libFuzzer does not build a target)"); status=1
     elif bash scripts/fuzz.sh; then
       summary+=("fuzz: passed")
     else

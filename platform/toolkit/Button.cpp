@@ -111,10 +111,8 @@ public:
 };
 
 KqButtonWidget* WidgetOf(const CKQWindow* window) {
-    KqWindowPeer* peer = window->GetPeer();
-    if (!peer || peer->WidgetKind() != KqWindowPeer::Button)
-        return nullptr;
-    return static_cast<ButtonPeer*>(peer)->button.data();
+    ButtonPeer* peer = KqPeerOfKind<ButtonPeer>(window, KqWindowPeer::Button);
+    return peer ? peer->button.data() : nullptr;
 }
 
 } // namespace
@@ -124,19 +122,10 @@ CKQButton::~CKQButton() = default;
 
 int CKQButton::Create(int32_t id, CKQWindow* parent, int32_t x, int32_t y, int32_t cx, int32_t cy,
                       uint32_t style, const char* text) {
-    if (Exists() || !parent || !parent->GetPeer() || !parent->GetPeer()->Widget())
-        return 0;
-    Destroy();
-    auto* button = new (std::nothrow) KqButtonWidget(parent->GetPeer()->ClientWidget());
+    auto [button, buttonPeer] = KqMakeControl<KqButtonWidget, ButtonPeer>(this, parent);
     if (!button)
         return 0;
-    auto* buttonPeer = new (std::nothrow) ButtonPeer(this, button);
-    if (!buttonPeer) {
-        delete button;
-        return 0;
-    }
     controlId = id;
-    SetPeer(buttonPeer);
     button->setText(kqtext::ToUnicode(text));
     buttonPeer->UpdateAccessibleText();
     if (hasFaceColor) {
@@ -144,8 +133,7 @@ int CKQButton::Create(int32_t id, CKQWindow* parent, int32_t x, int32_t y, int32
         button->face = QColor((faceColor >> 16) & 0xFF, (faceColor >> 8) & 0xFF, faceColor & 0xFF);
     }
     button->setGeometry(x, y, cx < 0 ? 0 : cx, cy < 0 ? 0 : cy);
-    button->setEnabled(!(style & KQ_WS_DISABLED));
-    button->setVisible((style & KQ_WS_VISIBLE) != 0);
+    KqApplyCreateStyle(button, style);
     return 1;
 }
 

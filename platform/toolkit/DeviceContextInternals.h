@@ -9,15 +9,15 @@
 
 class QPainter;
 class QWidget;
-struct KqTextWidths;
+class KqFontWidths;
 
 struct KqNativeDC {
     // Null outside a paint: drawing is dropped, measuring works.
     QPainter* painter = nullptr;
     QFont font;
     // The widths already measured in the font, found at the first measure after the font
-    // was selected.
-    std::shared_ptr<KqTextWidths> widths;
+    // was selected or the code page changed.
+    std::shared_ptr<KqFontWidths> widths;
 };
 
 // A host that paints with its own painter hands the module a handle made here; it stays

@@ -1,47 +1,104 @@
 #include "platform/toolkit/ListLines.h"
 
-#include <QListView>
-#include <QPainter>
-#include <QStyledItemDelegate>
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QListWidget>
 
-namespace {
+#include <new>
 
-// A list lays its lines out as wide as its widest one; each is drawn cut to the visible
-// width, where the view's elide mode puts the ellipsis.
-class KqFittingDelegate : public QStyledItemDelegate {
-public:
-    explicit KqFittingDelegate(QListView* owner) : QStyledItemDelegate(owner), list(owner) {}
+#include "platform/kernel/kqkernel.h"
+#include "platform/toolkit/CodePageText.h"
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        QStyleOptionViewItem fitted(option);
-        const int visibleRight = list->viewport()->width() - 1;
-        if (fitted.rect.right() > visibleRight)
-            fitted.rect.setRight(visibleRight);
-        QStyledItemDelegate::paint(painter, fitted, index);
+KqListLines::KqListLines(QListWidget* owner) : list(owner) {
+    QAbstractItemModel* model = list->model();
+    auto changed = [this]() {
+        if (!changing)
+            store.Forget();
+    };
+    QObject::connect(model, &QAbstractItemModel::dataChanged, list, changed);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, list, changed);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, list, changed);
+    QObject::connect(model, &QAbstractItemModel::rowsMoved, list, changed);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, list, changed);
+    QObject::connect(model, &QAbstractItemModel::modelReset, list, changed);
+}
+
+void KqListLines::Unwatch() { QObject::disconnect(list->model(), nullptr, list, nullptr); }
+
+QEvent::Type KqListLines::FlushEvent() {
+    static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+int KqListLines::Total() const { return list->count() + static_cast<int>(pending.size()); }
+
+int32_t KqListLines::Add(int32_t index, const char* text) {
+    // A line at the end of an unsorted list waits with the others; any other goes in at once,
+    // behind those.
+    if (!list->isSortingEnabled() && (index == -1 || index == Total())) {
+        const int row = Total();
+        return Append(text) ? row : -1;
     }
+    return InsertNow(index, text);
+}
 
-private:
-    QListView* list;
-};
+bool KqListLines::Append(const char* text) {
+    try {
+        if (pending.isEmpty())
+            QCoreApplication::postEvent(list, new QEvent(FlushEvent()));
+        pending.append(kqtext::ToUnicode(text));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    store.Insert(static_cast<size_t>(Total() - 1), text, GetACP());
+    if (pending.size() >= kMostPending)
+        Flush();
+    return true;
+}
 
-} // namespace
+int32_t KqListLines::InsertNow(int32_t index, const char* text) {
+    Flush();
+    auto* item = new (std::nothrow) QListWidgetItem(kqtext::ToUnicode(text));
+    if (!item)
+        return -1;
+    int row = index == -1 ? list->count() : index;
+    {
+        Changing scope(*this);
+        list->insertItem(row, item);
+    }
+    // Only a sorting list can have put it elsewhere; asking costs a search.
+    if (list->isSortingEnabled())
+        row = list->row(item);
+    store.Insert(static_cast<size_t>(row), text, GetACP());
+    return row;
+}
 
-void KqFitLinesToWidth(QListView* list) {
-    if (!list)
+void KqListLines::Remove(int row) {
+    {
+        Changing scope(*this);
+        delete list->takeItem(row);
+    }
+    store.Remove(static_cast<size_t>(row));
+}
+
+void KqListLines::Empty() {
+    pending.clear();
+    {
+        Changing scope(*this);
+        list->clear();
+    }
+    store.Clear();
+}
+
+void KqListLines::Flush() {
+    if (pending.isEmpty())
         return;
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setTextElideMode(Qt::ElideRight);
-    list->setWordWrap(false);
-    list->setItemDelegate(new KqFittingDelegate(list));
+    QStringList lines;
+    lines.swap(pending);
+    Changing scope(*this);
+    list->insertItems(list->count(), lines);
 }
 
-KqLineHint& KqLastLineHandedOut() {
-    static KqLineHint hint;
-    return hint;
-}
-
-uint64_t& KqLinesEpoch() {
-    static uint64_t epoch = 1;
-    return epoch;
+bool KqListLines::Find(int row, KqLineStore::Line* line) const {
+    return row >= 0 && store.Find(static_cast<size_t>(row), GetACP(), line);
 }

@@ -162,33 +162,21 @@ public:
 };
 
 KqComboBox* ComboOf(const CKQWindow* window) {
-    KqWindowPeer* peer = window->GetPeer();
-    if (!peer || peer->WidgetKind() != KqWindowPeer::Popup)
-        return nullptr;
-    return static_cast<PopupPeer*>(peer)->combo.data();
+    PopupPeer* peer = KqPeerOfKind<PopupPeer>(window, KqWindowPeer::Popup);
+    return peer ? peer->combo.data() : nullptr;
 }
 
 } // namespace
 
 int CKQPopupList::Create(int32_t id, CKQWindow* parent, int32_t x, int32_t y, int32_t cx,
                          int32_t cy, uint32_t style, int32_t) {
-    if (Exists() || !parent || !parent->GetPeer() || !parent->GetPeer()->Widget())
-        return 0;
-    Destroy();
-    auto* combo = new (std::nothrow) KqComboBox(parent->GetPeer()->ClientWidget());
+    auto [combo, popupPeer] = KqMakeControl<KqComboBox, PopupPeer>(this, parent);
     if (!combo)
         return 0;
-    auto* popupPeer = new (std::nothrow) PopupPeer(this, combo);
-    if (!popupPeer) {
-        delete combo;
-        return 0;
-    }
     controlId = id;
-    SetPeer(popupPeer);
     combo->move(x, y);
     popupPeer->SetSize(CKQxSize{cx, cy});
-    combo->setEnabled(!(style & KQ_WS_DISABLED));
-    combo->setVisible((style & KQ_WS_VISIBLE) != 0);
+    KqApplyCreateStyle(combo, style);
     return 1;
 }
 

@@ -246,3 +246,8 @@ void KqDisposeWidget(QWidget* widget) {
         delete widget;
     }
 }
+
+void KqApplyCreateStyle(QWidget* widget, uint32_t style) {
+    widget->setEnabled(!(style & KQ_WS_DISABLED));
+    widget->setVisible((style & KQ_WS_VISIBLE) != 0);
+}

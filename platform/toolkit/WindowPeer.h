@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "host/toolkit/CKQFont.h"
@@ -125,3 +127,35 @@ public:
 private:
     static int depth;
 };
+
+// The peer behind the window when it stands for a widget of the kind (whose peers are of
+// the class), or null: a control never treats another kind's widget as its own.
+template <class Peer>
+Peer* KqPeerOfKind(const CKQWindow* window, KqWindowPeer::Kind kind) {
+    KqWindowPeer* peer = window->GetPeer();
+    return peer && peer->WidgetKind() == kind ? static_cast<Peer*>(peer) : nullptr;
+}
+
+// A child control's widget inside the parent's client area and the peer over it, which the
+// control takes. Both null when the control exists already, the parent has no widget, or
+// memory ran out; the caller gives the control its id and the widget its place.
+template <class Widget, class Peer>
+std::pair<Widget*, Peer*> KqMakeControl(CKQWindow* control, CKQWindow* parent) {
+    if (control->Exists() || !parent || !parent->GetPeer() || !parent->GetPeer()->Widget())
+        return {nullptr, nullptr};
+    control->Destroy();
+    auto* widget = new (std::nothrow) Widget(parent->GetPeer()->ClientWidget());
+    if (!widget)
+        return {nullptr, nullptr};
+    auto* peer = new (std::nothrow) Peer(control, widget);
+    if (!peer) {
+        delete widget;
+        return {nullptr, nullptr};
+    }
+    control->SetPeer(peer);
+    return {widget, peer};
+}
+
+// What a control's style says of its widget at Create: enabled unless disabled, shown only
+// when visible.
+void KqApplyCreateStyle(QWidget* widget, uint32_t style);

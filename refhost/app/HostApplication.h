@@ -26,6 +26,8 @@
 #include "refhost/app/Preferences.h"
 #include "refhost/library/PresetDatabase.h"
 #include "refhost/store/PresetStore.h"
+#include "refhost/player/PlaybackEngine.h"
+#include "refhost/ui/ScriptVerbs.h"
 
 class CKQMenu;
 
@@ -63,6 +65,8 @@ public:
     // The bar's own window while it floats, or null.
     QWidget* FloatingFrame() const;
     int ExitCode() const { return exitCode; }
+    // The player, for tests that drive it as the window's transport does.
+    Player& MediaPlayer() { return player; }
 
     // PanelHost
     _KQxWindow PanelWindow() override;
@@ -76,6 +80,12 @@ public:
     void ScanFolder(const QString& folder) override;
 
 private:
+    // Opens the library in the data directory; false, said why, when the host cannot use it.
+    bool OpenLibrary(bool scripted);
+    // The store, the folder editor, the preferences and the panel site over the library.
+    void MakeServices();
+    // The main window's commands and the panel area's callbacks.
+    void ConnectWindow();
     void LoadPanel();
     void ShowTitle();
     void PlaceDocked();
@@ -88,6 +98,13 @@ private:
     void UpdateDisplay();
     void Status(const QString& text);
 
+    // The script's verbs (HostScript.cpp).
+    void AddBarVerbs();
+    void AddWindowVerbs();
+    void AddPlayerAndAnswerVerbs();
+    bool RightClickFolders();
+    bool RightClickPreset(int row);
+    bool Expect(const QString& what);
     bool RunAction(const QString& action);
     void NextAction();
     bool SaveScreenshot(const QString& path);
@@ -102,7 +119,10 @@ private:
     std::unique_ptr<PresetStore> store;
     // Works through the store, so it is made after it and goes before it.
     std::unique_ptr<FolderEditing> folderEditing;
+    // The engine goes after the player that drives it.
+    PlaybackEngine engine;
     Player player;
+    QString shownProblem;  // the player's last problem the status line told
     std::unique_ptr<Preferences> preferences;
     HostCommands commands;
     std::unique_ptr<PanelSite> site;
@@ -122,6 +142,7 @@ private:
     bool placeSavePending = false;
     bool ending = false;  // the main window has closed: the host is on its way out
     QTimer clock;
+    ScriptVerbs verbs;
     std::deque<QString> pendingActions;
     std::deque<uint32_t> menuChoices;
     int exitCode = 0;

@@ -176,18 +176,17 @@ QString SecondsOf(std::optional<int64_t> lengthMs) {
 QString OneLine(const QString& text) {
     QString line = text;
     for (qsizetype i = 0; i < line.size(); ++i) {
-        QChar& c = line[i];
-        if (c.isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        // Half a surrogate pair is no character: no encoder writes it, and the XML writer
-        // stops at it, leaving the rest of the file unwritten.
-        if (c.isSurrogate())
-            c = QChar::ReplacementCharacter;
-        else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
-                 c == QChar::ParagraphSeparator || c.isNonCharacter())
-            c = QLatin1Char(' ');
+        const QChar c = line[i];
+        // Half of a surrogate pair is no character: an XML reader refuses the whole file
+        // for one, and UTF-8 has no bytes for it.
+        const bool paired = c.isHighSurrogate()
+                                ? i + 1 < line.size() && line[i + 1].isLowSurrogate()
+                                : !c.isLowSurrogate() || (i > 0 && line[i - 1].isHighSurrogate());
+        if (!paired || c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator || c.isNonCharacter())
+            line[i] = QLatin1Char(' ');
+        else if (c.isHighSurrogate())
+            ++i;  // and its low half with it
     }
     return line.trimmed();
 }

@@ -241,13 +241,8 @@ QString StoredLocation(const ImportedEntry& entry, const QString& libraryDirecto
         if (location.startsWith(library + QLatin1Char('/')))
             location = location.mid(library.size() + 1);
     }
-    const QString joined = JoinPlace(location, entry.positionMs);
-    // A name that itself ends like a place ("b.mp3#t=30") gets an empty place after it: the
-    // store reads the last fragment as the place, so the name stays whole and plays from
-    // the start.
-    if (joined == location && SplitPlace(location).positionMs)
-        return location + QStringLiteral("#t=0");
-    return joined;
+    // A name that itself ends like a place ("b.mp3#t=30") gets "#t=0" after it there.
+    return JoinPlace(location, entry.positionMs);
 }
 
 QByteArray LegacyCodePage(const QLocale& locale) {

@@ -242,12 +242,14 @@ TEST_F(ListBoxTest, ANewLayoutRaisesTheScrollEventAMovingViewCarriesItsTooltips)
 }
 
 // Widths are kept per font and per code page: the same bytes are other characters in
-// another code page, and the same text is wider in a larger font.
+// another code page, and the same text is wider in a larger font. The bytes read as two
+// ideographs under 932 and as three per-mille signs and a letter under 1252: far apart in
+// width whether a font draws the ideographs at one em or as missing glyphs.
 TEST_F(ListBoxTest, MeasuredWidthsBelongToTheirFontAndCodePage) {
     CKQFont small, large;
     ASSERT_EQ(1, small.Create("", 10, 0, 0));
     ASSERT_EQ(1, large.Create("", 24, 0, 0));
-    const char bytes[] = "\x83\x76\x83\x8a\x83\x5a\x83\x62\x83\x67 Radio";
+    const char bytes[] = "\x89\x89\x89\xcc Radio";
     auto plain = [&](int pixels, const QString& text) {
         QFont font = QApplication::font();
         font.setPixelSize(pixels);
@@ -259,11 +261,11 @@ TEST_F(ListBoxTest, MeasuredWidthsBelongToTheirFontAndCodePage) {
         int pixels;
         QString text;
     } cases[] = {
-        {1252, &small, 10, QString::fromUtf8("ƒvƒŠƒZƒbƒg Radio")},
-        {1252, &large, 24, QString::fromUtf8("ƒvƒŠƒZƒbƒg Radio")},
-        {932, &small, 10, QString::fromUtf8("プリセット Radio")},
-        {932, &large, 24, QString::fromUtf8("プリセット Radio")},
-        {1252, &small, 10, QString::fromUtf8("ƒvƒŠƒZƒbƒg Radio")},
+        {1252, &small, 10, QString::fromUtf8("‰‰‰Ì Radio")},
+        {1252, &large, 24, QString::fromUtf8("‰‰‰Ì Radio")},
+        {932, &small, 10, QString::fromUtf8("演歌 Radio")},
+        {932, &large, 24, QString::fromUtf8("演歌 Radio")},
+        {1252, &small, 10, QString::fromUtf8("‰‰‰Ì Radio")},
     };
     std::set<int32_t> widths;
     for (int round = 0; round < 2; ++round) {

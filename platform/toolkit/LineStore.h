@@ -1,0 +1,65 @@
+// The bytes of a list box's lines as they were added, kept beside the widget's model so that
+// reading a line back walks one array instead of the model's items and converting their
+// texts. The store knows nothing of widgets: the list tells it each change it makes to its
+// model, and drops it (Forget) when anyone else changes the model.
+//
+// Bytes are only good for the code page they were added in; a line asked for in another one
+// is not known, and the caller reads the model instead.
+//
+// The generation names the lines held: it moves on with every change, so that whatever
+// is derived from them (a reconciled refill, a line's width) can tell it is out of date.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class KqLineStore {
+public:
+    struct Line {
+        const char* bytes;  // terminated; good until the next change
+        int32_t length;
+    };
+
+    // Keeps the bytes of the line the model has (or will have) at the row, added in the code
+    // page. A row past the end, a code page other than the lines' own, or running out of
+    // memory or room drops the store.
+    void Insert(size_t row, const char* text, unsigned int codePage);
+    void Remove(size_t row);
+    // Holds no lines and keeps them again from the next insert on.
+    void Clear();
+    // The lines are no longer known: nothing is kept until the next Clear.
+    void Forget();
+
+    // The line at the row as it was added, or false when it is not known in that code page.
+    bool Find(size_t row, unsigned int codePage, Line* line) const;
+
+    bool Keeping() const { return keeping; }
+    size_t Count() const { return lines.size(); }
+    uint64_t Generation() const { return generation; }
+    // Bytes held, removed lines' included until they are compacted away.
+    size_t Bytes() const { return bytes.size(); }
+
+    // Lines are never more bytes than their offsets can name.
+    static constexpr size_t kMostBytes = size_t(1) << 31;
+
+private:
+    struct Entry {
+        uint32_t offset;
+        int32_t length;
+    };
+
+    // Every change passes here, and it is the one place the generation moves.
+    void Changed() { ++generation; }
+    bool Append(size_t row, const char* text, size_t length);
+    void Compact();
+    void Drop();
+
+    bool keeping = true;
+    unsigned int codePage = 0;
+    std::vector<Entry> lines;
+    std::string bytes;
+    size_t garbage = 0;  // bytes of removed lines
+    uint64_t generation = 1;
+};

@@ -1,0 +1,54 @@
+// The list box's widget: a list of uniform lines that fit its width, whose lines are kept by
+// KqListLines, and which routes the user's gestures on it to its toolkit window.
+//
+// Lines are drawn in the viewport, so that is the client area: item rectangles, points and
+// tooltips are all in its coordinates.
+//
+// Moving the view over the same lines moves every line's rectangle by the same distance,
+// and the peer keeps rectangle tooltips where the lines lie in the whole list (TipOrigin is
+// the view's place), so a move touches no tooltip and is not reported: a rebuild there would
+// give the same tooltips, moved, after measuring every line. A new layout of the lines
+// (their number or their room changed the scroll range) can change the rectangles
+// themselves, so that is reported as KQ_WINDOW_SCROLLED.
+#pragma once
+
+#include <QListWidget>
+#include <QPointer>
+
+#include <cstdint>
+
+#include "platform/toolkit/ListLines.h"
+#include "platform/toolkit/WindowPeer.h"
+
+class KqListWidget : public QListWidget {
+public:
+    explicit KqListWidget(QWidget* parent);
+    ~KqListWidget() override;
+
+    QPointer<KqWindowPeer> peer;
+    KqListLines lines{this};
+
+    // How far the lines are scrolled: item rectangles are their places in the list less this.
+    QPoint ViewPlace() const { return QPoint(horizontalOffset(), verticalOffset()); }
+
+protected:
+    // Lines waiting go into the model before the list or its viewport handles anything.
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    int32_t ChildId() const;
+    void LinesLaidOut();
+    void ContextKeyPressed();
+    void ShowToolTipOfCurrent();
+
+    bool resizing = false;
+};
