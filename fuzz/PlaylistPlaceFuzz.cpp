@@ -1,6 +1,6 @@
 // The saved place's parser: any text splits into a location and at most one readable place,
 // the place within ten days; joining the parts again and splitting once more gives the same
-// parts; and a clock text that reads has no sign and no more than three parts.
+// location (and the same whole seconds of a place of a second or more); and a clock text that reads has no sign and no more than three parts.
 #include "fuzz/FuzzCheck.h"
 #include "refhost/PlaylistPlace.h"
 
@@ -26,7 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             CHECK(again.location == parts.location);
             CHECK(again.positionMs && *again.positionMs == *parts.positionMs / 1000 * 1000);
         } else {
-            CHECK(joined == parts.location);
+            // No place of a second or more: the location alone, or behind "#t=0" when it
+            // would itself read as one, so it always splits back whole.
+            CHECK(joined == parts.location ||
+                  (joined == parts.location + QStringLiteral("#t=0") &&
+                   refhost::SplitPlace(parts.location).positionMs));
+            CHECK(again.location == parts.location);
         }
     }
 
