@@ -29,6 +29,7 @@
 #include "platform/toolkit/QtBridge.h"
 #include "refhost/HostText.h"
 #include "refhost/app/BarPlace.h"
+#include "refhost/app/SaveProblems.h"
 #include "refhost/ui/MainWindow.h"
 #include "refhost/ui/PanelArea.h"
 #include "refhost/player/SampleClips.h"
@@ -107,7 +108,7 @@ bool HostApplication::Start() {
         Float(true);
     UpdateDisplay();
     if (libraryReadOnly)
-        Status(tr("The preset library is read-only: changes to presets cannot be saved."));
+        Status(LibraryReadOnlyMessage());
     // Folders renamed while the library was opened are told once, over the window.
     const QString renamed = store->FolderRenamesMessage();
     if (!renamed.isEmpty())
@@ -138,10 +139,24 @@ bool HostApplication::OpenLibrary(bool scripted) {
     // A new library is the sample library: its local clips come along.
     if (newLibrary)
         InstallSampleClips(SampleClipsDirectory(), data.absolutePath());
+    // The library's own word says why when it knows (a full disk, a read-only folder).
     if (database.IsReadOnly())
-        std::fprintf(stderr, "refhost: the preset library %s is read-only; changes will not be saved\n",
-                     qPrintable(QDir::toNativeSeparators(libraryFile)));
+        std::fprintf(stderr, "refhost: %s: %s\n", qPrintable(QDir::toNativeSeparators(libraryFile)),
+                     qPrintable(LibraryReadOnlyMessage()));
+    // A change is saved when it is in the library's log; the file alone holds it once a
+    // checkpoint copied it there, which a large change does at once and idle time does for
+    // the small ones, so a copy of the file (a backup, a power loss) lacks little.
+    libraryCheckpoint.setInterval(3000);
+    QObject::connect(&libraryCheckpoint, &QTimer::timeout, [this] { database.Checkpoint(); });
+    if (!database.IsReadOnly())
+        libraryCheckpoint.start();
     return true;
+}
+
+QString HostApplication::LibraryReadOnlyMessage() const {
+    return database.OpenNotice().empty()
+               ? tr("The preset library is read-only: changes to presets cannot be saved.")
+               : QString::fromStdString(database.OpenNotice());
 }
 
 void HostApplication::MakeServices() {
@@ -151,9 +166,12 @@ void HostApplication::MakeServices() {
     player.SetBaseDirectory(data.absolutePath());
     folderEditing = std::make_unique<FolderEditing>(*store, *dialogs);
     preferences = std::make_unique<Preferences>(data.filePath("preferences.ini"));
-    preferences->SetProblemHandler([this](const QString& message) {
-        dialogs->ShowError(window.get(), message);
-    });
+    // A pick writes the library and the preferences; when both fail (a full disk), one
+    // dialog says so.
+    saveProblems = std::make_unique<SaveProblems>(
+        [this](const QString& message) { dialogs->ShowError(window.get(), message); });
+    preferences->SetProblemHandler([this](const QString& message) { saveProblems->Tell(message); });
+    store->SetSettingsProblemHandler([this](const QString& message) { saveProblems->Tell(message); });
     site = std::make_unique<PanelSite>(
         *this, HostServices{store.get(), &player, preferences.get(), &commands, folderEditing.get()});
     entry = std::make_unique<HostEntry>(*site, commands);

@@ -34,6 +34,7 @@ class CKQMenu;
 namespace refhost {
 
 class MainWindow;
+class SaveProblems;
 
 struct HostOptions {
     QString dataDirectory;
@@ -81,6 +82,8 @@ public:
 
 private:
     // Opens the library in the data directory; false, said why, when the host cannot use it.
+    // What the status line and the log say of a library open for reading only.
+    QString LibraryReadOnlyMessage() const;
     bool OpenLibrary(bool scripted);
     // The store, the folder editor, the preferences and the panel site over the library.
     void MakeServices();
@@ -116,6 +119,8 @@ private:
     PresetDatabase database;
     DialogAnswerer answerer;
     std::unique_ptr<HostDialogs> dialogs;
+    // Before the store, which may tell of a failed write as it goes.
+    std::unique_ptr<SaveProblems> saveProblems;
     std::unique_ptr<PresetStore> store;
     // Works through the store, so it is made after it and goes before it.
     std::unique_ptr<FolderEditing> folderEditing;
@@ -143,6 +148,8 @@ private:
     bool ending = false;  // the main window has closed: the host is on its way out
     QTimer clock;
     ScriptVerbs verbs;
+    // Puts the library's saved changes into its file while the host is idle.
+    QTimer libraryCheckpoint;
     std::deque<QString> pendingActions;
     std::deque<uint32_t> menuChoices;
     int exitCode = 0;

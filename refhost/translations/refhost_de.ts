@@ -825,6 +825,104 @@
         <source>The preset is no longer in the library.</source>
         <translation>Die Voreinstellung ist nicht mehr in der Bibliothek.</translation>
     </message>
+    <message>
+        <source>The library took too long to answer, so what was asked of it was stopped.</source>
+        <translation>Die Bibliothek hat zu lange nicht geantwortet, daher wurde der Auftrag abgebrochen.</translation>
+    </message>
+    <message>
+        <source>it is empty, so it is not a library of this program.</source>
+        <translation>sie ist leer und daher keine Bibliothek dieses Programms.</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>it is read-only</source>
+        <translation>er ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>The library cannot be made: its folder cannot be written (%1).</source>
+        <extracomment>%1 is a reason: &quot;the disk is full&quot;, &quot;it is read-only&quot;.</extracomment>
+        <translation>Die Bibliothek kann nicht angelegt werden: In ihren Ordner kann nicht geschrieben werden (%1).</translation>
+    </message>
+    <message>
+        <source>The library&apos;s folder cannot be written (%1), so the library is open for reading only: changes will not be saved.</source>
+        <translation>In den Ordner der Bibliothek kann nicht geschrieben werden (%1), daher ist die Bibliothek nur zum Lesen geöffnet: Änderungen werden nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>The library cannot be made: %1.</source>
+        <translation>Die Bibliothek kann nicht angelegt werden: %1.</translation>
+    </message>
+    <message>
+        <source>%1 is a virtual table, whose rows this program cannot keep.</source>
+        <translation>%1 ist eine virtuelle Tabelle, deren Zeilen dieses Programm nicht halten kann.</translation>
+    </message>
+    <message>
+        <source>table %1 is made WITHOUT ROWID.</source>
+        <translation>Tabelle %1 ist WITHOUT ROWID angelegt.</translation>
+    </message>
+    <message>
+        <source>table %1 is made STRICT.</source>
+        <translation>Tabelle %1 ist STRICT angelegt.</translation>
+    </message>
+    <message>
+        <source>column %1 is hidden, generated or has a default value.</source>
+        <translation>Spalte %1 ist verborgen, berechnet oder hat einen Vorgabewert.</translation>
+    </message>
+    <message>
+        <source>column %1 is not the number of the row (INTEGER PRIMARY KEY, in ascending order).</source>
+        <translation>Spalte %1 ist nicht die Nummer der Zeile (INTEGER PRIMARY KEY, aufsteigend).</translation>
+    </message>
+    <message>
+        <source>table %1 refers to other tables in ways this program does not know.</source>
+        <translation>Tabelle %1 verweist auf andere Tabellen in einer Weise, die dieses Programm nicht kennt.</translation>
+    </message>
+    <message>
+        <source>table %1 has constraints that this program does not know.</source>
+        <translation>Tabelle %1 hat Einschränkungen, die dieses Programm nicht kennt.</translation>
+    </message>
+    <message>
+        <source>it holds a trigger %1, code that would run on this program&apos;s changes.</source>
+        <extracomment>%1 is the name of something in the file.</extracomment>
+        <translation>sie enthält einen Trigger %1, Code, der bei den Änderungen dieses Programms liefe.</translation>
+    </message>
+    <message>
+        <source>it holds a view %1 that this program does not know.</source>
+        <translation>sie enthält eine Sicht %1, die dieses Programm nicht kennt.</translation>
+    </message>
+    <message>
+        <source>it holds an index %1 that this program does not know.</source>
+        <translation>sie enthält einen Index %1, den dieses Programm nicht kennt.</translation>
+    </message>
+    <message>
+        <source>it holds a table %1 that this program does not know.</source>
+        <translation>sie enthält eine Tabelle %1, die dieses Programm nicht kennt.</translation>
+    </message>
+    <message>
+        <source>it holds %1 of a kind this program does not know.</source>
+        <translation>sie enthält %1 einer Art, die dieses Programm nicht kennt.</translation>
+    </message>
+    <message>
+        <source>The library did not keep the new folder.</source>
+        <translation>Die Bibliothek hat den neuen Ordner nicht behalten.</translation>
+    </message>
+    <message>
+        <source>The library did not keep the new preset.</source>
+        <translation>Die Bibliothek hat die neue Voreinstellung nicht behalten.</translation>
+    </message>
+    <message>
+        <source>The library did not keep the value.</source>
+        <translation>Die Bibliothek hat den Wert nicht behalten.</translation>
+    </message>
+    <message>
+        <source>column %1 compares its texts by %2, not %3.</source>
+        <translation>die Spalte %1 vergleicht ihre Texte nach %2 statt nach %3.</translation>
+    </message>
+    <message>
+        <source>it holds presets of folders that are not in it.</source>
+        <translation>sie enthält Voreinstellungen von Ordnern, die nicht in ihr sind.</translation>
+    </message>
 </context>
 <context>
     <name>PresetStore</name>

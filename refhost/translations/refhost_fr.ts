@@ -823,6 +823,104 @@
         <source>The preset is no longer in the library.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 is a virtual table, whose rows this program cannot keep.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>table %1 is made WITHOUT ROWID.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>table %1 is made STRICT.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>column %1 is hidden, generated or has a default value.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>column %1 is not the number of the row (INTEGER PRIMARY KEY, in ascending order).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>column %1 compares its texts by %2, not %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>table %1 refers to other tables in ways this program does not know.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>table %1 has constraints that this program does not know.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds a trigger %1, code that would run on this program&apos;s changes.</source>
+        <extracomment>%1 is the name of something in the file.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds a view %1 that this program does not know.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds an index %1 that this program does not know.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds a table %1 that this program does not know.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds %1 of a kind this program does not know.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds presets of folders that are not in it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The library took too long to answer, so what was asked of it was stopped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is empty, so it is not a library of this program.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is read-only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The library cannot be made: its folder cannot be written (%1).</source>
+        <extracomment>%1 is a reason: &quot;the disk is full&quot;, &quot;it is read-only&quot;.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The library&apos;s folder cannot be written (%1), so the library is open for reading only: changes will not be saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The library cannot be made: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The library did not keep the new folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The library did not keep the new preset.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The library did not keep the value.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PresetStore</name>
