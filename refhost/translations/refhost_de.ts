@@ -530,14 +530,6 @@
         <translation>Die Wiedergabeliste enthält keine lesbaren Einträge.</translation>
     </message>
     <message>
-        <source>The playlist could not be copied for reading.</source>
-        <translation>Die Wiedergabeliste konnte zum Lesen nicht kopiert werden.</translation>
-    </message>
-    <message>
-        <source>The file could not be read as an M3U playlist.</source>
-        <translation>Die Datei konnte nicht als M3U-Wiedergabeliste gelesen werden.</translation>
-    </message>
-    <message>
         <source>The file is not a PLS playlist: it has no [playlist] section.</source>
         <translation>Die Datei ist keine PLS-Wiedergabeliste: Ihr fehlt der Abschnitt [playlist].</translation>
     </message>
@@ -568,10 +560,6 @@
     <message>
         <source>The playlist is empty.</source>
         <translation>Die Wiedergabeliste ist leer.</translation>
-    </message>
-    <message>
-        <source>The playlist is in UTF-16; M3U playlists are read in UTF-8 or in a single-byte code page.</source>
-        <translation>Die Wiedergabeliste ist in UTF-16; M3U-Wiedergabelisten werden in UTF-8 oder in einer Ein-Byte-Codepage gelesen.</translation>
     </message>
     <message>
         <source>The file is not a playlist: it holds binary data.</source>
@@ -606,6 +594,27 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>%n entry(s) left out: the location holds a control character.</source>
+        <translation>
+            <numerusform>%n Eintrag ausgelassen: die Adresse enthält ein Steuerzeichen.</numerusform>
+            <numerusform>%n Einträge ausgelassen: die Adresse enthält ein Steuerzeichen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(s) with an invalid location left out.</source>
+        <translation>
+            <numerusform>%n Eintrag mit ungültiger Adresse ausgelassen.</numerusform>
+            <numerusform>%n Einträge mit ungültiger Adresse ausgelassen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(s) name a Windows path that was not found beside the playlist; kept as written.</source>
+        <translation>
+            <numerusform>%n Eintrag nennt einen Windows-Pfad, der neben der Wiedergabeliste nicht gefunden wurde; so übernommen, wie er geschrieben ist.</numerusform>
+            <numerusform>%n Einträge nennen einen Windows-Pfad, der neben der Wiedergabeliste nicht gefunden wurde; so übernommen, wie sie geschrieben sind.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%n entry(s) without a location left out.</source>
         <translation>
             <numerusform>%n Eintrag ohne Adresse ausgelassen.</numerusform>
@@ -618,6 +627,38 @@
             <numerusform>Der %n Eintrag davor wurde gelesen.</numerusform>
             <numerusform>Die %n Einträge davor wurden gelesen.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The feed declares a document type; it was not read.</source>
+        <translation>Der Feed deklariert einen Dokumenttyp; er wurde nicht gelesen.</translation>
+    </message>
+    <message>
+        <source>The feed is damaged at line %1: %2</source>
+        <translation>Der Feed ist in Zeile %1 beschädigt: %2</translation>
+    </message>
+    <message>
+        <source>The file is a stream&apos;s segment list (HLS), not a playlist.</source>
+        <translation>Die Datei ist die Segmentliste eines Streams (HLS), keine Wiedergabeliste.</translation>
+    </message>
+    <message>
+        <source>The file is not a playlist: its lines name no files or addresses.</source>
+        <translation>Die Datei ist keine Wiedergabeliste: ihre Zeilen nennen keine Dateien oder Adressen.</translation>
+    </message>
+    <message>
+        <source>The file is not a playlist: it is not a regular file.</source>
+        <translation>Die Datei ist keine Wiedergabeliste: sie ist keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>The playlist could not be read: %1</source>
+        <translation>Die Wiedergabeliste konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The file is a web page, not a playlist.</source>
+        <translation>Die Datei ist eine Webseite, keine Wiedergabeliste.</translation>
+    </message>
+    <message>
+        <source>Podcast feeds (*.rss *.atom *.xml)</source>
+        <translation>Podcast-Feeds (*.rss *.atom *.xml)</translation>
     </message>
 </context>
 <context>
