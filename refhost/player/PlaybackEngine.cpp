@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
 
@@ -12,6 +13,9 @@
 #include <algorithm>
 #include <clocale>
 #include <utility>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace refhost {
 
@@ -93,6 +97,22 @@ PlaybackEngine::PlaybackEngine(Options engineOptions)
     mpv_observe_property(handle, kMetadata, "metadata", MPV_FORMAT_NODE);
     // The reasons of a failure (a refused connection, an HTTP status) are said at this level.
     mpv_request_log_messages(handle, "v");
+    // A knock on an event counter, not a queued call: what libmpv's thread hands over is
+    // then only the counter, and the GUI thread reads it through the file it polls anyway.
+    wakeFd.store(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC), std::memory_order_release);
+    if (wakeFd < 0) {
+        mpv_terminate_destroy(handle);
+        handle = nullptr;
+        startProblem = tr("The playback engine could not be started.");
+        return;
+    }
+    wakeNotifier = std::make_unique<QSocketNotifier>(wakeFd, QSocketNotifier::Read);
+    QObject::connect(wakeNotifier.get(), &QSocketNotifier::activated, receiver.get(), [this] {
+        uint64_t knocks = 0;
+        while (read(wakeFd, &knocks, sizeof knocks) == static_cast<ssize_t>(sizeof knocks)) {
+        }
+        Drain();
+    });
     mpv_set_wakeup_callback(handle, &PlaybackEngine::Wakeup, this);
 }
 
@@ -103,19 +123,21 @@ PlaybackEngine::~PlaybackEngine() {
         mpv_set_wakeup_callback(handle, nullptr, nullptr);
         mpv_terminate_destroy(handle);
     }
+    wakeNotifier.reset();
+    if (wakeFd >= 0)
+        close(wakeFd);
     receiver.reset();
 }
 
 void PlaybackEngine::Wakeup(void* context) {
-    // On one of libmpv's threads: only hand over to the GUI thread, once per batch.
-    auto* self = static_cast<PlaybackEngine*>(context);
-    if (self->wakeupQueued.exchange(true))
-        return;
-    QMetaObject::invokeMethod(self->receiver.get(), [self] { self->Drain(); }, Qt::QueuedConnection);
+    // On one of libmpv's threads: knocks while the GUI thread is busy add up to one drain.
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written =
+        write(static_cast<PlaybackEngine*>(context)->wakeFd.load(std::memory_order_acquire), &one,
+              sizeof one);
 }
 
 void PlaybackEngine::Drain() {
-    wakeupQueued = false;
     while (handle) {
         mpv_event* event = mpv_wait_event(handle, 0);
         if (!event || event->event_id == MPV_EVENT_NONE)

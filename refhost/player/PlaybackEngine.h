@@ -22,6 +22,7 @@ struct mpv_handle;
 struct mpv_event;
 struct mpv_node;
 class QObject;
+class QSocketNotifier;
 
 namespace refhost {
 
@@ -125,8 +126,11 @@ private:
     Options options;
     mpv_handle* handle = nullptr;
     QString startProblem;
-    std::unique_ptr<QObject> receiver;  // queued calls from libmpv's thread land here
-    std::atomic<bool> wakeupQueued{false};
+    std::unique_ptr<QObject> receiver;  // the engine's timers and queued calls land here
+    // libmpv's threads knock here and the GUI thread drains; atomic, as libmpv's own hand-over
+    // of the callback is invisible to the thread checker.
+    std::atomic<int> wakeFd{-1};
+    std::unique_ptr<QSocketNotifier> wakeNotifier;
     std::function<void(Event)> onEvent;
 
     QString location;
