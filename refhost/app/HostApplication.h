@@ -21,6 +21,7 @@
 #include "refhost/app/HostCommands.h"
 #include "refhost/ui/HostDialogs.h"
 #include "refhost/app/ModuleLoader.h"
+#include "refhost/app/MprisService.h"
 #include "refhost/app/PanelSite.h"
 #include "refhost/player/Player.h"
 #include "refhost/app/Preferences.h"
@@ -41,6 +42,9 @@ struct HostOptions {
     QString screenshot;  // empty: none
     QStringList script;  // actions, in order
     bool quitAfterScript = false;
+    QStringList open;  // media files, addresses and playlists given on the command line
+    // Whether the host speaks to the desktop's media controls on the session bus.
+    bool mediaControls = true;
 };
 
 class HostApplication final : public PanelHost {
@@ -53,6 +57,11 @@ public:
     // Opens the library, shows the window and loads and shows the bar. False when the host
     // cannot run at all; a module that does not load leaves the host running without it.
     bool Start();
+    // Plays the media file or address among `items` (the first of them) and imports each
+    // playlist file, asking for its folder. Relative paths are taken from `directory`.
+    void Open(const QStringList& items, const QString& directory = QString());
+    // The name the host took on the session bus for the media controls, or empty.
+    QString MediaControlsName() const;
     // Runs the script, then the screenshot; the application then quits when asked to.
     void RunScript();
     // Closes and releases the bar and unloads the module. Returns the number of references
@@ -66,6 +75,8 @@ public:
     int ExitCode() const { return exitCode; }
     // The player, for tests that drive it as the window's transport does.
     Player& MediaPlayer() { return player; }
+    // The library as the bar sees it, for tests that set it up as a person would.
+    PresetStore* Store() { return store.get(); }
 
     // PanelHost
     _KQxWindow PanelWindow() override;
@@ -90,6 +101,10 @@ private:
     void SetBarShown(bool show);
     void UpdateDisplay();
     void Status(const QString& text);
+    // The preset `step` places from the one playing in the bar's folder (the first or the
+    // last when none of it plays); plays it when `play`. False when there is none.
+    bool StepPreset(int step, bool play);
+    void StartMediaControls();
 
     bool RunAction(const QString& action);
     void NextAction();
@@ -114,6 +129,8 @@ private:
     std::unique_ptr<PanelSite> site;
     std::unique_ptr<HostEntry> entry;
     std::unique_ptr<MainWindow> window;
+    // Speaks for the player and the window, so it goes before them.
+    std::unique_ptr<MprisService> mpris;
     CKQWindow siteWindow;
     ModuleLoader loader;
     IPanelElement* panel = nullptr;

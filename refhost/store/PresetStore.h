@@ -141,6 +141,8 @@ public:
     int ImportPlaylist(QWidget* parent, const QString& path, const QString& folder);
     // Asks for the playlist file and the folder, then imports; `folder` receives the folder.
     int ImportPlaylist(QWidget* parent, QString* folder = nullptr);
+    // Asks for the folder of that playlist file, then imports.
+    int ImportPlaylistFile(QWidget* parent, const QString& path, QString* folder = nullptr);
     // Whether the folder holds a preset at the location (a relative location taken from the
     // library's directory).
     bool HoldsLocation(const QString& folder, const QString& location) const;
