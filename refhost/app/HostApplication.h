@@ -28,6 +28,7 @@
 #include "refhost/library/PresetDatabase.h"
 #include "refhost/store/PresetStore.h"
 #include "refhost/player/PlaybackEngine.h"
+#include "refhost/ui/ScriptVerbs.h"
 
 class CKQMenu;
 
@@ -90,6 +91,12 @@ public:
     void ScanFolder(const QString& folder) override;
 
 private:
+    // Opens the library in the data directory; false, said why, when the host cannot use it.
+    bool OpenLibrary(bool scripted);
+    // The store, the folder editor, the preferences and the panel site over the library.
+    void MakeServices();
+    // The main window's commands and the panel area's callbacks.
+    void ConnectWindow();
     void LoadPanel();
     void ShowTitle();
     void PlaceDocked();
@@ -106,6 +113,13 @@ private:
     bool StepPreset(int step, bool play);
     void StartMediaControls();
 
+    // The script's verbs (HostScript.cpp).
+    void AddBarVerbs();
+    void AddWindowVerbs();
+    void AddPlayerAndAnswerVerbs();
+    bool RightClickFolders();
+    bool RightClickPreset(int row);
+    bool Expect(const QString& what);
     bool RunAction(const QString& action);
     void NextAction();
     bool SaveScreenshot(const QString& path);
@@ -145,6 +159,7 @@ private:
     bool placeSavePending = false;
     bool ending = false;  // the main window has closed: the host is on its way out
     QTimer clock;
+    ScriptVerbs verbs;
     std::deque<QString> pendingActions;
     std::deque<uint32_t> menuChoices;
     int exitCode = 0;
