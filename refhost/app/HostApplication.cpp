@@ -346,11 +346,7 @@ void HostApplication::StartMediaControls() {
     hooks.previous = [this] { StepPreset(-1, true); };
     hooks.canGoNext = [this] { return StepPreset(1, false); };
     hooks.canGoPrevious = [this] { return StepPreset(-1, false); };
-    hooks.raise = [this] {
-        window->showNormal();
-        window->raise();
-        window->activateWindow();
-    };
+    hooks.raise = [this] { Raise(); };
     // Later, so that the call's reply leaves before the window closes.
     hooks.quit = [this] { QTimer::singleShot(0, window.get(), [this] { window->close(); }); };
     hooks.openUri = [this](const QString& uri) { Open({uri}); };
@@ -363,6 +359,15 @@ void HostApplication::StartMediaControls() {
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !mpris->Publish(bus))
         mpris.reset();
+}
+
+void HostApplication::Raise() {
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
 }
 
 QString HostApplication::MediaControlsName() const { return mpris ? mpris->BusName() : QString(); }

@@ -61,6 +61,8 @@ public:
     // Plays the media file or address among `items` (the first of them) and imports each
     // playlist file, asking for its folder. Relative paths are taken from `directory`.
     void Open(const QStringList& items, const QString& directory = QString());
+    // Brings the window to the front, as a second start or the media controls ask.
+    void Raise();
     // The name the host took on the session bus for the media controls, or empty.
     QString MediaControlsName() const;
     // Runs the script, then the screenshot; the application then quits when asked to.
@@ -78,6 +80,8 @@ public:
     Player& MediaPlayer() { return player; }
     // The library as the bar sees it, for tests that set it up as a person would.
     PresetStore* Store() { return store.get(); }
+    // What answers the dialogs of a scripted session in place of a person.
+    DialogAnswerer& Answers() { return answerer; }
 
     // PanelHost
     _KQxWindow PanelWindow() override;

@@ -47,6 +47,14 @@
         <source>FILE</source>
         <translation>DATEI</translation>
     </message>
+    <message>
+        <source>Media files or addresses to play, playlists to import.</source>
+        <translation>Mediendateien oder Adressen zum Abspielen, Wiedergabelisten zum Importieren.</translation>
+    </message>
+    <message>
+        <source>[FILE|URL...]</source>
+        <translation>[DATEI|URL...]</translation>
+    </message>
 </context>
 <context>
     <name>FolderEditing</name>

@@ -47,6 +47,14 @@
         <source>FILE</source>
         <translation>FICHIER</translation>
     </message>
+    <message>
+        <source>Media files or addresses to play, playlists to import.</source>
+        <translation>Fichiers multimédias ou adresses à lire, listes de lecture à importer.</translation>
+    </message>
+    <message>
+        <source>[FILE|URL...]</source>
+        <translation>[FICHIER|URL...]</translation>
+    </message>
 </context>
 <context>
     <name>FolderEditing</name>

@@ -7,6 +7,9 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSlider>
@@ -19,6 +22,7 @@
 #include "platform/kernel/kqkernel.h"
 #include "refhost/app/HostApplication.h"
 #include "refhost/app/MprisService.h"
+#include "refhost/app/SingleInstance.h"
 #include "refhost/player/TransportBar.h"
 #include "refhost/ui/MainWindow.h"
 #include "tests/refhost/player/MediaTools.h"
@@ -76,6 +80,29 @@ private:
 };
 
 PrivateBus* bus = nullptr;
+std::string skipWhy;
+
+// One bus for the whole program: the session bus is connected once and kept.
+class BusEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        refhosttest::EnsureApplication();
+        if (FindTool(QStringLiteral("playerctl")).isEmpty() || FindTool(QStringLiteral("ffmpeg")).isEmpty()) {
+            skipWhy = "playerctl or ffmpeg is not installed";
+            return;
+        }
+        bus = new PrivateBus;
+        if (!bus->Start())
+            skipWhy = bus->problem.toStdString();
+    }
+    void TearDown() override {
+        delete bus;
+        bus = nullptr;
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const busEnvironment =
+    ::testing::AddGlobalTestEnvironment(new BusEnvironment);
 
 // Runs a client of the bus, with the event loop turning so that the host can answer it.
 QString RunTool(const QString& tool, const QStringList& arguments, int* exitCode = nullptr) {
@@ -104,21 +131,6 @@ refhost::MainWindow* MainWindowNow() {
 
 class MprisTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        refhosttest::EnsureApplication();
-        if (FindTool(QStringLiteral("playerctl")).isEmpty() || FindTool(QStringLiteral("ffmpeg")).isEmpty()) {
-            skipWhy = "playerctl or ffmpeg is not installed";
-            return;
-        }
-        bus = new PrivateBus;
-        if (!bus->Start())
-            skipWhy = bus->problem.toStdString();
-    }
-    static void TearDownTestSuite() {
-        delete bus;
-        bus = nullptr;
-    }
-
     void SetUp() override {
         if (!skipWhy.empty())
             GTEST_SKIP() << skipWhy;
@@ -162,13 +174,11 @@ protected:
     }
     double PositionSeconds() { return Ctl({QStringLiteral("position")}).toDouble(); }
 
-    static std::string skipWhy;
     QTemporaryDir dir;
     std::unique_ptr<refhost::HostApplication> host;
     refhost::MainWindow* window = nullptr;
 };
 
-std::string MprisTest::skipWhy;
 
 TEST_F(MprisTest, TheMediaKeysWalkThePresetsOfTheBarsFolderAndStopAtItsEnds) {
     MakeToneFolder({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
@@ -279,6 +289,135 @@ TEST_F(MprisTest, ASecondHostTakesANameOfItsOwnAndQuitClosesTheWindow) {
         &code);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(WaitUntil([&] { return !window->isVisible(); }, 5000));
+}
+
+TEST_F(MprisTest, OpeningPlaysTheMediaAndImportsThePlaylistIntoTheFolderTheUserNames) {
+    const QString tone = dir.filePath(QStringLiteral("Opened.ogg"));
+    ASSERT_TRUE(refhosttest::MakeTone(tone, 30, QStringLiteral("Opened"), QStringLiteral("Band")));
+    QFile list(dir.filePath(QStringLiteral("evening.m3u")));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("#EXTM3U\n#EXTINF:30,Opened\nOpened.ogg\n");
+    list.close();
+    host->Answers().Queue({QStringLiteral("importFolder"), true, {{QStringLiteral("folder"), QStringLiteral("Evening")}}});
+
+    // Relative to the folder the other start ran in; the playlist is no media to play.
+    host->Open({QStringLiteral("evening.m3u"), QStringLiteral("Opened.ogg")}, dir.path());
+    ASSERT_TRUE(TitleBecomes(QStringLiteral("Opened")));
+    EXPECT_EQ(host->MediaPlayer().Source(), tone);
+    const std::vector<PresetRecord*> imported = host->Store()->RecordsOf(QStringLiteral("Evening"));
+    ASSERT_EQ(imported.size(), 1u);
+    EXPECT_EQ(host->Store()->CopyOfPreset(imported[0])->name, QStringLiteral("Opened"));
+
+    // An address plays as given, through the media controls too.
+    Ctl({QStringLiteral("open"), QUrl::fromLocalFile(tone).toString()});
+    ASSERT_TRUE(WaitUntil([&] { return host->MediaPlayer().Source() == tone; }, 5000));
+    host->Open({QStringLiteral("http://127.0.0.1:9/none.mp3")});
+    EXPECT_EQ(host->MediaPlayer().Source(), QStringLiteral("http://127.0.0.1:9/none.mp3"));
+}
+
+TEST(SingleInstanceName, EverySpellingOfAFolderIsOneNameAndEachFolderItsOwn) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("a/b")));
+    const QString name = refhost::SingleInstance::NameFor(dir.filePath(QStringLiteral("a")));
+    for (const QString& spelling : {dir.filePath(QStringLiteral("a/")), dir.filePath(QStringLiteral("a/b/..")),
+                                    dir.filePath(QStringLiteral("./a"))})
+        EXPECT_EQ(refhost::SingleInstance::NameFor(spelling), name) << qPrintable(spelling);
+    EXPECT_NE(refhost::SingleInstance::NameFor(dir.filePath(QStringLiteral("a/b"))), name);
+    EXPECT_NE(refhost::SingleInstance::NameFor(dir.filePath(QStringLiteral("c"))), name);
+    // A name the bus takes: its elements start with no digit and hold nothing but these.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^org\\.refhost\\.Instance\\.h[0-9a-f]{32}$")).match(name).hasMatch())
+        << qPrintable(name);
+}
+
+TEST(SingleInstance, ASecondStartOverTheSameLibraryHandsItsArgumentsToTheFirst) {
+    if (!skipWhy.empty())
+        GTEST_SKIP() << skipWhy;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDBusConnection firstBus = QDBusConnection::connectToBus(bus->address, QStringLiteral("first start"));
+    QDBusConnection secondBus = QDBusConnection::connectToBus(bus->address, QStringLiteral("second start"));
+    {
+        refhost::SingleInstance first;
+        ASSERT_EQ(first.Claim(firstBus, dir.path(), {}, QString()), refhost::SingleInstance::Outcome::First);
+        refhost::SingleInstance second;
+        ASSERT_EQ(second.Claim(secondBus, dir.path() + QStringLiteral("/"), {QStringLiteral("song.ogg")},
+                               QStringLiteral("/where/it/ran")),
+                  refhost::SingleInstance::Outcome::HandedOver);
+        // What came before the host was ready is kept for it.
+        QStringList items;
+        QString directory;
+        first.SetReceiver([&](const QStringList& i, const QString& d) {
+            items = i;
+            directory = d;
+        });
+        EXPECT_EQ(items, QStringList{QStringLiteral("song.ogg")});
+        EXPECT_EQ(directory, QStringLiteral("/where/it/ran"));
+
+        // Another library is another host.
+        QTemporaryDir other;
+        refhost::SingleInstance third;
+        EXPECT_EQ(third.Claim(secondBus, other.path(), {}, QString()), refhost::SingleInstance::Outcome::First);
+    }
+    // Without a bus a start runs alone.
+    refhost::SingleInstance unconnected;
+    EXPECT_EQ(unconnected.Claim(QDBusConnection(QStringLiteral("no such connection")), dir.path(), {}, QString()),
+              refhost::SingleInstance::Outcome::Alone);
+    QDBusConnection::disconnectFromBus(QStringLiteral("first start"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("second start"));
+}
+
+TEST(SingleInstance, TheHostProgramStartedTwiceOpensTheFileInTheFirstAndTheSecondEnds) {
+    if (!skipWhy.empty())
+        GTEST_SKIP() << skipWhy;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(refhosttest::MakeTone(dir.filePath(QStringLiteral("Handed.ogg")), 30, QStringLiteral("Handed")));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("REFHOST_AUDIO_OUTPUT"), QStringLiteral("null"));
+    const QStringList data{QStringLiteral("--data"), dir.filePath(QStringLiteral("data"))};
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.start(QStringLiteral(PB_REFHOST_PROGRAM), data);
+    ASSERT_TRUE(first.waitForStarted(5000));
+    const auto stopFirst = [&] {
+        if (first.state() != QProcess::NotRunning) {
+            first.kill();
+            first.waitForFinished(5000);
+        }
+    };
+    const bool up = WaitUntil([&] { return RunTool(QStringLiteral("playerctl"), {QStringLiteral("-l")})
+                                               .split(QLatin1Char('\n')).contains(QStringLiteral("refhost")); },
+                              20000);
+    if (!up)
+        stopFirst();
+    ASSERT_TRUE(up) << first.readAllStandardError().constData();
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.setWorkingDirectory(dir.path());
+    second.start(QStringLiteral(PB_REFHOST_PROGRAM), data + QStringList{QStringLiteral("Handed.ogg")});
+    const bool ended = WaitUntil([&] { return second.state() == QProcess::NotRunning; }, 15000);
+    if (!ended) {
+        second.kill();
+        second.waitForFinished(5000);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().constData();
+    EXPECT_TRUE(WaitUntil([&] { return Ctl({QStringLiteral("metadata"), QStringLiteral("xesam:url")}) ==
+                                       dir.filePath(QStringLiteral("Handed.ogg")); }, 10000));
+
+    int code = -1;
+    RunTool(QStringLiteral("dbus-send"), {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                                          QStringLiteral("--dest=org.mpris.MediaPlayer2.refhost"),
+                                          QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2.Quit")},
+            &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(WaitUntil([&] { return first.state() == QProcess::NotRunning; }, 10000));
+    stopFirst();
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().constData();
 }
 
 } // namespace
