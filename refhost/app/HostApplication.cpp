@@ -109,6 +109,17 @@ bool HostApplication::Start() {
         Float(true);
     if (options.mediaControls)
         StartMediaControls();
+    // Another host over the same folder, or a sync tool, may change the library: a look at
+    // its data version is cheap, so it is taken often enough that the user never acts on
+    // what is gone.
+    libraryWatch.setInterval(250);
+    QObject::connect(&libraryWatch, &QTimer::timeout, window.get(), [this] {
+        QStringList changed;
+        if (store->NoticeOtherWriters(&changed) && !changed.isEmpty())
+            Status(tr("Another program changed the library: %1 read again.")
+                       .arg(changed.join(QStringLiteral(", "))));
+    });
+    libraryWatch.start();
     UpdateDisplay();
     if (!options.open.isEmpty()) {
         const QStringList items = options.open;
@@ -502,6 +513,7 @@ int HostApplication::Shutdown() {
     if (font)
         CKQFont::DestroyNativeFont(font);
     bitmap = font = nullptr;
+    libraryWatch.stop();
     mpris.reset();
     player.Close();
     window.reset();

@@ -163,6 +163,7 @@ private:
     bool placeSavePending = false;
     bool ending = false;  // the main window has closed: the host is on its way out
     QTimer clock;
+    QTimer libraryWatch;  // looks for another program's changes to the library
     ScriptVerbs verbs;
     std::deque<QString> pendingActions;
     std::deque<uint32_t> menuChoices;

@@ -170,6 +170,11 @@ public:
     // Plays the preset as the bar's activation does.
     void Play(const PresetRecord* record);
 
+    // Reads the library again when another program (another host over the same file, a
+    // sync tool) changed it since the store last looked, and tells the sinks when a folder
+    // changed. The changed folders go to `changed`. False when nobody else wrote.
+    bool NoticeOtherWriters(QStringList* changed = nullptr);
+
     // Writes the current folder now if a pick has not been written yet; a write that fails
     // is told to the user once (and again only after one worked). False when it failed.
     bool FlushSettings();
@@ -283,6 +288,7 @@ private:
     // A current folder that could not be saved is told once, not at every pick.
     bool currentFolderProblemShown = false;
     bool currentFolderUnsaved = false;
+    std::optional<int64_t> seenVersion;  // the library's data version the model was read at
     DeferredWrite pendingWrite{kSettingsDelayMilliseconds, [this] { FlushSettings(); }};
     PtrList categories;  // ByteString items, the store's
     std::vector<FolderRename> renames;

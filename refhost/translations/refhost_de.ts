@@ -115,6 +115,10 @@
             <numerusform>%n Voreinstellungen nach „%1“ importiert.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Another program changed the library: %1 read again.</source>
+        <translation>Ein anderes Programm hat die Bibliothek geändert: %1 neu gelesen.</translation>
+    </message>
 </context>
 <context>
     <name>HostDialogs</name>

@@ -113,6 +113,10 @@
         <source>(preset)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Another program changed the library: %1 read again.</source>
+        <translation>Un autre programme a modifié la bibliothèque : %1 relu.</translation>
+    </message>
 </context>
 <context>
     <name>HostDialogs</name>
