@@ -114,6 +114,10 @@ bool HostApplication::Start() {
     // what is gone.
     libraryWatch.setInterval(250);
     QObject::connect(&libraryWatch, &QTimer::timeout, window.get(), [this] {
+        // A dialog holds the records it shows; it works on the library as it is when it
+        // changes it, and the rest is read once it is closed.
+        if (QApplication::activeModalWidget())
+            return;
         QStringList changed;
         if (store->NoticeOtherWriters(&changed) && !changed.isEmpty())
             Status(tr("Another program changed the library: %1 read again.")

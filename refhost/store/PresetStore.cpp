@@ -82,6 +82,7 @@ bool PresetStore::NoticeOtherWriters(QStringList* changed) {
     if (!Reread(db, &moved))
         return false;
     seenVersion = version;
+    ++rereads;
     if (changed)
         *changed = moved;
     if (!moved.isEmpty())

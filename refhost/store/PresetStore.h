@@ -174,6 +174,9 @@ public:
     // sync tool) changed it since the store last looked, and tells the sinks when a folder
     // changed. The changed folders go to `changed`. False when nobody else wrote.
     bool NoticeOtherWriters(QStringList* changed = nullptr);
+    // How many times that read the library again: a view of its records made before a
+    // later count holds records that may be gone.
+    uint64_t Rereads() const { return rereads; }
 
     // Writes the current folder now if a pick has not been written yet; a write that fails
     // is told to the user once (and again only after one worked). False when it failed.
@@ -288,6 +291,7 @@ private:
     // A current folder that could not be saved is told once, not at every pick.
     bool currentFolderProblemShown = false;
     bool currentFolderUnsaved = false;
+    uint64_t rereads = 0;
     std::optional<int64_t> seenVersion;  // the library's data version the model was read at
     DeferredWrite pendingWrite{kSettingsDelayMilliseconds, [this] { FlushSettings(); }};
     PtrList categories;  // ByteString items, the store's
