@@ -114,6 +114,9 @@ bool HostApplication::Start() {
     // what is gone.
     libraryWatch.setInterval(250);
     QObject::connect(&libraryWatch, &QTimer::timeout, window.get(), [this] {
+        // The bar's folder may have changed, and with it where Next and Previous lead.
+        if (mpris)
+            mpris->PlayerChanged();
         // A dialog holds the records it shows; it works on the library as it is when it
         // changes it, and the rest is read once it is closed.
         if (QApplication::activeModalWidget())
