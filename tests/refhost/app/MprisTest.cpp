@@ -259,9 +259,19 @@ TEST_F(MprisTest, TheClientHearsTheChangesWithoutAsking) {
     ASSERT_TRUE(WaitUntil([&] { heard += QString::fromLocal8Bit(follow.readAllStandardOutput());
                                 return heard.contains(QStringLiteral("Paused")); }, 10000)) << qPrintable(heard);
     if (monitored) {
+        // The position the seek reached, in microseconds: where the engine could land near 15 s.
         QString seekText;
-        EXPECT_TRUE(WaitUntil([&] { seekText += QString::fromLocal8Bit(seeks.readAllStandardOutput());
-                                    return seekText.contains(QStringLiteral("int64 15")); }, 5000)) << qPrintable(seekText);
+        const QRegularExpression seeked(QStringLiteral("int64 (\\d+)"));
+        const auto landed = [&] {
+            seekText += QString::fromLocal8Bit(seeks.readAllStandardOutput());
+            for (const QRegularExpressionMatch& match : seeked.globalMatch(seekText)) {
+                const qlonglong at = match.captured(1).toLongLong();
+                if (at > 13000000 && at < 17000000)
+                    return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(WaitUntil(landed, 5000)) << qPrintable(seekText);
     }
     for (QProcess* process : {&follow, &seeks}) {
         process->kill();
