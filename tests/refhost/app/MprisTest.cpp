@@ -211,6 +211,8 @@ TEST_F(MprisTest, PlayerctlDrivesTheTransportAndReadsTheClip) {
                           5000));
     EXPECT_NEAR(Ctl({QStringLiteral("metadata"), QStringLiteral("mpris:length")}).toLongLong(), 30000000, 300000);
 
+    // The controls call connecting "Playing" too; a pause is for a clip that sounds.
+    ASSERT_TRUE(WaitUntil([&] { return host->MediaPlayer().State() == refhost::kPlaying; }, 10000));
     Ctl({QStringLiteral("pause")});
     ASSERT_TRUE(StatusBecomes(QStringLiteral("Paused")));
     EXPECT_EQ(host->MediaPlayer().State(), refhost::kPaused);
