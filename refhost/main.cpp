@@ -1,10 +1,15 @@
 // The reference host: a media-player host that embeds the presets bar.
 //
-//   refhost [--data DIR] [--lang de] [--script ACTION]... [--quit] [--screenshot FILE]
+//   refhost [--data DIR] [--lang de] [--script ACTION]... [--quit] [--screenshot FILE] [FILE|URL]...
 //   refhost --help | --version
 //
 // Help and version are texts only, given without a display; anything else needs one and
 // ends with a line saying so, and exit code 1, when there is none.
+//
+// A media file or address given plays; a playlist file is imported, into a folder the user
+// is asked for. One host runs per user and library: a later start over the same data folder
+// hands what it was given to the running one over the session bus and ends (a scripted
+// session runs on its own).
 //
 // --lang names the language of the host's texts and of the bar's language pack; without it
 // the locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) chooses the host's, and the bar follows
@@ -43,6 +48,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -53,6 +59,7 @@
 
 #include "refhost/app/HostApplication.h"
 #include "refhost/app/HostLanguage.h"
+#include "refhost/app/SingleInstance.h"
 
 namespace {
 
@@ -84,6 +91,10 @@ void AddOptions(QCommandLineParser& parser) {
              "CommandLine", "After the script, save a PNG of the windows to FILE and quit."),
          QCoreApplication::translate("CommandLine", "FILE")},
     });
+    parser.addPositionalArgument(
+        QStringLiteral("items"),
+        QCoreApplication::translate("CommandLine", "Media files or addresses to play, playlists to import."),
+        QCoreApplication::translate("CommandLine", "[FILE|URL...]"));
 }
 
 // True when the command line asks only for a text (help or version), which needs no window.
@@ -220,9 +231,25 @@ int main(int argc, char** argv) {
     options.quitAfterScript = parser.isSet(QStringLiteral("quit"));
     options.screenshot = value("screenshot");
 
+    options.open = parser.positionalArguments();
+
+    // A scripted session is its own: it neither lands in a running host nor takes one's place.
+    const bool scripted = !options.script.isEmpty() || !options.screenshot.isEmpty() || options.quitAfterScript;
+    refhost::SingleInstance instance;
+    if (!scripted) {
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        if (instance.Claim(bus, options.dataDirectory, options.open, QDir::currentPath()) ==
+            refhost::SingleInstance::Outcome::HandedOver)
+            return 0;
+    }
+
     refhost::HostApplication host(options);
     if (!host.Start())
         return 2;
+    instance.SetReceiver([&host](const QStringList& items, const QString& directory) {
+        host.Open(items, directory);
+        host.Raise();
+    });
     if (!options.script.isEmpty() || !options.screenshot.isEmpty() || options.quitAfterScript)
         host.RunScript();
     const int result = app.exec();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -129,7 +131,31 @@ bool HostApplication::Start() {
     // A bar that floated when the host last ended floats again where it was.
     if (panel && preferences->HostValue(QString::fromLatin1(kBarFloatsKey)).toBool())
         Float(true);
+    if (options.mediaControls)
+        StartMediaControls();
+    // Another host over the same folder, or a sync tool, may change the library: a look at
+    // its data version is cheap, so it is taken often enough that the user never acts on
+    // what is gone.
+    libraryWatch.setInterval(250);
+    QObject::connect(&libraryWatch, &QTimer::timeout, window.get(), [this] {
+        // The bar's folder may have changed, and with it where Next and Previous lead.
+        if (mpris)
+            mpris->PlayerChanged();
+        // A dialog holds the records it shows; it works on the library as it is when it
+        // changes it, and the rest is read once it is closed.
+        if (QApplication::activeModalWidget())
+            return;
+        QStringList changed;
+        if (store->NoticeOtherWriters(&changed) && !changed.isEmpty())
+            Status(tr("Another program changed the library: %1 read again.")
+                       .arg(changed.join(QStringLiteral(", "))));
+    });
+    libraryWatch.start();
     UpdateDisplay();
+    if (!options.open.isEmpty()) {
+        const QStringList items = options.open;
+        QTimer::singleShot(0, window.get(), [this, items] { Open(items); });
+    }
     if (libraryReadOnly)
         Status(LibraryReadOnlyMessage());
     // Folders renamed while the library was opened are told once, over the window.
@@ -367,11 +393,117 @@ void HostApplication::UpdateDisplay() {
             Status(shownProblem);
     }
     window->transportBar->Refresh();
+    if (mpris)
+        mpris->PlayerChanged();
     window->ShowClip(player.HasClip() ? player.Title() : QString(),
                      player.HasClip() ? player.Source() : QString(), stateText);
     window->playButton->setEnabled(player.HasClip() && (state == kStopped || state == kPaused));
     window->pauseButton->setEnabled(state == kPlaying);
     window->stopButton->setEnabled(player.HasClip() && state != kStopped);
+}
+
+void HostApplication::StartMediaControls() {
+    MprisHooks hooks;
+    hooks.next = [this] { StepPreset(1, true); };
+    hooks.previous = [this] { StepPreset(-1, true); };
+    hooks.canGoNext = [this] { return StepPreset(1, false); };
+    hooks.canGoPrevious = [this] { return StepPreset(-1, false); };
+    hooks.raise = [this] { Raise(); };
+    // Later, so that the call's reply leaves before the window closes.
+    hooks.quit = [this] { QTimer::singleShot(0, window.get(), [this] { window->close(); }); };
+    hooks.openUri = [this](const QString& uri) { Open({uri}); };
+    hooks.setVolume = [this](int percent) {
+        window->transportBar->muteButton->setChecked(false);
+        window->transportBar->volumeSlider->setValue(percent);
+    };
+    mpris = std::make_unique<MprisService>(player, std::move(hooks));
+    // Without a session bus the host plays on alone.
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !mpris->Publish(bus))
+        mpris.reset();
+}
+
+void HostApplication::Raise() {
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+QString HostApplication::MediaControlsName() const { return mpris ? mpris->BusName() : QString(); }
+
+bool HostApplication::StepPreset(int step, bool play) {
+    if (!store)
+        return false;
+    const std::vector<PresetRecord*> records = store->RecordsOf(store->CurrentFolderName());
+    if (records.empty())
+        return false;
+    int current = -1;
+    if (player.HasClip()) {
+        const QString playing = player.Source();
+        for (size_t i = 0; i < records.size(); ++i) {
+            const std::optional<PresetStore::PresetCopy> copy = store->CopyOfPreset(records[i]);
+            if (copy && copy->location == playing) {
+                current = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+    int target;
+    if (current < 0)
+        target = step > 0 ? 0 : static_cast<int>(records.size()) - 1;
+    else
+        target = current + step;
+    if (target < 0 || target >= static_cast<int>(records.size()))
+        return false;
+    if (play)
+        store->Play(records[static_cast<size_t>(target)]);
+    return true;
+}
+
+namespace {
+
+// A playlist is opened into the library; everything else is played.
+bool IsPlaylistFile(const QString& path) {
+    static const QStringList kinds = {QStringLiteral("m3u"), QStringLiteral("m3u8"),
+                                      QStringLiteral("pls"), QStringLiteral("xspf")};
+    return kinds.contains(QFileInfo(path).suffix().toLower()) && QFileInfo(path).isFile();
+}
+
+} // namespace
+
+void HostApplication::Open(const QStringList& items, const QString& directory) {
+    if (!window || !store)
+        return;
+    bool played = false;
+    for (const QString& item : items) {
+        if (item.trimmed().isEmpty())
+            continue;
+        const QUrl url(item.trimmed());
+        const bool address = url.isValid() && url.scheme().size() > 1 && !url.isLocalFile();
+        if (address) {
+            if (!played) {
+                player.Open(QString(), item.trimmed(), false);
+                played = true;
+            }
+            continue;
+        }
+        QString path = url.isLocalFile() ? url.toLocalFile() : item;
+        if (QFileInfo(path).isRelative() && !directory.isEmpty())
+            path = QDir(directory).filePath(path);
+        path = QFileInfo(path).absoluteFilePath();
+        if (IsPlaylistFile(path)) {
+            QString folder;
+            const int added = store->ImportPlaylistFile(window.get(), path, &folder);
+            if (added >= 0)
+                Status(tr("%n preset(s) imported into \"%1\".", nullptr, added).arg(folder));
+        } else if (!played) {
+            player.Open(QFileInfo(path).completeBaseName(), path, false);
+            played = true;
+        }
+    }
 }
 
 void HostApplication::Status(const QString& text) {
@@ -432,6 +564,8 @@ int HostApplication::Shutdown() {
     if (font)
         CKQFont::DestroyNativeFont(font);
     bitmap = font = nullptr;
+    libraryWatch.stop();
+    mpris.reset();
     player.Close();
     window.reset();
     return kept;

@@ -21,6 +21,7 @@
 #include "refhost/app/HostCommands.h"
 #include "refhost/ui/HostDialogs.h"
 #include "refhost/app/ModuleLoader.h"
+#include "refhost/app/MprisService.h"
 #include "refhost/app/PanelSite.h"
 #include "refhost/player/Player.h"
 #include "refhost/app/Preferences.h"
@@ -45,6 +46,9 @@ struct HostOptions {
     QString screenshot;  // empty: none
     QStringList script;  // actions, in order
     bool quitAfterScript = false;
+    QStringList open;  // media files, addresses and playlists given on the command line
+    // Whether the host speaks to the desktop's media controls on the session bus.
+    bool mediaControls = true;
 };
 
 class HostApplication final : public PanelHost {
@@ -57,6 +61,13 @@ public:
     // Opens the library, shows the window and loads and shows the bar. False when the host
     // cannot run at all; a module that does not load leaves the host running without it.
     bool Start();
+    // Plays the media file or address among `items` (the first of them) and imports each
+    // playlist file, asking for its folder. Relative paths are taken from `directory`.
+    void Open(const QStringList& items, const QString& directory = QString());
+    // Brings the window to the front, as a second start or the media controls ask.
+    void Raise();
+    // The name the host took on the session bus for the media controls, or empty.
+    QString MediaControlsName() const;
     // Runs the script, then the screenshot; the application then quits when asked to.
     void RunScript();
     // Closes and releases the bar and unloads the module. Returns the number of references
@@ -70,6 +81,10 @@ public:
     int ExitCode() const { return exitCode; }
     // The player, for tests that drive it as the window's transport does.
     Player& MediaPlayer() { return player; }
+    // The library as the bar sees it, for tests that set it up as a person would.
+    PresetStore* Store() { return store.get(); }
+    // What answers the dialogs of a scripted session in place of a person.
+    DialogAnswerer& Answers() { return answerer; }
 
     // PanelHost
     _KQxWindow PanelWindow() override;
@@ -104,6 +119,10 @@ private:
     void SetBarShown(bool show);
     void UpdateDisplay();
     void Status(const QString& text);
+    // The preset `step` places from the one playing in the bar's folder (the first or the
+    // last when none of it plays); plays it when `play`. False when there is none.
+    bool StepPreset(int step, bool play);
+    void StartMediaControls();
 
     // The script's verbs (HostScript.cpp).
     void AddBarVerbs();
@@ -139,6 +158,8 @@ private:
     std::unique_ptr<PanelSite> site;
     std::unique_ptr<HostEntry> entry;
     std::unique_ptr<MainWindow> window;
+    // Speaks for the player and the window, so it goes before them.
+    std::unique_ptr<MprisService> mpris;
     CKQWindow siteWindow;
     ModuleLoader loader;
     IPanelElement* panel = nullptr;
@@ -156,6 +177,7 @@ private:
     QString barCaption;  // as the title strip and the floating frame show it
     bool ending = false;  // the main window has closed: the host is on its way out
     QTimer clock;
+    QTimer libraryWatch;  // looks for another program's changes to the library
     ScriptVerbs verbs;
     // Puts the library's saved changes into its file while the host is idle.
     QTimer libraryCheckpoint;

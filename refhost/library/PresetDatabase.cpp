@@ -144,6 +144,15 @@ bool PresetDatabase::Exec(const char* sql) {
 
 bool PresetDatabase::IsReadOnly() const { return db && sqlite3_db_readonly(db, "main") == 1; }
 
+std::optional<int64_t> PresetDatabase::DataVersion() {
+    if (!db)
+        return std::nullopt;
+    Statement s(db, "PRAGMA data_version");
+    if (s.Step() != SQLITE_ROW)
+        return std::nullopt;
+    return s.Int(0);
+}
+
 bool PresetDatabase::Begin() {
     if (!Ready() || !Exec("BEGIN IMMEDIATE"))
         return false;

@@ -92,6 +92,9 @@ public:
     bool IsOpen() const { return db != nullptr; }
     // Whether writes are bound to fail because the file or the connection is read-only.
     bool IsReadOnly() const;
+    // A number that moves whenever another connection (another program, another host over
+    // the same file) committed a change since it was last read; none when it cannot be read.
+    std::optional<int64_t> DataVersion();
     const std::string& LastError() const { return error; }
     // Whether the last failure was another program's lock, which a later try may not meet.
     bool LastFailureWasBusy() const { return busy; }

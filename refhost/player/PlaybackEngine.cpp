@@ -235,7 +235,7 @@ void PlaybackEngine::Handle(const mpv_event& event) {
             if (has && property->format == MPV_FORMAT_NODE)
                 ReadMetadata(*static_cast<const mpv_node*>(property->data));
             else
-                tagTitle.clear();
+                ReadMetadata(mpv_node{});
             break;
         default:
             return;
@@ -267,6 +267,9 @@ void PlaybackEngine::ReadMetadata(const mpv_node& node) {
                 streamHeaders = true;
         }
     }
+    // A station's title names its song and artist together; a file's tags keep them apart.
+    tagArtist = streamTitle.isEmpty() && !title.isEmpty() ? artist : QString();
+    tagSong = tagArtist.isEmpty() ? QString() : title;
     if (!streamTitle.isEmpty())
         tagTitle = streamTitle;
     else if (!artist.isEmpty() && !title.isEmpty())
@@ -328,6 +331,8 @@ void PlaybackEngine::Load(const QString& where, int64_t startMs) {
     endDetail.clear();
     recentProblems.clear();
     tagTitle.clear();
+    tagArtist.clear();
+    tagSong.clear();
     duration.reset();
     seekable = false;
     started = loaded = restarted = false;

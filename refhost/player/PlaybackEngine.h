@@ -108,6 +108,9 @@ public:
     // What the clip calls itself: the stream's current title, or "artist – title" from
     // the file's tags, or the title alone; empty when it says nothing.
     const QString& TagTitle() const { return tagTitle; }
+    // The file's artist and song title apart, when its tags name both; else empty.
+    const QString& TagArtist() const { return tagArtist; }
+    const QString& TagSong() const { return tagSong; }
     EngineEnd EndReason() const { return endReason; }
     const QString& EndDetail() const { return endDetail; }
     const QString& Location() const { return location; }
@@ -144,6 +147,8 @@ private:
     bool seekable = false;
     std::optional<int64_t> duration;
     QString tagTitle;
+    QString tagArtist;
+    QString tagSong;
     EngineEnd endReason = EngineEnd::None;
     QString endDetail;
     bool streamHeaders = false;  // the server sent a station's headers

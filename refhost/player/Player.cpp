@@ -166,6 +166,10 @@ HRESULT32 Player::RemoveStateSink(IUnknown* sink) {
 }
 
 QString Player::Title() const { return hosttext::FromCodePage(clip.title.text.constData()); }
+QString Player::Artist() const { return engine && hasClip ? engine->TagArtist() : QString(); }
+QString Player::SongTitle() const {
+    return engine && hasClip && !engine->TagArtist().isEmpty() ? engine->TagSong() : Title();
+}
 QString Player::Source() const { return hosttext::FromCodePage(clip.source.text.constData()); }
 
 int64_t Player::PositionMilliseconds() const {

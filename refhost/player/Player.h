@@ -81,6 +81,10 @@ public:
     int32_t State() const { return state; }
     bool HasClip() const { return hasClip; }
     QString Title() const;
+    // The artist and the song title apart, when the clip's tags name both; else the artist
+    // is empty and the song title is the title.
+    QString Artist() const;
+    QString SongTitle() const;
     QString Source() const;
     bool PlayingPreset() const { return hasClip && fromPreset && state != kStopped; }
     int64_t PositionMilliseconds() const;

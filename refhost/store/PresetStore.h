@@ -136,6 +136,8 @@ public:
     int ImportPlaylist(QWidget* parent, const QString& path, const QString& folder);
     // Asks for the playlist file and the folder, then imports; `folder` receives the folder.
     int ImportPlaylist(QWidget* parent, QString* folder = nullptr);
+    // Asks for the folder of that playlist file, then imports.
+    int ImportPlaylistFile(QWidget* parent, const QString& path, QString* folder = nullptr);
     // Whether the folder holds a preset at the location (a relative location taken from the
     // library's directory).
     bool HoldsLocation(const QString& folder, const QString& location) const;
@@ -174,6 +176,14 @@ public:
     bool ConfirmPresetDelete(QWidget* parent, const PresetRecord* record);
     // Plays the preset as the bar's activation does.
     void Play(const PresetRecord* record);
+
+    // Reads the library again when another program (another host over the same file, a
+    // sync tool) changed it since the store last looked, and tells the sinks when a folder
+    // changed. The changed folders go to `changed`. False when nobody else wrote.
+    bool NoticeOtherWriters(QStringList* changed = nullptr);
+    // How many times that read the library again: a view of its records made before a
+    // later count holds records that may be gone.
+    uint64_t Rereads() const { return rereads; }
 
     // Writes the current folder now if a pick has not been written yet; a write that fails
     // is told to the user once (and again only after one worked). False when it failed.
@@ -292,6 +302,8 @@ private:
     // A current folder that could not be saved is told once, not at every pick.
     bool currentFolderProblemShown = false;
     bool currentFolderUnsaved = false;
+    uint64_t rereads = 0;
+    std::optional<int64_t> seenVersion;  // the library's data version the model was read at
     std::function<void(const QString& message)> settingsProblemHandler;
     int settingsLockWaited = 0;  // milliseconds the write after the gesture met a lock
     DeferredWrite pendingWrite{kSettingsDelayMilliseconds, [this] { FlushSettingsLater(); }};

@@ -258,6 +258,11 @@ int PresetStore::ImportPlaylist(QWidget* parent, QString* folder) {
     QString path;
     if (!dialogs.AskImportFile(over, path) || path.isEmpty())
         return -1;
+    return ImportPlaylistFile(over, path, folder);
+}
+
+int PresetStore::ImportPlaylistFile(QWidget* parent, const QString& path, QString* folder) {
+    QWidget* over = parent ? parent : defaultParent;
     // A playlist usually becomes a folder of its own name.
     QString name = CleanName(QFileInfo(path).completeBaseName());
     // Asked again with what the user typed until the name is one the store takes.

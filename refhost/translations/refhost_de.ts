@@ -47,6 +47,14 @@
         <source>FILE</source>
         <translation>DATEI</translation>
     </message>
+    <message>
+        <source>Media files or addresses to play, playlists to import.</source>
+        <translation>Mediendateien oder Adressen zum Abspielen, Wiedergabelisten zum Importieren.</translation>
+    </message>
+    <message>
+        <source>[FILE|URL...]</source>
+        <translation>[DATEI|URL...]</translation>
+    </message>
 </context>
 <context>
     <name>FolderEditing</name>
@@ -106,6 +114,10 @@
             <numerusform>%n Voreinstellung nach „%1“ importiert.</numerusform>
             <numerusform>%n Voreinstellungen nach „%1“ importiert.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Another program changed the library: %1 read again.</source>
+        <translation>Ein anderes Programm hat die Bibliothek geändert: %1 neu gelesen.</translation>
     </message>
 </context>
 <context>

@@ -47,6 +47,14 @@
         <source>FILE</source>
         <translation>FICHIER</translation>
     </message>
+    <message>
+        <source>Media files or addresses to play, playlists to import.</source>
+        <translation>Fichiers multimédias ou adresses à lire, listes de lecture à importer.</translation>
+    </message>
+    <message>
+        <source>[FILE|URL...]</source>
+        <translation>[FICHIER|URL...]</translation>
+    </message>
 </context>
 <context>
     <name>FolderEditing</name>
@@ -104,6 +112,10 @@
     <message>
         <source>(preset)</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program changed the library: %1 read again.</source>
+        <translation>Un autre programme a modifié la bibliothèque : %1 relu.</translation>
     </message>
 </context>
 <context>
