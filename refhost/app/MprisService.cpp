@@ -133,7 +133,7 @@ QVariantMap MprisService::RootProperties() const {
     map.insert(QStringLiteral("CanSetFullscreen"), false);
     map.insert(QStringLiteral("HasTrackList"), false);
     map.insert(QStringLiteral("Identity"), QStringLiteral("Reference Host"));
-    map.insert(QStringLiteral("DesktopEntry"), QStringLiteral("refhost"));
+    map.insert(QStringLiteral("DesktopEntry"), QStringLiteral("org.presetsbar.refhost"));
     map.insert(QStringLiteral("SupportedUriSchemes"),
                QStringList{QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https")});
     map.insert(QStringLiteral("SupportedMimeTypes"),
