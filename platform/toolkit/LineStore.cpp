@@ -3,6 +3,31 @@
 #include <cstring>
 #include <new>
 
+namespace {
+
+size_t aliveLines = 0;
+size_t aliveBytes = 0;
+
+} // namespace
+
+KqLineStore::~KqLineStore() {
+    aliveLines -= countedLines;
+    aliveBytes -= countedBytes;
+}
+
+void KqLineStore::Alive(size_t* lines, size_t* bytes) {
+    *lines = aliveLines;
+    *bytes = aliveBytes;
+}
+
+void KqLineStore::Tally() {
+    const size_t nowBytes = bytes.size() - garbage;
+    aliveLines = aliveLines - countedLines + lines.size();
+    aliveBytes = aliveBytes - countedBytes + nowBytes;
+    countedLines = lines.size();
+    countedBytes = nowBytes;
+}
+
 void KqLineStore::Insert(size_t row, const char* text, unsigned int page) {
     if (!keeping)
         return;
@@ -12,6 +37,7 @@ void KqLineStore::Insert(size_t row, const char* text, unsigned int page) {
     const size_t length = text ? std::strlen(text) : 0;
     if (page != codePage || row > lines.size() || !Append(row, text, length))
         Drop();
+    Tally();
 }
 
 bool KqLineStore::Append(size_t row, const char* text, size_t length) {
@@ -42,6 +68,7 @@ void KqLineStore::Remove(size_t row) {
     // unused; a few kilobytes are not worth copying the rest for.
     if (garbage > bytes.size() / 2 && garbage > 4096)
         Compact();
+    Tally();
 }
 
 void KqLineStore::Clear() {
@@ -51,6 +78,7 @@ void KqLineStore::Clear() {
     bytes.clear();
     garbage = 0;
     keeping = true;
+    Tally();
 }
 
 void KqLineStore::Forget() {
@@ -89,4 +117,5 @@ void KqLineStore::Drop() {
     std::vector<Entry>().swap(lines);
     std::string().swap(bytes);
     garbage = 0;
+    Tally();
 }

@@ -17,6 +17,11 @@
 
 class KqLineStore {
 public:
+    KqLineStore() = default;
+    KqLineStore(const KqLineStore&) = delete;
+    KqLineStore& operator=(const KqLineStore&) = delete;
+    ~KqLineStore();
+
     struct Line {
         const char* bytes;  // terminated; good until the next change
         int32_t length;
@@ -41,6 +46,10 @@ public:
     // Bytes held, removed lines' included until they are compacted away.
     size_t Bytes() const { return bytes.size(); }
 
+    // The lines every store in the process holds, and their bytes: what is shown, which the
+    // width caches grow with. Stores live on the toolkit's thread, and so do their readers.
+    static void Alive(size_t* lines, size_t* bytes);
+
     // Lines are never more bytes than their offsets can name.
     static constexpr size_t kMostBytes = size_t(1) << 31;
 
@@ -52,6 +61,8 @@ private:
 
     // Every change passes here, and it is the one place the generation moves.
     void Changed() { ++generation; }
+    // Brings the process-wide tally up to what this store holds.
+    void Tally();
     bool Append(size_t row, const char* text, size_t length);
     void Compact();
     void Drop();
@@ -61,5 +72,7 @@ private:
     std::vector<Entry> lines;
     std::string bytes;
     size_t garbage = 0;  // bytes of removed lines
+    size_t countedLines = 0;
+    size_t countedBytes = 0;
     uint64_t generation = 1;
 };
