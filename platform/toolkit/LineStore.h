@@ -31,7 +31,14 @@ public:
     // page. A row past the end, a code page other than the lines' own, or running out of
     // memory or room drops the store.
     void Insert(size_t row, const char* text, unsigned int codePage);
+    // The same, but a line it cannot keep (another code page, no memory or room, a row past
+    // the end) leaves the store as it was and returns false.
+    bool Put(size_t row, const char* text, unsigned int codePage);
     void Remove(size_t row);
+    // Keeps the first `count` lines only.
+    void Truncate(size_t count);
+    // Holds the other store's lines, which holds none afterwards.
+    void TakeLines(KqLineStore& from);
     // Holds no lines and keeps them again from the next insert on.
     void Clear();
     // The lines are no longer known: nothing is kept until the next Clear.
@@ -41,6 +48,8 @@ public:
     bool Find(size_t row, unsigned int codePage, Line* line) const;
 
     bool Keeping() const { return keeping; }
+    // The code page of the lines held; any while there are none.
+    unsigned int CodePage() const { return codePage; }
     size_t Count() const { return lines.size(); }
     uint64_t Generation() const { return generation; }
     // Bytes held, removed lines' included until they are compacted away.
