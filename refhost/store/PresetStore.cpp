@@ -1471,13 +1471,20 @@ bool PresetStore::MovePreset(PresetRecord* record, const QString& folder, size_t
     if (source == target && target->presets[to] == preset)
         return true;
     into.insert(into.begin() + static_cast<std::ptrdiff_t>(to), preset);
-    std::vector<int64_t> ids;
-    ids.reserve(into.size());
-    for (const Preset* each : into)
-        ids.push_back(each->id);
-    // The folder it leaves keeps its order: a gap in its positions changes nothing.
+    const int64_t after = to > 0 ? into[to - 1]->id : 0;
+    const int64_t before = to + 1 < into.size() ? into[to + 1]->id : 0;
+    auto order = [&into]() {
+        std::vector<int64_t> ids;
+        ids.reserve(into.size());
+        for (const Preset* each : into)
+            ids.push_back(each->id);
+        return ids;
+    };
+    // Only the preset's own row, as a rule; the folder it leaves keeps its order, since a gap
+    // in its positions changes nothing.
     LibraryTransaction transaction(db);
-    if (!transaction.Begun() || !db.SetPresetOrder(target->id, ids) || !transaction.Commit())
+    if (!transaction.Begun() || !db.PlacePreset(preset->id, target->id, after, before, order) ||
+        !transaction.Commit())
         return WriteFailed(tr("The preset could not be moved: %1."));
     if (source != target) {
         std::vector<Preset*>& from = source->presets;
