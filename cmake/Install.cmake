@@ -8,7 +8,7 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(PB_SDK_VERSION 6.0.0)
+set(PB_SDK_VERSION ${PROJECT_VERSION})
 set(PB_INSTALL_MODULEDIR ${CMAKE_INSTALL_LIBDIR}/presetsbar)
 set(PB_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/presetsbar)
 set(PB_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/PresetsBar)
@@ -100,7 +100,6 @@ endif()
 # The minimal host's sources and the hosting guide, for host makers.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/minimal-host
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/presetsbar-dev/examples COMPONENT Development)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/hosting.md
+install(FILES ${PROJECT_SOURCE_DIR}/docs/hosting.md ${PROJECT_SOURCE_DIR}/docs/translating.md
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/presetsbar-dev COMPONENT Development)
 
-include(${PROJECT_SOURCE_DIR}/packaging/Packaging.cmake)

@@ -12,6 +12,7 @@
 #include "host/toolkit/CKQWindow.h"
 #include "platform/kernel/kqkernel.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -23,6 +24,7 @@ PanelElementBase::PanelElementBase()
 
 PanelElementBase::~PanelElementBase() {
     delete frame;
+    ReleaseSiteWindow();
     // Close gives the children and the site back; what is left here is storage only.
     childList.SetSize(0, -1);
     childMap.RemoveAll();
@@ -83,7 +85,14 @@ HRESULT32 PanelElementBase::Init(IUnknown* host, uint32_t key) {
         site = nullptr;
         return KQ_E_FAIL;
     }
+    parentWindow = _KQxWindow{nullptr};
     site->GetWindow(&parentWindow);
+    if (const char* problem = AdoptSiteWindow()) {
+        std::fprintf(stderr, "yrse3260: %s; Init fails with 0x%08x\n", problem,
+                     static_cast<unsigned>(KQ_E_INVALID_WINDOW));
+        PanelElementBase::Close();
+        return KQ_E_INVALID_WINDOW;
+    }
     if (!CreateChildren()) {
         // Children registered before the hook gave up would keep their references to the
         // panel, which nothing would then give back.
@@ -137,11 +146,47 @@ HRESULT32 PanelElementBase::Close() {
         layout = nullptr;
     }
     FreeChildren();
+    ReleaseSiteWindow();
     if (site) {
         site->Release();
         site = nullptr;
     }
     return KQ_OK;
+}
+
+namespace {
+// Wrapping a native window is looked up in the toolkit the bar's windows come from, as an
+// addition of this toolkit that another one may lack; without it, a host must wrap its
+// widget itself.
+KqAdoptNativeWindowProc AdoptOperation() {
+    CKQWindow* (*toolkitOperation)(const _KQxWindow*) = &XKQWindow::GetKQWindow;
+    HINSTANCE toolkit = KqInstanceOfAddress(reinterpret_cast<const void*>(toolkitOperation));
+    return toolkit ? reinterpret_cast<KqAdoptNativeWindowProc>(
+                         KqGetInstanceProc(toolkit, KQ_ADOPT_NATIVE_WINDOW_NAME))
+                   : nullptr;
+}
+} // namespace
+
+const char* PanelElementBase::AdoptSiteWindow() {
+    if (!parentWindow.handle)
+        return "the panel site named no window for the bar (IPanelSite::GetWindow gave a null "
+               "handle)";
+    if (XKQWindow::GetKQWindow(&parentWindow))
+        return nullptr;
+    KqAdoptNativeWindowProc adopt = AdoptOperation();
+    if (!adopt)
+        return "the panel site's window (IPanelSite::GetWindow) has no toolkit window over it "
+               "and this toolkit cannot make one: wrap it with CKQWindow::Attach before Init";
+    adoptedSiteWindow = adopt(&parentWindow);
+    if (!adoptedSiteWindow)
+        return "the toolkit could not wrap the panel site's window (IPanelSite::GetWindow)";
+    return nullptr;
+}
+
+void PanelElementBase::ReleaseSiteWindow() {
+    // The window was only wrapped: deleting the wrapper leaves the host's widget alone.
+    delete adoptedSiteWindow;
+    adoptedSiteWindow = nullptr;
 }
 
 int32_t PanelElementBase::GetChildCount() { return childMap.GetCount(); }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+class CKQWindow;
 class PanelFrame;
 class PanelLayout;
 
@@ -139,4 +140,12 @@ private:
     // Visits every registered child record, in the map's order.
     template <class F> void ForEachChild(F visit);
     void FreeChildren();
+    // Gives the site's window to the toolkit when the host has not: the bar's children need a
+    // toolkit window as their parent. Null when done, else what stands in the way.
+    const char* AdoptSiteWindow();
+    void ReleaseSiteWindow();
+
+    // The toolkit's wrapper of the site's window, made by the bar for a plain host widget and
+    // kept from Init to Close; null when the host wrapped its widget itself.
+    CKQWindow* adoptedSiteWindow = nullptr;
 };

@@ -2,6 +2,7 @@
 // attach and detach notifications, the path export, and the table of the module's own
 // resources that the resource manager reads through our instance handle.
 #include "host/IResourceManager.h"
+#include "host/ModuleEntryPoints.h"
 #include "module/AccessPathRegistry.h"
 #include "module/ModuleFrame.h"
 #include "resources/ModuleResources.h"

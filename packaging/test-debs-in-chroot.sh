@@ -16,7 +16,7 @@ debs=$(realpath -m "${2:-build/debs/packages}")
 [[ $(id -u) -eq 0 ]] || { echo "run as root (chroot and mounts)" >&2; exit 2; }
 
 if ! compgen -G "$debs/*.deb" >/dev/null; then
-  bash packaging/build-debs.sh "$debs"
+  bash scripts/package.sh "$debs"
 fi
 if [[ ! -f $root/etc/debian_version ]]; then
   mirror=${DEBIAN_MIRROR:-}
@@ -45,11 +45,12 @@ in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root 
                    DEBIAN_FRONTEND=noninteractive QT_QPA_PLATFORM=offscreen "$@"; }
 
 rm -rf "$root/tmp/presetsbar-debs" && mkdir -p "$root/tmp/presetsbar-debs"
-cp "$debs"/*.deb "$root/tmp/presetsbar-debs/"
+# The debug symbols are not needed to use the packages.
+find "$debs" -maxdepth 1 -name '*.deb' ! -name '*-dbgsym_*' -exec cp {} "$root/tmp/presetsbar-debs/" \;
 in_root apt-get update
 # dpkg installs the packages; apt brings what they declare they depend on, and nothing else.
 in_root sh -c 'dpkg -i /tmp/presetsbar-debs/*.deb || apt-get install -y --no-install-recommends -f'
-in_root dpkg-query -W presetsbar presetsbar-dev presetsbar-refhost
+in_root dpkg-query -W presetsbar presetsbar-runtime presetsbar-dev presetsbar-refhost
 in_root apt-get install -y --no-install-recommends g++ cmake ninja-build
 
 fail=0

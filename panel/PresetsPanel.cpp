@@ -4,6 +4,7 @@
 #include "framework/MenuButtonSite.h"
 #include "framework/PopupListSite.h"
 #include "host/ComPtr.h"
+#include "host/ModuleEntryPoints.h"
 #include "host/toolkit/CKQMenu.h"
 #include "framework/ModuleStrings.h"
 #include "panel/CurrentPlace.h"

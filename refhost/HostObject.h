@@ -3,9 +3,11 @@
 // every reference the module took came back.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "host/Unknown.h"
 
@@ -30,6 +32,26 @@ public:
 private:
     std::atomic<uint32_t> count{1};
 };
+
+// A service's registrations (sinks, handlers): each taken once, in order, and given back
+// once; a null one is refused. The results are the interfaces' own.
+template <typename T>
+HRESULT32 RegisterOnce(std::vector<T*>& registered, T* added) {
+    if (!added)
+        return KQ_E_FAIL;
+    if (std::find(registered.begin(), registered.end(), added) == registered.end())
+        registered.push_back(added);
+    return KQ_OK;
+}
+
+template <typename T>
+HRESULT32 UnregisterOnce(std::vector<T*>& registered, T* removed) {
+    auto it = std::find(registered.begin(), registered.end(), removed);
+    if (it == registered.end())
+        return KQ_E_FAIL;
+    registered.erase(it);
+    return KQ_OK;
+}
 
 #define REFHOST_COUNTED                                          \
     uint32_t AddRef() override { return refs.Add(); }            \

@@ -32,6 +32,7 @@
 #include "foundation/ByteString.h"
 #include "foundation/PtrList.h"
 #include "host/HostServices.h"
+#include "host/ModuleEntryPoints.h"
 #include "host/PanelInterfaces.h"
 #include "host/PresetRecord.h"
 #include "host/toolkit/CKQFont.h"
@@ -39,8 +40,8 @@
 #include "host/toolkit/CKQWindow.h"
 #include "platform/toolkit/QtBridge.h"
 
-#ifndef PRESETSBAR_MODULE_DIR
-#define PRESETSBAR_MODULE_DIR ""
+#ifndef MODULE_DIR
+#define MODULE_DIR ""
 #endif
 
 namespace {
@@ -413,7 +414,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption modulesOption(QStringLiteral("modules"),
                                            QStringLiteral("Load the bar from DIR."),
                                            QStringLiteral("DIR"),
-                                           QStringLiteral(PRESETSBAR_MODULE_DIR));
+                                           QStringLiteral(MODULE_DIR));
     const QCommandLineOption langOption(QStringLiteral("lang"),
                                         QStringLiteral("Language pack of the bar's texts."),
                                         QStringLiteral("TAG"));
@@ -428,8 +429,7 @@ int main(int argc, char** argv) {
     void* manager = dlopen(QFile::encodeName(modules.filePath("kqrs3260.so")).constData(),
                            RTLD_NOW | RTLD_LOCAL);
     if (manager && parser.isSet(langOption)) {
-        using SetLanguage = HRESULT32 (*)(const char*);
-        auto setLanguage = reinterpret_cast<SetLanguage>(dlsym(manager, "KQSetLanguage"));
+        auto setLanguage = reinterpret_cast<KQSetLanguageProc>(dlsym(manager, KQ_SET_LANGUAGE_ENTRY));
         if (!setLanguage || setLanguage(parser.value(langOption).toLatin1().constData()) != KQ_OK)
             std::fprintf(stderr, "minimal-host: no language pack \"%s\"\n",
                          qPrintable(parser.value(langOption)));
@@ -441,11 +441,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "minimal-host: cannot load the bar: %s\n", dlerror());
         return 2;
     }
-    using SetAccessPath = HRESULT32 (*)(const char*);
-    using CreateInstance = HRESULT32 (*)(IPanelElement**);
-    if (auto setPaths = reinterpret_cast<SetAccessPath>(dlsym(module, "SetDLLAccessPath")))
+    if (auto setPaths = reinterpret_cast<SetDLLAccessPathProc>(dlsym(module, SET_DLL_ACCESS_PATH_ENTRY)))
         setPaths(AccessPathBlock(modules.path()).constData());
-    auto create = reinterpret_cast<CreateInstance>(dlsym(module, "YRCreateInstance"));
+    auto create = reinterpret_cast<YRCreateInstanceProc>(dlsym(module, YR_CREATE_INSTANCE_ENTRY));
     IPanelElement* panel = nullptr;
     if (!create || create(&panel) != KQ_OK || !panel) {
         std::fprintf(stderr, "minimal-host: the module made no panel\n");
@@ -487,9 +485,6 @@ int main(int argc, char** argv) {
         Site site(store, player, preferences, menus, *area);
         Entry entry(site, menus);
         site.font = KqCreateFontHandle(QApplication::font());
-        CKQWindow owner;  // the area as the toolkit sees it: the owner of the bar's menus
-        owner.Attach(_KQxWindow{area});
-        menus.owner = &owner;
 
         auto place = [&] {
             CKQxSize size{area->width(), area->height()};
@@ -505,11 +500,14 @@ int main(int argc, char** argv) {
             });
         };
 
-        // 3. Bind, size, place and show.
-        if (panel->Init(&entry, kPanelKey) != KQ_OK) {
-            std::fprintf(stderr, "minimal-host: the bar did not bind\n");
+        // 3. Bind, size, place and show. The area is a plain widget: the bar makes the
+        //    toolkit's window over it, which then owns the bar's menus.
+        if (const HRESULT32 bound = panel->Init(&entry, kPanelKey); bound != KQ_OK) {
+            std::fprintf(stderr, "minimal-host: the bar did not bind (0x%08x)\n",
+                         static_cast<unsigned>(bound));
             status = 2;
         } else {
+            menus.owner = XKQWindow::GetKQWindow(_KQxWindow{area});
             CKQxSize initial{0, 0}, design{0, 0};
             panel->GetInitialSize(&initial);
             panel->GetDesignSize(&design);
@@ -531,6 +529,7 @@ int main(int argc, char** argv) {
                 status = app.exec();
             }
             area->onResized = nullptr;
+            menus.owner = nullptr;
         }
 
         // 4. Let go: Close unregisters the bar everywhere and destroys its windows; the last
@@ -546,7 +545,6 @@ int main(int argc, char** argv) {
                          held);
             status = status ? status : 3;
         }
-        owner.Detach();
         CKQFont::DestroyNativeFont(site.font);
     }
     dlclose(module);

@@ -135,3 +135,11 @@ extern "C" typedef int (*KqSetAccessibleTextProc)(CKQWindow* window, const char*
                                                    const char* description);
 extern "C" KQGU_API int KqSetAccessibleText(CKQWindow* window, const char* name,
                                             const char* description);
+
+// A new toolkit window over a native window made elsewhere (CKQWindow::Attach), under a C
+// name that a module looks up at run time as it does KqSetAccessibleText: the bar wraps a
+// host's plain widget with it. Null when the handle is null or a toolkit window wraps it
+// already. Deleting the window lets go of the native one and leaves it alone.
+#define KQ_ADOPT_NATIVE_WINDOW_NAME "KqAdoptNativeWindow"
+extern "C" typedef CKQWindow* (*KqAdoptNativeWindowProc)(const _KQxWindow* native);
+extern "C" KQGU_API CKQWindow* KqAdoptNativeWindow(const _KQxWindow* native);

@@ -1,6 +1,7 @@
 // The exports of kqrs3260.so: the factory every client calls, and the host's choice of
 // language.
 #include "ResourceManager.h"
+#include "host/ModuleEntryPoints.h"
 
 #define KQRS_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -16,6 +16,8 @@ class CKQMenu;
 class CKQWindow;
 class QMenu;
 class QPainter;
+class QPoint;
+class QRect;
 class QWidget;
 
 // The native window, or null.
@@ -29,6 +31,12 @@ KQGU_API QByteArray KqFromUnicode(const QString& text);
 
 // A copy of the bitmap with its transparency; a null image for a null handle.
 KQGU_API QImage KqImageOfBitmap(KQxBitmapHandle bitmap);
+
+// Where a top-level window whose outer rectangle is `outer` goes to lie on a work area, and
+// which area that is, by the rule the toolkit keeps its own frames with: on the area it
+// overlaps most, or the nearest; inside when it fits. Device-independent pixels.
+KQGU_API QPoint KqKeepOnWorkArea(const QRect& outer);
+KQGU_API QRect KqWorkAreaFor(const QRect& outer);
 // A device context over the host's painter, for IPanelElement::PaintBackground during the
 // host's own paint. The host frees it.
 KQGU_API KQxDCHandle KqCreatePainterDC(QPainter* painter);

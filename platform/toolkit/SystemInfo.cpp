@@ -211,7 +211,7 @@ int KeepOnAxis(int position, int extent, int nearEdge, int farEdge) {
 
 } // namespace
 
-QPoint KqKeepOnWorkArea(const QRect& outer) {
+QRect KqWorkAreaFor(const QRect& outer) {
     QList<QRect> areas = WorkAreas();
     const QRect* best = nullptr;
     qint64 bestOverlap = 0;
@@ -232,10 +232,15 @@ QPoint KqKeepOnWorkArea(const QRect& outer) {
             }
         }
     }
-    if (!best)
+    return best ? *best : QRect();
+}
+
+QPoint KqKeepOnWorkArea(const QRect& outer) {
+    const QRect best = KqWorkAreaFor(outer);
+    if (best.isEmpty())
         return outer.topLeft();
-    const int x = KeepOnAxis(outer.left(), outer.width(), best->left(), best->left() + best->width());
-    const int y = KeepOnAxis(outer.top(), outer.height(), best->top(), best->top() + best->height());
+    const int x = KeepOnAxis(outer.left(), outer.width(), best.left(), best.left() + best.width());
+    const int y = KeepOnAxis(outer.top(), outer.height(), best.top(), best.top() + best.height());
     return QPoint(x, y);
 }
 

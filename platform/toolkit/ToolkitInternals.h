@@ -12,6 +12,7 @@
 
 #include "host/toolkit/CKQColor.h"
 #include "host/toolkit/CKQFont.h"
+#include "host/toolkit/ToolkitApi.h"
 
 class QPoint;
 class QRect;
@@ -46,4 +47,8 @@ void KqNoteCursor(uint32_t cursorId);
 // (at the area's left or top edge unless it spanned the area already).
 // Coordinates are the widgets' own, device-independent pixels, like every geometry of
 // CKQSystemInfo.
-QPoint KqKeepOnWorkArea(const QRect& outer);
+// Exported for hosts through QtBridge.h, so that a host keeps its windows by the same rule.
+KQGU_API QPoint KqKeepOnWorkArea(const QRect& outer);
+// The work area of that rule: the one the window overlaps most, or the nearest; empty when
+// there is none.
+KQGU_API QRect KqWorkAreaFor(const QRect& outer);

@@ -368,6 +368,17 @@ extern "C" int KqSetAccessibleText(CKQWindow* window, const char* name, const ch
     return SetAccessibleTextOf(window, name, description);
 }
 
+extern "C" CKQWindow* KqAdoptNativeWindow(const _KQxWindow* native) {
+    if (!native)
+        return nullptr;
+    auto* window = new (std::nothrow) CKQWindow;
+    if (window && !window->Attach(*native)) {
+        delete window;
+        return nullptr;
+    }
+    return window;
+}
+
 int32_t XKQWindow::GetToolTipCount() const {
     return Exists() ? static_cast<int32_t>(GetPeer()->tips.size()) : 0;
 }

@@ -2,14 +2,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -29,32 +25,21 @@
 #include "host/toolkit/CKQSystemInfo.h"
 #include "platform/toolkit/QtBridge.h"
 #include "refhost/HostText.h"
+#include "refhost/app/BarPlace.h"
 #include "refhost/ui/MainWindow.h"
 #include "refhost/ui/PanelArea.h"
 
 namespace refhost {
 
-namespace {
+using namespace barplace;
 
-// The host's own number for the presets bar; the panel hands it back in its calls.
-constexpr uint32_t kPresetsPanelKey = 7;
+namespace {
 
 const char* const kModuleFile = "yrse3260.so";
 
 QString Clock(int64_t milliseconds) {
     const int64_t seconds = milliseconds / 1000;
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-// "key=value|key=value" as an answer's fields.
-QMap<QString, QString> Fields(const QString& text) {
-    QMap<QString, QString> fields;
-    for (const QString& pair : text.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
-        const int equals = pair.indexOf(QLatin1Char('='));
-        if (equals > 0)
-            fields.insert(pair.left(equals), pair.mid(equals + 1));
-    }
-    return fields;
 }
 
 // The main window's first size: the size it was drawn for, cut to the work area of its
@@ -69,113 +54,15 @@ QSize FirstWindowSize(const QWidget& w) {
     return size;
 }
 
-// The host's own settings for the bar's place, kept beside the bar's numbered preferences.
-const char* const kBarFloatsKey = "barFloats";
-const char* const kFloatingPositionKey = "floatingPosition";  // the frame's outer corner
-const char* const kFloatingSizeKey = "floatingSize";          // the bar's size inside it
-const char* const kDockedHeightKey = "dockedHeight";
-
-// The corner that puts a window of the outer size inside the work area, moved as little as
-// it can; a window larger than the area starts at its near edge.
-QPoint KeptInside(const QRect& work, QPoint p, const QSize& outer) {
-    p.setX(std::max(work.left(), std::min(p.x(), work.right() + 1 - outer.width())));
-    p.setY(std::max(work.top(), std::min(p.y(), work.bottom() + 1 - outer.height())));
-    return p;
-}
-
-// The work areas of the screens there are now: the toolkit's for the main screen (which a
-// test may set), and each other screen's own.
-QList<QRect> WorkAreas() {
-    CKQxRect main{0, 0, 0, 0};
-    CKQSystemInfo::GetWorkArea(&main);
-    QList<QRect> areas{QRect(QPoint(main.left, main.top), QPoint(main.right - 1, main.bottom - 1))};
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    for (const QScreen* screen : QGuiApplication::screens())
-        if (screen != primary)
-            areas.append(screen->availableGeometry());
-    return areas;
-}
-
-// The work area a window belongs on: the one it overlaps most, or, when it is off every
-// one (its screen gone, or the desktop smaller than when it was saved), the nearest.
-QRect AreaFor(const QRect& outer) {
-    const QList<QRect> areas = WorkAreas();
-    QRect best;
-    qint64 bestOverlap = 0;
-    for (const QRect& area : areas) {
-        const QRect common = area.intersected(outer);
-        const qint64 overlap = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
-        if (overlap > bestOverlap) {
-            bestOverlap = overlap;
-            best = area;
-        }
-    }
-    if (bestOverlap > 0)
-        return best;
-    qint64 nearest = -1;
-    const QPoint c = outer.center();
-    for (const QRect& area : areas) {
-        if (area.isEmpty())
-            continue;
-        const qint64 dx = c.x() < area.left() ? area.left() - c.x()
-                                               : (c.x() > area.right() ? c.x() - area.right() : 0);
-        const qint64 dy = c.y() < area.top() ? area.top() - c.y()
-                                              : (c.y() > area.bottom() ? c.y() - area.bottom() : 0);
-        if (nearest < 0 || dx * dx + dy * dy < nearest) {
-            nearest = dx * dx + dy * dy;
-            best = area;
-        }
-    }
-    return best;
-}
-
-// Where the bar floats: close to the panel area it leaves, on the work area of the main
-// window's screen, and with its corner outside the panel area, which would dock it again
-// at once. Below the area first, then above it, then beside the main window.
-CKQxPoint FloatingPlace(const QWidget& window, const QWidget& area, const QSize& outer) {
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
-    const QRect dockZone(area.mapToGlobal(QPoint(0, 0)), area.size());
-    const QRect frame = window.frameGeometry();
-    const QPoint candidates[] = {
-        QPoint(dockZone.left() + 24, dockZone.bottom() + 8),
-        QPoint(dockZone.left() + 24, dockZone.top() - outer.height() - 8),
-        QPoint(frame.right() + 8, dockZone.top()),
-        QPoint(frame.left() - outer.width() - 8, dockZone.top()),
-    };
-    QPoint chosen = KeptInside(work, candidates[0], outer);
-    for (const QPoint& candidate : candidates) {
-        const QPoint kept = KeptInside(work, candidate, outer);
-        if (!dockZone.contains(kept)) {
-            chosen = kept;
-            break;
-        }
-    }
-    return CKQxPoint{chosen.x(), chosen.y()};
-}
-
-// Tells of the floating frame's moves and resizes, which the host keeps for the next start.
-class FrameWatcher final : public QObject {
-public:
-    explicit FrameWatcher(std::function<void()> onChange) : changed(std::move(onChange)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-            changed();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> changed;
-};
-
 } // namespace
 
 HostApplication::HostApplication(HostOptions hostOptions)
     : options(std::move(hostOptions)), player(250) {
     clock.setInterval(500);
     QObject::connect(&clock, &QTimer::timeout, [this] { UpdateDisplay(); });
+    AddBarVerbs();
+    AddWindowVerbs();
+    AddPlayerAndAnswerVerbs();
 }
 
 HostApplication::~HostApplication() {
@@ -193,7 +80,37 @@ bool HostApplication::Start() {
         CKQMenu::SetTrackHook(&HostApplication::AnswerMenu, this);
         answersMenus = true;
     }
+    if (!OpenLibrary(scripted))
+        return false;
+    const bool libraryReadOnly = database.IsReadOnly();
+    MakeServices();
 
+    window = std::make_unique<MainWindow>();
+    store->SetDefaultParent(window.get());
+    folderEditing->SetDefaultParent(window.get());
+    commands.SetMainMenus(window->Submenus());
+    siteWindow.Attach(_KQxWindow{window->panelArea});
+    commands.SetOwnerWindow(&siteWindow);
+    font = KqCreateFontHandle(QApplication::font());
+    ConnectWindow();
+
+    window->resize(FirstWindowSize(*window));
+    window->show();
+    LoadPanel();
+    // A bar that floated when the host last ended floats again where it was.
+    if (panel && preferences->HostValue(QString::fromLatin1(kBarFloatsKey)).toBool())
+        Float(true);
+    UpdateDisplay();
+    if (libraryReadOnly)
+        Status(tr("The preset library is read-only: changes to presets cannot be saved."));
+    // Folders renamed while the library was opened are told once, over the window.
+    const QString renamed = store->FolderRenamesMessage();
+    if (!renamed.isEmpty())
+        QTimer::singleShot(0, window.get(), [this, renamed] { dialogs->ShowNotice(window.get(), renamed); });
+    return true;
+}
+
+bool HostApplication::OpenLibrary(bool scripted) {
     if (!QDir().mkpath(options.dataDirectory)) {
         std::fprintf(stderr, "refhost: cannot make the data directory %s\n",
                      qPrintable(options.dataDirectory));
@@ -212,10 +129,14 @@ bool HostApplication::Start() {
             QMessageBox::critical(nullptr, tr("Reference Host"), message);
         return false;
     }
-    const bool libraryReadOnly = database.IsReadOnly();
-    if (libraryReadOnly)
+    if (database.IsReadOnly())
         std::fprintf(stderr, "refhost: the preset library %s is read-only; changes will not be saved\n",
                      qPrintable(QDir::toNativeSeparators(libraryFile)));
+    return true;
+}
+
+void HostApplication::MakeServices() {
+    const QDir data(options.dataDirectory);
     store = std::make_unique<PresetStore>(database, *dialogs);
     store->SetLibraryDirectory(data.absolutePath());
     folderEditing = std::make_unique<FolderEditing>(*store, *dialogs);
@@ -235,14 +156,9 @@ bool HostApplication::Start() {
     folderEditing->SetPositionQuery([this] { return player.PositionMilliseconds(); });
     player.SetListener([this] { UpdateDisplay(); });
 
-    window = std::make_unique<MainWindow>();
-    store->SetDefaultParent(window.get());
-    folderEditing->SetDefaultParent(window.get());
-    commands.SetMainMenus(window->Submenus());
-    siteWindow.Attach(_KQxWindow{window->panelArea});
-    commands.SetOwnerWindow(&siteWindow);
-    font = KqCreateFontHandle(QApplication::font());
+}
 
+void HostApplication::ConnectWindow() {
     MainWindow* w = window.get();
     QObject::connect(w->quitAction, &QAction::triggered, w, &QWidget::close);
     QObject::connect(w->openLocationAction, &QAction::triggered, w, [this] {
@@ -288,20 +204,6 @@ bool HostApplication::Start() {
         commands.ShowContextMenuAt(CKQxPoint{global.x(), global.y()});
     };
 
-    w->resize(FirstWindowSize(*w));
-    w->show();
-    LoadPanel();
-    // A bar that floated when the host last ended floats again where it was.
-    if (panel && preferences->HostValue(QString::fromLatin1(kBarFloatsKey)).toBool())
-        Float(true);
-    UpdateDisplay();
-    if (libraryReadOnly)
-        Status(tr("The preset library is read-only: changes to presets cannot be saved."));
-    // Folders renamed while the library was opened are told once, over the window.
-    const QString renamed = store->FolderRenamesMessage();
-    if (!renamed.isEmpty())
-        QTimer::singleShot(0, window.get(), [this, renamed] { dialogs->ShowNotice(window.get(), renamed); });
-    return true;
 }
 
 void HostApplication::LoadPanel() {
@@ -369,159 +271,11 @@ _KQxWindow HostApplication::PanelWindow() {
     return _KQxWindow{window ? static_cast<QWidget*>(window->panelArea) : nullptr};
 }
 
-void HostApplication::PlaceDocked() {
-    if (!panel)
-        return;
-    CKQxSize size{window->panelArea->width(), window->panelArea->height()};
-    CKQxPoint origin{0, 0};
-    panel->SetSize(&size);
-    panel->SetPosition(&origin);
-}
 
-void HostApplication::Float(bool whereItWas) {
-    if (!panel || floating)
-        return;
-    CKQxSize design{0, 0}, border{0, 0};
-    panel->GetDesignSize(&design);
-    CKQSystemInfo::GetFrameSize(&border, 0);
-    const QSize frameBorder(border.cx, border.cy);
-    QSize inner(design.cx, design.cy);
-    CKQxPoint at{0, 0};
-    const QVariant savedAt = preferences->HostValue(QString::fromLatin1(kFloatingPositionKey));
-    const QVariant savedSize = preferences->HostValue(QString::fromLatin1(kFloatingSizeKey));
-    const bool again = whereItWas && savedAt.typeId() == QMetaType::QPoint;
-    if (again) {
-        // The desktop may have changed since: a screen gone, panels of the desktop moved, the
-        // screens shown at another scale. The frame comes back onto the work area nearest to
-        // where it was, no larger than that area, and moved no more than it must.
-        if (savedSize.typeId() == QMetaType::QSize && !savedSize.toSize().isEmpty())
-            inner = savedSize.toSize();
-        QRect outer(savedAt.toPoint(), inner + frameBorder);
-        const QRect work = AreaFor(outer);
-        if (!work.isEmpty()) {
-            outer.setSize(outer.size().boundedTo(work.size()));
-            outer.moveTopLeft(KeptInside(work, outer.topLeft(), outer.size()));
-        }
-        inner = (outer.size() - frameBorder).expandedTo(QSize(1, 1));
-        at = CKQxPoint{outer.left(), outer.top()};
-    } else {
-        at = FloatingPlace(*window, *window->panelArea, inner + frameBorder);
-    }
-    const HRESULT32 opened = panel->OpenFrame(&at);
-    if (opened != KQ_OK) {
-        Status(tr("The presets bar could not float."));
-        return;
-    }
-    if (again && inner != QSize(design.cx, design.cy)) {
-        const CKQxSize size{inner.width(), inner.height()};
-        panel->SetSize(&size);
-    }
-    floating = true;
-    window->panelArea->SetFloating(true);
-    window->floatAction->setEnabled(false);
-    window->dockAction->setEnabled(true);
-    panel->Show(barShown ? 1 : 0);
-    // The frame is the window that has just appeared; its moves and resizes are kept.
-    floatingFrame = FloatingFrame();
-    if (floatingFrame) {
-        frameWatcher = std::make_unique<FrameWatcher>([this] {
-            // The frame tells the panel of the change after this; it is read once it has.
-            if (placeSavePending)
-                return;
-            placeSavePending = true;
-            QTimer::singleShot(0, window.get(), [this] {
-                placeSavePending = false;
-                if (floating)
-                    SaveBarPlace();
-            });
-        });
-        floatingFrame->installEventFilter(frameWatcher.get());
-    }
-    SaveBarPlace();
-    Status(tr("The presets bar floats."));
-}
 
-void HostApplication::Dock() {
-    if (!panel || !floating)
-        return;
-    frameWatcher.reset();
-    floatingFrame = nullptr;
-    panel->CloseFrame();
-    floating = false;
-    window->panelArea->SetFloating(false);
-    window->floatAction->setEnabled(true);
-    window->dockAction->setEnabled(false);
-    PlaceDocked();
-    SetBarShown(barShown);
-    SaveBarPlace();
-    Status(tr("The presets bar is docked."));
-}
 
-void HostApplication::SaveBarPlace() {
-    if (!panel || !preferences || !window || ending)
-        return;
-    preferences->SetHostValue(QString::fromLatin1(kBarFloatsKey), floating);
-    if (!floating) {
-        preferences->SetHostValue(QString::fromLatin1(kDockedHeightKey),
-                                  window->panelArea->minimumHeight());
-        return;
-    }
-    if (!floatingFrame)
-        return;
-    CKQxSize size{0, 0};
-    panel->GetSize(&size);
-    preferences->SetHostValue(QString::fromLatin1(kFloatingPositionKey), floatingFrame->pos());
-    if (size.cx > 0 && size.cy > 0)
-        preferences->SetHostValue(QString::fromLatin1(kFloatingSizeKey), QSize(size.cx, size.cy));
-}
 
-void HostApplication::SetBarShown(bool show) {
-    if (!panel)
-        return;
-    barShown = show;
-    if (!floating) {
-        window->titleStrip->setVisible(show);
-        window->panelArea->setVisible(show);
-    }
-    panel->Show(show ? 1 : 0);
-    window->showBarAction->setChecked(show);
-    commands.RefreshEnabled();
-}
 
-void HostApplication::ShowPanel(uint32_t panelKey, bool show) {
-    if (panelKey != kPresetsPanelKey)
-        return;
-    // Asked from inside the panel's own calls; carried out once they have returned.
-    QTimer::singleShot(0, window.get(), [this, show] { SetBarShown(show); });
-}
-
-void HostApplication::DockPanel(uint32_t panelKey) {
-    if (panelKey != kPresetsPanelKey)
-        return;
-    // The frame asks from inside its own event, which must not see itself destroyed.
-    QTimer::singleShot(0, window.get(), [this] { Dock(); });
-}
-
-void HostApplication::PanelSizeChanged(uint32_t panelKey, const CKQxSize& size) {
-    if (panelKey != kPresetsPanelKey || floating || size.cy <= 0)
-        return;
-    CKQxSize initial{0, 0};
-    panel->GetInitialSize(&initial);
-    window->panelArea->setFixedHeight(std::max(initial.cy, size.cy));
-    SaveBarPlace();
-}
-
-bool HostApplication::ShouldDock(uint32_t panelKey) {
-    if (panelKey != kPresetsPanelKey || !panel || !floating)
-        return false;
-    // The frame asks while it moves, before the panel has taken its new position, so the
-    // frame's window itself tells where it is now.
-    QWidget* frame = FloatingFrame();
-    if (!frame)
-        return false;
-    const QRect dockZone(window->panelArea->mapToGlobal(QPoint(0, 0)), window->panelArea->size());
-    return dockZone.contains(frame->geometry().topLeft());
-}
 
 void HostApplication::ScanFolder(const QString& folder) {
     // The store takes back the bar's own bytes for the folder, which name it alone.
@@ -630,227 +384,6 @@ uint32_t HostApplication::AnswerMenu(CKQMenu* menu, const CKQxPoint&, void* cont
     std::fprintf(stderr, "refhost: the menu offers no command %u\n", choice);
     self->exitCode = 1;
     return 0;
-}
-
-QWidget* HostApplication::FloatingFrame() const {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top != window.get() && top->isVisible() && top->windowType() != Qt::Popup &&
-            top->windowType() != Qt::ToolTip)
-            return top;
-    return nullptr;
-}
-
-QWidget* HostApplication::FindInBar(const char* className) const {
-    // Docked, the bar's controls are in the panel area; floating, in the frame.
-    std::vector<QWidget*> places{window->panelArea};
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top != window.get() && top->isVisible())
-            places.push_back(top);
-    for (QWidget* place : places)
-        for (QWidget* child : place->findChildren<QWidget*>())
-            if (child->inherits(className) && child->isVisible())
-                return child;
-    return nullptr;
-}
-
-bool HostApplication::RunAction(const QString& action) {
-    const QString verb = action.section(QLatin1Char(' '), 0, 0);
-    const QString rest = action.section(QLatin1Char(' '), 1);
-    if (verb == QLatin1String("folder")) {
-        auto* combo = qobject_cast<QComboBox*>(FindInBar("QComboBox"));
-        const int index = combo ? combo->findText(rest) : -1;
-        if (index < 0)
-            return false;
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-    } else if (verb == QLatin1String("select") || verb == QLatin1String("activate")) {
-        auto* list = qobject_cast<QListWidget*>(FindInBar("QListWidget"));
-        if (!list)
-            return false;
-        if (verb == QLatin1String("select")) {
-            list->setCurrentRow(rest.toInt());
-        } else {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QCoreApplication::sendEvent(list, &press);
-        }
-    } else if (verb == QLatin1String("rightclick") && rest == QLatin1String("folders")) {
-        // A right click on the folder list opens its menu on the folder it shows.
-        QWidget* combo = FindInBar("QComboBox");
-        if (!combo)
-            return false;
-        const QPoint at = combo->rect().center();
-        QContextMenuEvent request(QContextMenuEvent::Mouse, at, combo->mapToGlobal(at));
-        QCoreApplication::sendEvent(combo, &request);
-    } else if (verb == QLatin1String("rightclick")) {
-        // A right click on a line of the preset list, as the mouse gives it.
-        auto* list = qobject_cast<QListWidget*>(FindInBar("QListWidget"));
-        QListWidgetItem* item = list ? list->item(rest.toInt()) : nullptr;
-        if (!item)
-            return false;
-        const QPoint at = list->visualItemRect(item).center();
-        QContextMenuEvent request(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
-        QCoreApplication::sendEvent(list->viewport(), &request);
-    } else if (verb == QLatin1String("closeframe") || verb == QLatin1String("moveframe")) {
-        QWidget* frame = FloatingFrame();
-        if (!frame)
-            return false;
-        if (verb == QLatin1String("closeframe"))
-            frame->close();
-        else if (rest == QLatin1String("area"))
-            frame->move(window->panelArea->mapToGlobal(QPoint(20, 10)));
-        else
-            frame->move(rest.section(QLatin1Char(' '), 0, 0).toInt(),
-                        rest.section(QLatin1Char(' '), 1, 1).toInt());
-    } else if (verb == QLatin1String("click")) {
-        auto* button = qobject_cast<QPushButton*>(FindInBar("QPushButton"));
-        if (!button)
-            return false;
-        button->click();
-    } else if (verb == QLatin1String("context")) {
-        const QPoint at(rest.section(QLatin1Char(' '), 0, 0).toInt(),
-                        rest.section(QLatin1Char(' '), 1, 1).toInt());
-        const QPoint global = window->panelArea->mapToGlobal(at);
-        return commands.ShowContextMenuAt(CKQxPoint{global.x(), global.y()});
-    } else if (verb == QLatin1String("choose")) {
-        menuChoices.push_back(rest.toUInt());
-    } else if (verb == QLatin1String("answer") || verb == QLatin1String("cancel")) {
-        answerer.Queue({rest.section(QLatin1Char(' '), 0, 0), verb == QLatin1String("answer"),
-                        Fields(rest.section(QLatin1Char(' '), 1))});
-    } else if (verb == QLatin1String("tools")) {
-        const QList<QAction*> actions = window->toolsMenu->actions();
-        const int index = rest.toInt();
-        commands.RefreshEnabled();
-        if (index < 0 || index >= actions.size() || !actions[index]->isEnabled())
-            return false;
-        actions[index]->trigger();
-    } else if (verb == QLatin1String("menu")) {
-        // A command of the main window's menus, by its object name, when it is enabled.
-        auto* command = window->findChild<QAction*>(rest);
-        if (!command || !command->isEnabled())
-            return false;
-        command->trigger();
-    } else if (verb == QLatin1String("open")) {
-        player.Open(rest.section(QLatin1Char('|'), 0, 0), rest.section(QLatin1Char('|'), 1), false);
-    } else if (verb == QLatin1String("float")) {
-        Float();
-    } else if (verb == QLatin1String("dock")) {
-        Dock();
-    } else if (verb == QLatin1String("hide") || verb == QLatin1String("show")) {
-        SetBarShown(verb == QLatin1String("show"));
-    } else if (verb == QLatin1String("play")) {
-        player.Play();
-    } else if (verb == QLatin1String("pause")) {
-        player.Pause();
-    } else if (verb == QLatin1String("stop")) {
-        player.Stop();
-    } else if (verb == QLatin1String("expect")) {
-        // What the bar lists now: its folders, or the presets of the folder it shows.
-        const QString what = rest.section(QLatin1Char(' '), 0, 0);
-        const QStringList wanted = rest.section(QLatin1Char(' '), 1).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-        QStringList shown;
-        if (what == QLatin1String("folders")) {
-            auto* combo = qobject_cast<QComboBox*>(FindInBar("QComboBox"));
-            for (int i = 0; combo && i < combo->count(); ++i)
-                shown << combo->itemText(i);
-        } else if (what == QLatin1String("presets")) {
-            auto* list = qobject_cast<QListWidget*>(FindInBar("QListWidget"));
-            for (int i = 0; list && i < list->count(); ++i)
-                shown << list->item(i)->text();
-        } else {
-            return false;
-        }
-        if (shown != wanted) {
-            std::fprintf(stderr, "refhost: the bar lists %s\n", qPrintable(shown.join(QLatin1Char('|'))));
-            return false;
-        }
-    } else if (verb == QLatin1String("wait")) {
-        // The pause comes from the step timer.
-    } else {
-        return false;
-    }
-    return true;
-}
-
-void HostApplication::RunScript() {
-    pendingActions.assign(options.script.begin(), options.script.end());
-    // Let the window come up and lay out before the first action.
-    QTimer::singleShot(300, window.get(), [this] { NextAction(); });
-}
-
-void HostApplication::NextAction() {
-    if (!pendingActions.empty()) {
-        const QString action = pendingActions.front();
-        pendingActions.pop_front();
-        if (!RunAction(action)) {
-            std::fprintf(stderr, "refhost: script action failed: %s\n", qPrintable(action));
-            exitCode = 1;
-        }
-        int delay = 150;
-        if (action.startsWith(QLatin1String("wait ")))
-            delay = action.section(QLatin1Char(' '), 1, 1).toInt();
-        QTimer::singleShot(delay, window.get(), [this] { NextAction(); });
-        return;
-    }
-    if (!options.screenshot.isEmpty()) {
-        UpdateDisplay();
-        if (!SaveScreenshot(options.screenshot)) {
-            std::fprintf(stderr, "refhost: cannot write %s\n", qPrintable(options.screenshot));
-            exitCode = 1;
-        }
-    }
-    // A script whose answers were never asked for did not go the way its author meant.
-    if (!menuChoices.empty() || answerer.Pending()) {
-        std::fprintf(stderr, "refhost: the script left answers that nothing asked for\n");
-        exitCode = 1;
-    }
-    const QStringList& asked = answerer.Asked();
-    for (qsizetype i = 0; i < asked.size(); ++i) {
-        const QString message = answerer.Shown().value(i).value(QStringLiteral("message"));
-        if (asked[i].endsWith(QLatin1String("(cancelled)"))) {
-            // A message nobody expected is a failure the script did not plan for.
-            std::fprintf(stderr, "refhost: unanswered dialog %s%s%s\n", qPrintable(asked[i]),
-                         message.isEmpty() ? "" : ": ", qPrintable(message));
-            exitCode = 1;
-        } else if (asked[i] == QLatin1String("notice")) {
-            std::fprintf(stderr, "refhost: notice: %s\n", qPrintable(message));
-        }
-    }
-    if (!panel)
-        exitCode = 1;
-    if (options.quitAfterScript || !options.screenshot.isEmpty())
-        window->close();
-}
-
-bool HostApplication::SaveScreenshot(const QString& path) {
-    // The main window and every other window the host shows now (the floating bar), placed
-    // as they are on the screen. Without a window manager no window has a title bar, so the
-    // picture gives each one a plain band with its title.
-    std::vector<QWidget*> shots{window.get()};
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top != window.get() && top->isVisible() && top->windowType() != Qt::Popup &&
-            top->windowType() != Qt::ToolTip)
-            shots.push_back(top);
-    const int band = window->fontMetrics().height() + 6;
-    QRect bounds;
-    for (QWidget* shot : shots)
-        bounds |= shot->geometry().adjusted(0, -band, 0, 0);
-    // In the screen's own pixels, so a picture of a screen shown at twice the size is sharp.
-    const qreal ratio = window->devicePixelRatioF();
-    QPixmap canvas(bounds.size() * ratio);
-    canvas.setDevicePixelRatio(ratio);
-    canvas.fill(QColor(0x3c, 0x3f, 0x41));
-    QPainter painter(&canvas);
-    for (QWidget* shot : shots) {
-        const QPoint at = shot->geometry().topLeft() - bounds.topLeft();
-        const QRect title(at.x(), at.y() - band, shot->width(), band);
-        painter.fillRect(title, QColor(0x2b, 0x57, 0x97));
-        painter.setPen(Qt::white);
-        painter.drawText(title.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         shot->windowTitle());
-        painter.drawPixmap(at, shot->grab());
-    }
-    painter.end();
-    return canvas.save(path, "PNG");
 }
 
 } // namespace refhost

@@ -26,6 +26,7 @@
 #include "refhost/app/Preferences.h"
 #include "refhost/library/PresetDatabase.h"
 #include "refhost/store/PresetStore.h"
+#include "refhost/ui/ScriptVerbs.h"
 
 class CKQMenu;
 
@@ -76,6 +77,12 @@ public:
     void ScanFolder(const QString& folder) override;
 
 private:
+    // Opens the library in the data directory; false, said why, when the host cannot use it.
+    bool OpenLibrary(bool scripted);
+    // The store, the folder editor, the preferences and the panel site over the library.
+    void MakeServices();
+    // The main window's commands and the panel area's callbacks.
+    void ConnectWindow();
     void LoadPanel();
     void ShowTitle();
     void PlaceDocked();
@@ -88,6 +95,13 @@ private:
     void UpdateDisplay();
     void Status(const QString& text);
 
+    // The script's verbs (HostScript.cpp).
+    void AddBarVerbs();
+    void AddWindowVerbs();
+    void AddPlayerAndAnswerVerbs();
+    bool RightClickFolders();
+    bool RightClickPreset(int row);
+    bool Expect(const QString& what);
     bool RunAction(const QString& action);
     void NextAction();
     bool SaveScreenshot(const QString& path);
@@ -122,6 +136,7 @@ private:
     bool placeSavePending = false;
     bool ending = false;  // the main window has closed: the host is on its way out
     QTimer clock;
+    ScriptVerbs verbs;
     std::deque<QString> pendingActions;
     std::deque<uint32_t> menuChoices;
     int exitCode = 0;

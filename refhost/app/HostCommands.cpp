@@ -24,19 +24,11 @@ HRESULT32 HostCommands::QueryInterface(const KQIID& id, void** out) {
 }
 
 HRESULT32 HostCommands::AddHandler(ICommandHandler* handler) {
-    if (!handler)
-        return KQ_E_FAIL;
-    if (std::find(handlers.begin(), handlers.end(), handler) == handlers.end())
-        handlers.push_back(handler);
-    return KQ_OK;
+    return RegisterOnce(handlers, handler);
 }
 
 HRESULT32 HostCommands::RemoveHandler(ICommandHandler* handler) {
-    auto it = std::find(handlers.begin(), handlers.end(), handler);
-    if (it == handlers.end())
-        return KQ_E_FAIL;
-    handlers.erase(it);
-    return KQ_OK;
+    return UnregisterOnce(handlers, handler);
 }
 
 HRESULT32 HostCommands::ShowPopupMenu(const CKQxPoint* screenPoint, KQxMenuHandle* menu,

@@ -1,7 +1,10 @@
 #include "refhost/app/HostLanguage.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibraryInfo>
+
+#include <utility>
 
 namespace refhost {
 
@@ -11,6 +14,20 @@ namespace {
 const char* const kTranslations = ":/refhost/translations";
 
 } // namespace
+
+HostTranslation::HostTranslation() : HostTranslation(DefaultFolders()) {}
+
+HostTranslation::HostTranslation(QStringList searched) : folders(std::move(searched)) {}
+
+QStringList HostTranslation::DefaultFolders() {
+    QStringList found;
+#ifdef PB_REFHOST_TRANSLATIONS_RELATIVE
+    found << QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                             QStringLiteral(PB_REFHOST_TRANSLATIONS_RELATIVE));
+#endif
+    found << QString::fromLatin1(kTranslations);
+    return found;
+}
 
 HostTranslation::~HostTranslation() {
     Remove();
@@ -44,7 +61,11 @@ QString HostTranslation::Install(const QLocale& locale) {
         if (language == QLatin1String("en") || language == QLatin1String("C") || language.isEmpty())
             return QString();
         for (const QString& name : {tag, language}) {
-            if (!host.load(QStringLiteral("refhost_") + name, QString::fromLatin1(kTranslations)))
+            bool loaded = false;
+            for (const QString& folder : folders)
+                if ((loaded = host.load(QStringLiteral("refhost_") + name, folder)))
+                    break;
+            if (!loaded)
                 continue;
             hostInstalled = QCoreApplication::installTranslator(&host);
             // Qt's own texts in the same language, when the system has them; without them

@@ -1,11 +1,13 @@
 // The language of the host's own texts: menus, dialogs, the status line and the command-line
-// help. Its translations are built into the host; Qt's own (the standard buttons, the file
-// dialog) come from Qt's translation folder when the system has them. The bar's texts are
+// help. Its translations come from the install's share folder, where a language can be
+// dropped in, and else from those built into the host; Qt's own (the standard buttons, the
+// file dialog) come from Qt's translation folder when the system has them. The bar's texts are
 // not here: the resource manager's language packs hold them.
 #pragma once
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <QTranslator>
 
 namespace refhost {
@@ -13,7 +15,10 @@ namespace refhost {
 // The translators of the host's texts and of Qt's, installed while this lives.
 class HostTranslation {
 public:
-    HostTranslation() = default;
+    // Looks in DefaultFolders().
+    HostTranslation();
+    // Looks for refhost_<language>.qm in each folder in turn.
+    explicit HostTranslation(QStringList folders);
     ~HostTranslation();
     HostTranslation(const HostTranslation&) = delete;
     HostTranslation& operator=(const HostTranslation&) = delete;
@@ -28,9 +33,14 @@ public:
     // The locale that a --lang value names; an empty value names the environment's.
     static QLocale LocaleFor(const QString& language);
 
+    // The install's share folder, found from the host's own directory, then the translations
+    // built into the host.
+    static QStringList DefaultFolders();
+
 private:
     void Remove();
 
+    QStringList folders;
     QTranslator english;
     QTranslator host;
     QTranslator qt;

@@ -84,23 +84,11 @@ void Preferences::Take(const QString& key, const QVariant& value) {
     if (!unsaved.contains(key) && settings.contains(key) && settings.value(key) == value)
         return;
     unsaved.insert(key, value);
-    if (!QCoreApplication::instance()) {
-        Flush();
-        return;
-    }
-    if (!timer) {
-        timer = std::make_unique<QTimer>();
-        timer->setSingleShot(true);
-        timer->setInterval(kPreferencesDelayMilliseconds);
-        QObject::connect(timer.get(), &QTimer::timeout, [this] { Flush(); });
-    }
-    if (!timer->isActive())
-        timer->start();
+    pendingWrite.Changed();
 }
 
 bool Preferences::Flush() {
-    if (timer)
-        timer->stop();
+    pendingWrite.Cancel();
     if (unsaved.isEmpty())
         return true;
     for (auto it = unsaved.constBegin(); it != unsaved.constEnd(); ++it)

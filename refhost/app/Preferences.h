@@ -18,9 +18,9 @@
 #include <memory>
 
 #include "host/HostServices.h"
+#include "refhost/DeferredWrite.h"
 #include "refhost/HostObject.h"
 
-class QTimer;
 
 namespace refhost {
 
@@ -64,7 +64,7 @@ private:
     void Take(const QString& key, const QVariant& value);
 
     QHash<QString, QVariant> unsaved;  // by the settings' key: taken, not yet handed to the file
-    std::unique_ptr<QTimer> timer;
+    DeferredWrite pendingWrite{kPreferencesDelayMilliseconds, [this] { Flush(); }};
     std::function<void(const QString&)> problemHandler;
     bool problemShown = false;
 };

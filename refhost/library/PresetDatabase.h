@@ -144,6 +144,10 @@ private:
     // What the file is; `stamped` gets its version when it is one this host knows.
     Shape Inspect(int* stamped);
     bool CheckTables();
+    // One of the tables the library must have, by its place in the list of them; then what
+    // the columns do not show (unique names, the presets going with their folder).
+    bool CheckTable(size_t index);
+    bool CheckConstraints();
     bool Seed(const std::vector<SampleFolder>& samples);
     // Records the failure of the last call on the connection; `taken` is the sentence for a
     // name that is already taken.

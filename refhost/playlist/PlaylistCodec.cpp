@@ -152,10 +152,19 @@ PlaylistImport Refused(const QString& why) {
 
 QString OneLine(const QString& text) {
     QString line = text;
-    for (QChar& c : line)
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        // Half of a surrogate pair is no character: an XML reader refuses the whole file
+        // for one, and UTF-8 has no bytes for it.
+        const bool paired = c.isHighSurrogate()
+                                ? i + 1 < line.size() && line[i + 1].isLowSurrogate()
+                                : !c.isLowSurrogate() || (i > 0 && line[i - 1].isHighSurrogate());
+        if (!paired || c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
             c == QChar::ParagraphSeparator || c.isNonCharacter())
-            c = QLatin1Char(' ');
+            line[i] = QLatin1Char(' ');
+        else if (c.isHighSurrogate())
+            ++i;  // and its low half with it
+    }
     return line.trimmed();
 }
 

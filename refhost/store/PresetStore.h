@@ -1,11 +1,7 @@
-// The host's preset store: the SQLite library seen through IPresetStore. The store keeps one
-// PresetRecord per preset, in the process code page, and keeps each record at its address
-// for as long as the preset exists, so the module may hold on to the records it listed. A
-// record whose preset went away is freed only after the sinks have heard of the change.
-//
-// The bar gives folder names back as code-page texts of at most 127 bytes, so the store
-// hands it, for every folder, one such text that names that folder alone (its "shown name")
-// and takes back nothing else. The library's own names stay whole in UTF-8.
+// The host's preset store: the SQLite library seen through IPresetStore, over its model
+// (PresetModel: the records and the rules of their lives). Its sources go by job: the
+// module-facing store (PresetStore.cpp), the edits, each one transaction (PresetEdits.cpp),
+// and the flows that ask the user and decide who is told of an error (StoreFlows.cpp).
 #pragma once
 
 #include <QCoreApplication>
@@ -28,26 +24,21 @@
 #include "foundation/PtrList.h"
 #include "host/HostServices.h"
 #include "host/PresetRecord.h"
+#include "refhost/DeferredWrite.h"
 #include "refhost/HostObject.h"
 #include "refhost/library/PresetDatabase.h"
+#include "refhost/store/PresetModel.h"
 #include "refhost/store/StoreDialogs.h"
 
-class QTimer;
 class QWidget;
 
 namespace refhost {
 
+struct PlaylistImport;
+
 // Store notification codes.
 constexpr int32_t kStoreFoldersChanged = 8483;
 constexpr int32_t kStoreShowPreset = 13107;
-
-// The longest texts the store takes, in bytes of the process code page. The bar reads a
-// folder name back into 128 bytes with its terminator; a preset's name is a line of its list,
-// whose tooltips hold 513 bytes, so 255 always shows whole; a location is a path or an address,
-// and 4095 bytes is the longest path the system opens.
-constexpr int kFolderNameLimit = 127;
-constexpr int kPresetNameLimit = 255;
-constexpr int kLocationLimit = 4095;
 
 // The longest a picked folder waits before it is written to the library, so that a crash
 // loses at most the picks of the last second.
@@ -62,7 +53,7 @@ struct FolderRename {
     bool written;
 };
 
-class PresetStore final : public IPresetStore {
+class PresetStore final : public IPresetStore, private PresetModel {
     Q_DECLARE_TR_FUNCTIONS(PresetStore)
 
 public:
@@ -89,18 +80,15 @@ public:
     void SetLibraryDirectory(const QString& directory) { libraryDirectory = directory; }
     const QString& LibraryDirectory() const { return libraryDirectory; }
 
-    // The library's folder names, whole.
-    QStringList FolderNames() const;
-    // Every record, in enumeration order.
-    std::vector<PresetRecord*> Records() const;
-    std::vector<PresetRecord*> RecordsOf(const QString& folder) const;
-    QString FolderOf(const PresetRecord* record) const;
+    using PresetModel::FolderNames;
+    using PresetModel::FolderOf;
+    using PresetModel::FolderOfShownName;
+    using PresetModel::PlaceOfFolder;
+    using PresetModel::PlaceOfPreset;
+    using PresetModel::Records;
+    using PresetModel::RecordsOf;
+    using PresetModel::ShownNameOf;
     QString CurrentFolderName() const;
-    // The library's name of the folder the bar knows by `shownName` (compared as the bar
-    // compares names), or empty when there is none.
-    QString FolderOfShownName(const char* shownName) const;
-    // What the bar is given for the folder of that library name, or empty when there is none.
-    QByteArray ShownNameOf(const QString& folder) const;
 
     // The folders renamed at opening, and what to tell the user about them (empty for none).
     const std::vector<FolderRename>& FolderRenames() const { return renames; }
@@ -154,9 +142,6 @@ public:
     bool MoveFolder(const QString& folder, size_t place);
     // Into the folder (its own or another), at that place of the folder once it is there.
     bool MovePreset(PresetRecord* record, const QString& folder, size_t place);
-    // Where the folder or the preset stands now (-1: not in the library).
-    int PlaceOfFolder(const QString& folder) const;
-    int PlaceOfPreset(const PresetRecord* record) const;
 
     // What a delete takes away, so that it can be put back: names, locations and places.
     struct PresetCopy {
@@ -218,50 +203,7 @@ private:
     // Asks the new preset's fields until the library takes it; `cancelled` is the answer when
     // the user gives up at the first question.
     HRESULT32 AskAndAdd(QWidget* parent, PresetFields& fields, HRESULT32 cancelled);
-    struct Folder;
-    // One preset, held once: the record the bar reads, in the code page, and only what the
-    // code page cannot hold. The library's own UTF-8 texts are kept (`exact`) only when the
-    // record's texts do not give them back whole, so that what the code page cannot show is
-    // not lost when a preset is written back.
-    struct Preset final : PresetRecord {
-        struct Texts {
-            QString name;
-            QString location;
-        };
-        int64_t id = 0;
-        Folder* folder = nullptr;  // null once the preset went
-        std::unique_ptr<Texts> exact;
-    };
-    struct Folder {
-        int64_t id;
-        QString name;     // the library's, whole
-        QByteArray shown; // what the bar is given: unique under the bar's comparison
-        size_t ordinal = 0;  // its place in the display order
-        std::vector<Preset*> presets;  // in the folder's order
-    };
-
-    // Reads the whole library; a read that fails leaves the store empty. Every change after
-    // that is applied to what the store holds once the library has taken it.
-    void Load();
-    // Gives every folder its shown name, its records the new one where it changed, and
-    // indexes the folders again; after a folder came, went or was renamed.
-    void Refold();
-    static std::vector<QByteArray> ShownNames(const std::vector<const QString*>& names);
     void ShortenLongFolderNames();
-    Preset* EntryOf(const PresetRecord* record) const;
-    Folder* FolderById(int64_t id) const;
-    Folder* FolderNamed(const QString& name) const;
-    Folder* FolderOfShown(const char* shownName) const;
-    // The folder of that id, added at the end of the order when the store has none (made
-    // with a change just written).
-    Folder* TakeFolder(int64_t id, const QString& name, bool* added);
-    Preset* NewPreset(Folder& folder, int64_t id, const QString& name, const QString& location);
-    Preset* NewPreset(Folder& folder, int64_t id, const std::string& name, const std::string& location);
-    static void SetTexts(Preset& preset, const QString& name, const QString& location);
-    static QString NameOf(const Preset& preset);
-    static QString LocationOf(const Preset& preset);
-    void Retire(Preset* preset);
-    std::vector<PresetRecord*> RecordsIn(const Folder& folder) const;
     QWidget* ParentOf(CKQWindow* window) const;
     bool Export(QWidget* parent, const QString& baseName, const std::vector<PresetRecord*>& records);
     // A location as duplicates are told apart: absolute and clean, with its place.
@@ -282,6 +224,15 @@ private:
     DuplicateChoice SettleDuplicates(QWidget* parent, const QString& folder,
                                      const QStringList& duplicates,
                                      std::vector<Addition>& additions);
+    // What the playlist's entries become in the folder `target` (null: a new one): names cut
+    // to the limit, entries over the location limit left out with a note, and the names of
+    // those the folder (or the playlist before them) holds already in `duplicates`.
+    std::vector<Addition> ImportAdditions(const PlaylistImport& read, const Folder* target,
+                                          QStringList& duplicates, QStringList& notes) const;
+    // Tells that the playlist brought nothing new: a notice when what it holds is there
+    // already (0), an error otherwise (-1).
+    int NothingImported(QWidget* over, const QString& path, bool heldAlready,
+                        const QStringList& notes);
     // Asks about the named presets of the folder that are there already.
     DuplicateChoice AskAboutDuplicates(QWidget* parent, const QString& folder,
                                        const QStringList& names);
@@ -304,7 +255,8 @@ private:
     bool WriteCurrentFolder();
     void ShowCurrentFolder();
     void RestoreRecord(PresetRecord* record);
-    void FreeRetired();
+    void Refolded() override { ShowCurrentFolder(); }
+    void Retiring(Preset* preset) override;
 
     PresetDatabase& db;
     StoreDialogs& dialogs;
@@ -314,15 +266,6 @@ private:
     std::function<int64_t()> positionQuery;
     QString libraryDirectory;
 
-    std::vector<std::unique_ptr<Folder>> folders;  // display order
-    std::unordered_map<int64_t, Folder*> foldersById;
-    QHash<QString, Folder*> foldersByName;    // by the library's name, folded
-    QHash<QByteArray, Folder*> foldersByShown; // by the shown name, folded
-    // The last folder a listing asked for, as the bar names it: one listing asks once per step.
-    mutable QByteArray lastShownAsked;
-    mutable Folder* lastShownFolder = nullptr;
-    std::unordered_set<const PresetRecord*> presets;  // every record of a preset that is there
-    std::vector<Preset*> retired;
     int notifyDepth = 0;
 
     std::vector<IPresetStoreSink*> sinks;  // not counted: the module unregisters
@@ -331,7 +274,7 @@ private:
     // A current folder that could not be saved is told once, not at every pick.
     bool currentFolderProblemShown = false;
     bool currentFolderUnsaved = false;
-    std::unique_ptr<QTimer> settingsTimer;
+    DeferredWrite pendingWrite{kSettingsDelayMilliseconds, [this] { FlushSettings(); }};
     PtrList categories;  // ByteString items, the store's
     std::vector<FolderRename> renames;
     QString renameProblem;

@@ -45,53 +45,75 @@ QDialogButtonBox* AddButtons(QDialog& dialog, QLayout* layout) {
 
 } // namespace
 
-bool HostDialogs::Run(QDialog& dialog) {
+std::optional<HostDialogs::Answer> HostDialogs::Ask(QDialog& dialog, const Answer& shown,
+                                                     const PersonsAnswer& fromPerson) {
     if (!answerer)
-        return dialog.exec() == QDialog::Accepted;
+        return fromPerson(dialog.exec());
+    std::optional<DialogAnswer> answer = answerer->Take(dialog.objectName(), shown);
+    if (!answer || !answer->accept)
+        return std::nullopt;
+    for (auto it = answer->fields.constBegin(); it != answer->fields.constEnd(); ++it)
+        FillField(dialog, it.key(), it.value());
+    return answer->fields;
+}
+
+bool HostDialogs::Run(QDialog& dialog) {
     QMap<QString, QString> shown = FieldsOf(dialog);
     if (auto* box = qobject_cast<QMessageBox*>(&dialog))
         shown.insert(QStringLiteral("message"), box->text());
-    std::optional<DialogAnswer> answer = answerer->Take(dialog.objectName(), shown);
-    if (!answer)
+    return Ask(dialog, shown, [](int result) -> std::optional<Answer> {
+               if (result != QDialog::Accepted)
+                   return std::nullopt;
+               return Answer{};
+           })
+        .has_value();
+}
+
+namespace {
+
+// What a person chose in a file dialog, as a script's answer names it.
+HostDialogs::PersonsAnswer ChosenFile(QFileDialog& dialog, const QString& field) {
+    return [&dialog, field](int result) -> std::optional<HostDialogs::Answer> {
+        if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return HostDialogs::Answer{{field, dialog.selectedFiles().front()},
+                                   {QStringLiteral("type"), dialog.selectedNameFilter()}};
+    };
+}
+
+} // namespace
+
+bool HostDialogs::AskName(QWidget* parent, const QString& objectName, const QString& title,
+                          const QString& question, const QString& label, QString& name) {
+    QDialog dialog(parent);
+    dialog.setObjectName(objectName);
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    if (!question.isEmpty()) {
+        auto* text = new QLabel(question);
+        text->setTextFormat(Qt::PlainText);
+        layout->addWidget(text);
+    }
+    auto* form = new QFormLayout;
+    QLineEdit* edit = AddLine(form, label, QStringLiteral("name"), name);
+    layout->addLayout(form);
+    AddButtons(dialog, layout);
+    if (!Run(dialog))
         return false;
-    for (auto it = answer->fields.constBegin(); it != answer->fields.constEnd(); ++it)
-        FillField(dialog, it.key(), it.value());
-    return answer->accept;
+    name = edit->text().trimmed();
+    return true;
 }
 
 bool HostDialogs::AskNewFolder(QWidget* parent, QString& name) {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("newFolder"));
-    dialog.setWindowTitle(tr("New Folder"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* form = new QFormLayout;
-    QLineEdit* edit = AddLine(form, tr("Folder &name:"), QStringLiteral("name"), name);
-    layout->addLayout(form);
-    AddButtons(dialog, layout);
-    if (!Run(dialog))
-        return false;
-    name = edit->text().trimmed();
-    return true;
+    return AskName(parent, QStringLiteral("newFolder"), tr("New Folder"), QString(),
+                   tr("Folder &name:"), name);
 }
 
 bool HostDialogs::AskRenameFolder(QWidget* parent, const QString& current, QString& name) {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("renameFolder"));
-    dialog.setWindowTitle(tr("Rename Folder"));
-    auto* layout = new QVBoxLayout(&dialog);
     // A long name is quoted by its start, so that the dialog stays the width of a screen.
     const QString quoted = current.size() <= 60 ? current : current.left(60) + QChar(0x2026);
-    auto* question = new QLabel(tr("Rename the folder \"%1\" to:").arg(quoted));
-    question->setTextFormat(Qt::PlainText);
-    layout->addWidget(question);
-    auto* form = new QFormLayout;
-    QLineEdit* edit = AddLine(form, tr("New &name:"), QStringLiteral("name"), name);
-    layout->addLayout(form);
-    AddButtons(dialog, layout);
-    if (!Run(dialog))
-        return false;
-    name = edit->text().trimmed();
-    return true;
+    return AskName(parent, QStringLiteral("renameFolder"), tr("Rename Folder"),
+                   tr("Rename the folder \"%1\" to:").arg(quoted), tr("New &name:"), name);
 }
 
 bool HostDialogs::AskPreset(QWidget* parent, bool adding, PresetFields& fields,
@@ -126,9 +148,12 @@ bool HostDialogs::ConfirmDelete(QWidget* parent, const QString& question) {
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setObjectName(QStringLiteral("confirmDelete"));
     box.setDefaultButton(QMessageBox::No);
-    if (!answerer)
-        return box.exec() == QMessageBox::Yes;
-    return Run(box);
+    return Ask(box, {{QStringLiteral("message"), question}}, [](int result) -> std::optional<Answer> {
+               if (result != QMessageBox::Yes)
+                   return std::nullopt;
+               return Answer{};
+           })
+        .has_value();
 }
 
 namespace {
@@ -160,26 +185,19 @@ bool HostDialogs::AskExportFile(QWidget* parent, const QString& baseName, QStrin
                          if (std::optional<PlaylistFormat> chosen = PlaylistFormatOfFilter(filter))
                              dialog.setDefaultSuffix(PlaylistExtension(*chosen));
                      });
-    QString file, filter;
-    if (!answerer) {
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return false;
-        file = dialog.selectedFiles().front();
-        filter = dialog.selectedNameFilter();
-    } else {
-        std::optional<DialogAnswer> answer = answerer->Take(
-            dialog.objectName(), {{QStringLiteral("file"), PlaylistFileName(baseName, format)},
-                                  {QStringLiteral("type"), PlaylistExtension(format)}});
-        if (!answer || !answer->accept)
-            return false;
-        file = answer->fields.value(QStringLiteral("file"));
-        const QString type = answer->fields.value(QStringLiteral("type"));
-        const std::optional<PlaylistFormat> typed = FormatNamed(type);
-        filter = typed ? PlaylistFilter(*typed) : QString();
-        // As the dialog does: a name without a suffix gets the one of the type chosen.
-        if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
-            file += QLatin1Char('.') + PlaylistExtension(typed ? *typed : format);
-    }
+    const std::optional<Answer> answer =
+        Ask(dialog,
+            {{QStringLiteral("file"), PlaylistFileName(baseName, format)},
+             {QStringLiteral("type"), PlaylistExtension(format)}},
+            ChosenFile(dialog, QStringLiteral("file")));
+    if (!answer)
+        return false;
+    QString file = answer->value(QStringLiteral("file"));
+    const std::optional<PlaylistFormat> typed = FormatNamed(answer->value(QStringLiteral("type")));
+    const QString filter = typed ? PlaylistFilter(*typed) : QString();
+    // As the dialog does: a name without a suffix gets the one of the type chosen.
+    if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
+        file += QLatin1Char('.') + PlaylistExtension(typed ? *typed : format);
     if (file.isEmpty())
         return false;
     // A name that says its type is written in that type; any other in the type chosen.
@@ -199,16 +217,10 @@ bool HostDialogs::AskImportFile(QWidget* parent, QString& path) {
     QStringList filters = PlaylistOpenFilters();
     filters << tr("All files (*)");
     dialog.setNameFilters(filters);
-    if (!answerer) {
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return false;
-        path = dialog.selectedFiles().front();
-        return true;
-    }
-    std::optional<DialogAnswer> answer = answerer->Take(dialog.objectName());
-    if (!answer || !answer->accept)
+    const std::optional<Answer> answer = Ask(dialog, {}, ChosenFile(dialog, QStringLiteral("file")));
+    if (!answer)
         return false;
-    path = answer->fields.value(QStringLiteral("file"));
+    path = answer->value(QStringLiteral("file"));
     return !path.isEmpty();
 }
 
@@ -251,19 +263,18 @@ DuplicateChoice HostDialogs::AskDuplicates(QWidget* parent, const QString& folde
     add->setObjectName(QStringLiteral("add"));
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(skip);
-    if (!answerer) {
-        box.exec();
-        if (box.clickedButton() == add)
-            return DuplicateChoice::AddAnyway;
-        return box.clickedButton() == skip ? DuplicateChoice::Skip : DuplicateChoice::Cancel;
-    }
     // Answered by the button's object name in the field "choice"; skipping is the default.
-    std::optional<DialogAnswer> answer =
-        answerer->Take(box.objectName(), {{QStringLiteral("message"), message},
-                                          {QStringLiteral("count"), QString::number(total)}});
-    if (!answer || !answer->accept)
+    const std::optional<Answer> answer =
+        Ask(box,
+            {{QStringLiteral("message"), message}, {QStringLiteral("count"), QString::number(total)}},
+            [&box, skip, add](int) -> std::optional<Answer> {
+                if (box.clickedButton() != skip && box.clickedButton() != add)
+                    return std::nullopt;
+                return Answer{{QStringLiteral("choice"), box.clickedButton()->objectName()}};
+            });
+    if (!answer)
         return DuplicateChoice::Cancel;
-    return answer->fields.value(QStringLiteral("choice")) == QLatin1String("add")
+    return answer->value(QStringLiteral("choice")) == QLatin1String("add")
                ? DuplicateChoice::AddAnyway
                : DuplicateChoice::Skip;
 }
@@ -273,16 +284,11 @@ bool HostDialogs::AskScanDirectory(QWidget* parent, const QString& folder, QStri
     dialog.setObjectName(QStringLiteral("scanFolder"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    if (!answerer) {
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return false;
-        directory = dialog.selectedFiles().front();
-        return true;
-    }
-    std::optional<DialogAnswer> answer = answerer->Take(dialog.objectName());
-    if (!answer || !answer->accept)
+    const std::optional<Answer> answer =
+        Ask(dialog, {}, ChosenFile(dialog, QStringLiteral("directory")));
+    if (!answer)
         return false;
-    directory = answer->fields.value(QStringLiteral("directory"));
+    directory = answer->value(QStringLiteral("directory"));
     return !directory.isEmpty();
 }
 
@@ -295,25 +301,20 @@ void HostDialogs::ShowError(QWidget* parent, const QString& message) {
     QMessageBox box(QMessageBox::Warning, tr("Presets"), message, QMessageBox::Ok,
                     parent);
     box.setObjectName(QStringLiteral("error"));
-    if (!answerer) {
-        box.exec();
-        return;
-    }
     // An error is answered like a dialog: a script that expects it says so, and one it did
     // not expect is cancelled, which fails the script.
-    answerer->Take(box.objectName(), {{QStringLiteral("message"), message}});
+    Ask(box, {{QStringLiteral("message"), message}}, [](int) { return std::optional<Answer>(); });
 }
 
 void HostDialogs::ShowNotice(QWidget* parent, const QString& message) {
     QMessageBox box(QMessageBox::Information, tr("Presets"), message, QMessageBox::Ok,
                     parent);
     box.setObjectName(QStringLiteral("notice"));
-    if (!answerer) {
-        box.exec();
-        return;
-    }
     // Something the user is told, not asked: recorded, and no script has to expect it.
-    answerer->Note(box.objectName(), {{QStringLiteral("message"), message}});
+    if (answerer)
+        answerer->Note(box.objectName(), {{QStringLiteral("message"), message}});
+    else
+        box.exec();
 }
 
 bool HostDialogs::AskOpenLocation(QWidget* parent, QString& title, QString& location) {

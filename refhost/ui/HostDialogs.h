@@ -3,6 +3,11 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+#include <optional>
 
 #include "refhost/store/StoreDialogs.h"
 
@@ -38,10 +43,24 @@ public:
     // Asks for a place to play (the host's own "Open Location").
     bool AskOpenLocation(QWidget* parent, QString& title, QString& location);
 
+    // An answer's fields, by name.
+    using Answer = QMap<QString, QString>;
+    // What a person did in the dialog (its exec() result given), as the fields a script
+    // would answer with; none when they cancelled.
+    using PersonsAnswer = std::function<std::optional<Answer>(int result)>;
+    // The one place a question meets a person or a script. A person is shown the dialog;
+    // a script sees `shown`, and its answer's fields are filled into the dialog's own by
+    // object name. The answer, or none when it was cancelled.
+    std::optional<Answer> Ask(QDialog& dialog, const Answer& shown,
+                              const PersonsAnswer& fromPerson);
     // Runs the dialog, or answers it: fields filled by object name, then accepted or not.
     bool Run(QDialog& dialog);
 
 private:
+    // A dialog that asks for one name, under an optional question.
+    bool AskName(QWidget* parent, const QString& objectName, const QString& title,
+                 const QString& question, const QString& label, QString& name);
+
     DialogAnswerer* answerer;
 };
 

@@ -60,7 +60,38 @@ void ElidedLabel::Elide() {
 MainWindow::MainWindow() {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(tr("Reference Host"));
+    AddMenus();
 
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+    layout->addWidget(MakeDisplay(), 1);
+
+    auto* transport = new QHBoxLayout;
+    playButton = new QPushButton(playAction->icon(), tr("Play", "button"));
+    pauseButton = new QPushButton(pauseAction->icon(), tr("Pause", "button"));
+    stopButton = new QPushButton(stopAction->icon(), tr("Stop", "button"));
+    playButton->setObjectName(QStringLiteral("playButton"));
+    pauseButton->setObjectName(QStringLiteral("pauseButton"));
+    stopButton->setObjectName(QStringLiteral("stopButton"));
+    for (QPushButton* button : {playButton, pauseButton, stopButton})
+        transport->addWidget(button);
+    transport->addStretch(1);
+    layout->addLayout(transport);
+
+    titleStrip = new TitleStrip;
+    layout->addWidget(titleStrip);
+    panelArea = new PanelArea;
+    panelArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    layout->addWidget(panelArea);
+
+    setCentralWidget(central);
+    statusBar()->showMessage(tr("Ready"));
+    ShowClip(QString(), QString(), StateName(0));
+}
+
+void MainWindow::AddMenus() {
     fileMenu = menuBar()->addMenu(tr("&File"));
     openLocationAction = fileMenu->addAction(tr("Open &Location..."));
     importPlaylistAction = fileMenu->addAction(tr("&Import Playlist..."));
@@ -95,12 +126,9 @@ MainWindow::MainWindow() {
         {stopAction, "stop"},           {toolsMenu, "toolsMenu"}};
     for (const auto& [object, name] : names)
         object->setObjectName(QString::fromLatin1(name));
+}
 
-    auto* central = new QWidget;
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(6);
-
+QFrame* MainWindow::MakeDisplay() {
     auto* display = new QFrame;
     display->setObjectName(QStringLiteral("display"));
     display->setFrameShape(QFrame::StyledPanel);
@@ -121,29 +149,7 @@ MainWindow::MainWindow() {
     displayLayout->addWidget(sourceLabel);
     displayLayout->addStretch(1);
     displayLayout->addWidget(stateLabel);
-    layout->addWidget(display, 1);
-
-    auto* transport = new QHBoxLayout;
-    playButton = new QPushButton(playAction->icon(), tr("Play", "button"));
-    pauseButton = new QPushButton(pauseAction->icon(), tr("Pause", "button"));
-    stopButton = new QPushButton(stopAction->icon(), tr("Stop", "button"));
-    playButton->setObjectName(QStringLiteral("playButton"));
-    pauseButton->setObjectName(QStringLiteral("pauseButton"));
-    stopButton->setObjectName(QStringLiteral("stopButton"));
-    for (QPushButton* button : {playButton, pauseButton, stopButton})
-        transport->addWidget(button);
-    transport->addStretch(1);
-    layout->addLayout(transport);
-
-    titleStrip = new TitleStrip;
-    layout->addWidget(titleStrip);
-    panelArea = new PanelArea;
-    panelArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    layout->addWidget(panelArea);
-
-    setCentralWidget(central);
-    statusBar()->showMessage(tr("Ready"));
-    ShowClip(QString(), QString(), StateName(0));
+    return display;
 }
 
 QString MainWindow::StateName(int32_t state) {

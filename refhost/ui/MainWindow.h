@@ -11,6 +11,7 @@
 #include <vector>
 
 class QAction;
+class QFrame;
 class QMenu;
 class QPushButton;
 
@@ -79,6 +80,11 @@ public:
 protected:
     // The host ends with its main window, whatever other windows (a floating bar) are open.
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The menus and their commands, named for scripts; the player's display.
+    void AddMenus();
+    QFrame* MakeDisplay();
 };
 
 } // namespace refhost

@@ -24,6 +24,7 @@
 
 #include "refhost/ui/DialogAnswerer.h"
 #include "refhost/ui/DialogFields.h"
+#include "refhost/ui/OrganizeCommands.h"
 #include "refhost/HostText.h"
 #include "refhost/store/PresetStore.h"
 
@@ -86,7 +87,7 @@ void OrganizeTree::DropAt(const QPoint& at) {
 }
 
 OrganizeDialog::OrganizeDialog(QWidget* parent, PresetStore& presetStore, ErrorShower errors)
-    : QDialog(parent), store(presetStore), showError(std::move(errors)) {
+    : QDialog(parent), store(presetStore), showError(std::move(errors)), context{presetStore, {}, false, {}} {
     setObjectName(QStringLiteral("organize"));
     setWindowTitle(tr("Organize Presets"));
     auto* layout = new QVBoxLayout(this);
@@ -376,7 +377,7 @@ void OrganizeDialog::UpdateButtons() {
     moveTarget->setEnabled(record != nullptr);
     playButton->setEnabled(record != nullptr);
     editButton->setEnabled(record != nullptr);
-    undoButton->setEnabled(!undo.empty());
+    undoButton->setEnabled(undo.canUndo());
 }
 
 void OrganizeDialog::Refused() {
@@ -384,15 +385,19 @@ void OrganizeDialog::Refused() {
     showError(this, store.LastProblem());
 }
 
-void OrganizeDialog::Done(bool worked, std::optional<Step> step, const Picked& pick) {
-    if (!worked) {
+void OrganizeDialog::Change(QUndoCommand* command) {
+    // The stack makes the change; one the store refused is not kept on it.
+    undo.push(command);
+    if (!context.worked) {
         Refused();
         return;
     }
-    if (step)
-        undo.push_back(std::move(*step));
+    Refill();
+}
+
+void OrganizeDialog::Refill() {
     Fill();
-    Repick(pick);
+    Repick(context.pick);
     UpdateButtons();
 }
 
@@ -406,17 +411,14 @@ void OrganizeDialog::RenamePicked() {
         const std::optional<PresetStore::PresetCopy> before = store.CopyOfPreset(record);
         if (!before || typed == before->name)
             return;
-        Step step{Step::Kind::RenamedPreset, Handle(record), QString(), before->name, 0, {}, {}, {}};
-        Done(store.RenamePreset(record, typed), std::move(step), {record, QString()});
+        Change(new RenamePresetCommand(context, record, before->name, typed));
         return;
     }
     const QString before = item->text(0);
     const int place = store.PlaceOfFolder(before);
     if (typed == before || place < 0)
         return;
-    const bool renamed = store.RenameFolder(before, typed);
-    const QString after = renamed ? store.FolderNames().value(place) : QString();
-    Done(renamed, Step{Step::Kind::RenamedFolder, -1, after, before, 0, {}, {}, {}}, {nullptr, after});
+    Change(new RenameFolderCommand(context, before, typed, place));
 }
 
 void OrganizeDialog::DeletePicked() {
@@ -428,27 +430,17 @@ void OrganizeDialog::DeletePicked() {
         std::optional<PresetStore::PresetCopy> copy = store.CopyOfPreset(record);
         if (!copy || !store.ConfirmPresetDelete(this, record))
             return;
-        Step step{Step::Kind::DeletedPreset, Handle(record), folder, QString(), copy->place, {}, copy, {}};
-        const bool removed = store.RemovePreset(record);
-        if (removed)
-            Forget({step.preset});
-        Done(removed, std::move(step), {nullptr, folder});
+        Change(new DeletePresetCommand(context, record, folder, std::move(*copy)));
         return;
     }
     const QString folder = item->text(0);
     std::optional<PresetStore::FolderCopy> copy = store.CopyOfFolder(folder);
     if (!copy || !store.ConfirmFolderDelete(this, folder))
         return;
-    Step step{Step::Kind::DeletedFolder, -1, folder, QString(), copy->place, copy, {}, {}};
-    for (PresetRecord* record : store.RecordsOf(folder))
-        step.folderPresets.push_back(Handle(record));
     const QStringList folders = store.FolderNames();
     const int place = static_cast<int>(copy->place);
     const QString next = folders.value(place + 1 < folders.size() ? place + 1 : place - 1);
-    const bool removed = store.RemoveFolder(folder);
-    if (removed)
-        Forget(step.folderPresets);
-    Done(removed, std::move(step), {nullptr, next});
+    Change(new DeleteFolderCommand(context, std::move(*copy), next));
 }
 
 void OrganizeDialog::MovePicked(int by) {
@@ -461,8 +453,8 @@ void OrganizeDialog::MovePicked(int by) {
         if (place < 0 || to < 0 || to >= item->parent()->childCount())
             return;
         const QString folder = store.FolderOf(record);
-        Step step{Step::Kind::MovedPreset, Handle(record), QString(), folder, static_cast<size_t>(place), {}, {}, {}};
-        Done(store.MovePreset(record, folder, static_cast<size_t>(to)), std::move(step), {record, QString()});
+        Change(new MovePresetCommand(context, record, folder, static_cast<size_t>(place), folder,
+                                     static_cast<size_t>(to)));
         return;
     }
     const QString folder = item->text(0);
@@ -470,8 +462,8 @@ void OrganizeDialog::MovePicked(int by) {
     const int to = place + by;
     if (place < 0 || to < 0 || to >= tree->topLevelItemCount())
         return;
-    Step step{Step::Kind::MovedFolder, -1, folder, QString(), static_cast<size_t>(place), {}, {}, {}};
-    Done(store.MoveFolder(folder, static_cast<size_t>(to)), std::move(step), {nullptr, folder});
+    Change(new MoveFolderCommand(context, folder, static_cast<size_t>(place),
+                                 static_cast<size_t>(to)));
 }
 
 void OrganizeDialog::MoveToTarget() {
@@ -482,10 +474,9 @@ void OrganizeDialog::MoveToTarget() {
     const QString folder = store.FolderOf(record);
     if (folder.compare(target, Qt::CaseInsensitive) == 0)
         return;
-    Step step{Step::Kind::MovedPreset, Handle(record), QString(), folder,
-              static_cast<size_t>(store.PlaceOfPreset(record)), {}, {}, {}};
-    Done(store.MovePreset(record, target, std::numeric_limits<size_t>::max()), std::move(step),
-         {record, QString()});
+    Change(new MovePresetCommand(context, record, folder,
+                                 static_cast<size_t>(store.PlaceOfPreset(record)), target,
+                                 std::numeric_limits<size_t>::max()));
 }
 
 void OrganizeDialog::Dropped(QTreeWidgetItem* dragged, QTreeWidgetItem* target, OrganizeTree::Drop where) {
@@ -513,8 +504,8 @@ void OrganizeDialog::Dropped(QTreeWidgetItem* dragged, QTreeWidgetItem* target, 
                 place = std::numeric_limits<size_t>::max();
             }
         }
-        Step step{Step::Kind::MovedPreset, Handle(record), QString(), from, static_cast<size_t>(fromPlace), {}, {}, {}};
-        Done(store.MovePreset(record, into, place), std::move(step), {record, QString()});
+        Change(new MovePresetCommand(context, record, from, static_cast<size_t>(fromPlace), into,
+                                     place));
         return;
     }
     // A folder goes before or after the folder it is dropped at, or the folder of the preset.
@@ -528,88 +519,22 @@ void OrganizeDialog::Dropped(QTreeWidgetItem* dragged, QTreeWidgetItem* target, 
         --at;
     if (from < 0 || at == from)
         return;
-    Step step{Step::Kind::MovedFolder, -1, folder, QString(), static_cast<size_t>(from), {}, {}, {}};
-    Done(store.MoveFolder(folder, static_cast<size_t>(at)), std::move(step), {nullptr, folder});
-}
-
-int OrganizeDialog::Handle(PresetRecord* live) {
-    const auto known = handleOf.constFind(live);
-    if (known != handleOf.constEnd())
-        return known.value();
-    handles.push_back(live);
-    const int handle = static_cast<int>(handles.size()) - 1;
-    handleOf.insert(live, handle);
-    return handle;
-}
-
-PresetRecord* OrganizeDialog::Live(int handle) const {
-    return handle >= 0 && static_cast<size_t>(handle) < handles.size() ? handles[static_cast<size_t>(handle)]
-                                                                     : nullptr;
-}
-
-void OrganizeDialog::Forget(const std::vector<int>& gone) {
-    for (int handle : gone)
-        if (PresetRecord* record = Live(handle)) {
-            handleOf.remove(record);
-            handles[static_cast<size_t>(handle)] = nullptr;
-        }
-}
-
-void OrganizeDialog::Revive(int handle, PresetRecord* record) {
-    if (handle < 0 || static_cast<size_t>(handle) >= handles.size() || !record)
-        return;
-    handles[static_cast<size_t>(handle)] = record;
-    handleOf.insert(record, handle);
+    Change(new MoveFolderCommand(context, folder, static_cast<size_t>(from),
+                                 static_cast<size_t>(at)));
 }
 
 void OrganizeDialog::UndoLast() {
-    if (undo.empty())
+    if (!undo.canUndo())
         return;
-    Step step = std::move(undo.back());
-    undo.pop_back();
-    bool worked = false;
-    Picked pick;
-    switch (step.kind) {
-    case Step::Kind::MovedFolder:
-        worked = store.MoveFolder(step.folder, step.place);
-        pick = {nullptr, step.folder};
-        break;
-    case Step::Kind::MovedPreset:
-        worked = store.MovePreset(Live(step.preset), step.before, step.place);
-        pick = {Live(step.preset), QString()};
-        break;
-    case Step::Kind::RenamedFolder:
-        worked = store.RenameFolder(step.folder, step.before);
-        pick = {nullptr, step.before};
-        break;
-    case Step::Kind::RenamedPreset:
-        worked = store.RenamePreset(Live(step.preset), step.before);
-        pick = {Live(step.preset), QString()};
-        break;
-    case Step::Kind::DeletedFolder: {
-        std::vector<PresetRecord*> restored;
-        worked = store.RestoreFolder(*step.folderCopy, &restored);
-        // The earlier steps name the deleted presets; they go on with the new records.
-        for (size_t i = 0; worked && i < restored.size() && i < step.folderPresets.size(); ++i)
-            Revive(step.folderPresets[i], restored[i]);
-        pick = {nullptr, step.folderCopy->name};
-        break;
-    }
-    case Step::Kind::DeletedPreset:
-        if (PresetRecord* restored = store.RestorePreset(step.folder, *step.presetCopy)) {
-            worked = true;
-            Revive(step.preset, restored);
-            pick = {restored, QString()};
-        }
-        break;
-    }
-    if (!worked) {
-        // Kept, so that it can be taken back once the library lets it.
-        undo.push_back(std::move(step));
+    undo.undo();
+    if (!context.worked) {
+        // Kept, so that it can be taken back once the library lets it: the redo only puts
+        // the stack's place back.
+        undo.redo();
         Refused();
         return;
     }
-    Done(true, std::nullopt, pick);
+    Refill();
 }
 
 void OrganizeDialog::PlayPicked() {
@@ -636,52 +561,6 @@ void OrganizeDialog::ImportPlaylist() {
         return;
     Fill();
     Pick(folder, QString());
-}
-
-void RunOrganizeDialog(QWidget* parent, PresetStore& store, DialogAnswerer* answerer,
-                       OrganizeDialog::ErrorShower showError) {
-    OrganizeDialog dialog(parent, store, std::move(showError));
-    if (!answerer) {
-        dialog.exec();
-        return;
-    }
-    // One answer per action: optionally search, pick (in the tree, or among the found),
-    // type a new name or choose a target, press a key on the tree or the action's button.
-    // The first answer opens the dialog; it stays open for as many as follow for it. An
-    // answer that names no pick acts on the one before.
-    std::optional<DialogAnswer> answer = answerer->Take(dialog.objectName(), FieldsOf(dialog));
-    while (answer) {
-        const QMap<QString, QString>& fields = answer->fields;
-        if (fields.contains(QStringLiteral("search"))) {
-            FillField(dialog, QStringLiteral("search"), fields.value(QStringLiteral("search")));
-            dialog.SearchNow();
-        }
-        bool picked = true;
-        if (fields.contains(QStringLiteral("found")))
-            picked = dialog.PickFound(fields.value(QStringLiteral("found")));
-        else if (fields.contains(QStringLiteral("folder")))
-            picked = dialog.Pick(fields.value(QStringLiteral("folder")),
-                                 fields.value(QStringLiteral("preset")));
-        if (picked) {
-            for (const char* field : {"newName", "moveTarget"})
-                if (fields.contains(QLatin1String(field)))
-                    FillField(dialog, QLatin1String(field), fields.value(QLatin1String(field)));
-            if (fields.contains(QStringLiteral("key"))) {
-                const QKeySequence keys(fields.value(QStringLiteral("key")));
-                if (!keys.isEmpty())
-                    if (auto* tree = dialog.findChild<QTreeWidget*>(QStringLiteral("tree"))) {
-                        QKeyEvent press(QEvent::KeyPress, keys[0].key(), keys[0].keyboardModifiers());
-                        QCoreApplication::sendEvent(tree, &press);
-                    }
-            }
-            const QString action = fields.value(QStringLiteral("action"));
-            if (auto* button = dialog.findChild<QPushButton*>(action))
-                button->click();
-        }
-        if (!answer->accept || !answerer->Awaits(dialog.objectName()))
-            break;
-        answer = answerer->Take(dialog.objectName(), FieldsOf(dialog));
-    }
 }
 
 } // namespace refhost

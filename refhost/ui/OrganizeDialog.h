@@ -1,7 +1,7 @@
 // The organize dialog: the library as a tree of folders and their presets, changed through
 // the store. Folders and presets are renamed, deleted and moved (by drag and drop, by the
 // move buttons and by Alt+Up / Alt+Down); Undo takes back the dialog's last delete, move or
-// rename; a search field finds presets by name or location across all folders. Every
+// rename, each a command on the dialog's undo stack; a search field finds presets by name or location across all folders. Every
 // change is the store's, so the bar hears of each one. A script or a test answers the dialog
 // through a DialogAnswerer, one answer per action.
 #pragma once
@@ -11,12 +11,14 @@
 #include <QHash>
 #include <QString>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "refhost/store/PresetStore.h"
+#include "refhost/ui/OrganizeCommands.h"
 
 class QComboBox;
 class QLabel;
@@ -72,23 +74,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // What Undo does for one change: the state before it, enough to bring it back.
-    struct Step {
-        enum class Kind { MovedFolder, MovedPreset, RenamedFolder, RenamedPreset, DeletedFolder, DeletedPreset };
-        Kind kind;
-        int preset = -1;                 // the preset moved, renamed or deleted: its handle
-        QString folder;                  // the folder as it is named after the change
-        QString before;                  // a renamed one's name, a moved preset's folder
-        size_t place = 0;                // where it stood
-        std::optional<PresetStore::FolderCopy> folderCopy;
-        std::optional<PresetStore::PresetCopy> presetCopy;
-        std::vector<int> folderPresets;  // a deleted folder's presets' handles
-    };
     // The pick that survives a refill: a preset, or a folder by name.
-    struct Picked {
-        PresetRecord* record = nullptr;
-        QString folder;
-    };
+    using Picked = OrganizePick;
 
     void Fill();
     void Repick(const Picked& picked);
@@ -104,15 +91,11 @@ private:
     void PlayPicked();
     void EditPicked();
     void ImportPlaylist();
-    // Records a change that worked, for Undo; a change that did not is told.
-    void Done(bool worked, std::optional<Step> step, const Picked& pick);
+    // Makes the change through the undo stack; one the store refused is told.
+    void Change(QUndoCommand* command);
     void Refused();
-    // The steps name presets by handle: a record that went (and its address, which a new
-    // record may get) is let go of, and the record that an undo brings back takes its handle.
-    int Handle(PresetRecord* live);
-    PresetRecord* Live(int handle) const;
-    void Forget(const std::vector<int>& gone);
-    void Revive(int handle, PresetRecord* record);
+    // The tree again from the store, with the pick of the last change or undo.
+    void Refill();
     // The search index: each preset's name and location, case-folded once per fill.
     void BuildIndex();
     void ShowFound();
@@ -144,9 +127,8 @@ private:
     std::vector<Indexed> index;
     bool indexStale = true;
     int foundTotal = 0;
-    std::vector<Step> undo;
-    std::vector<PresetRecord*> handles;  // null for a preset that is gone
-    QHash<PresetRecord*, int> handleOf;  // the live ones
+    OrganizeContext context;
+    QUndoStack undo;
 };
 
 // Shows the dialog until it is closed; with an answerer, answers it without showing it.

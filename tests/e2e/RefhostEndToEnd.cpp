@@ -317,7 +317,8 @@ TEST(RefhostEndToEnd, TheHelpSpeaksTheLanguageOfLangOrOfTheLocale) {
         {{"--help"}, {"LC_ALL=de_AT.UTF-8"}, true},
         {{"--lang", "en", "--help"}, {"LANG=de_DE.UTF-8"}, false},
         {{"--help"}, {"LANG=de_DE.UTF-8", "LANGUAGE=en:de"}, false},
-        {{"--help"}, {"LANG=fr_FR.UTF-8"}, false},
+        // a language the host has no translation for
+        {{"--help"}, {"LANG=it_IT.UTF-8"}, false},
     };
     for (const auto& c : cases) {
         const HostRun run = RunHostWith(c.arguments, neutral + c.environment);

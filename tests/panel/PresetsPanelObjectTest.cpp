@@ -2,7 +2,9 @@
 
 #include "host/ComPtr.h"
 #include "host/toolkit/CKQMenu.h"
+#include "host/toolkit/CKQWindow.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -127,6 +129,46 @@ TEST_F(PanelTest, InitFailsCleanly) {
     EXPECT_EQ(result, KQ_E_FAIL) << "no child sites, no panel";
     EXPECT_EQ(element->GetChildCount(), 0);
     EXPECT_EQ(panel->refCount, 1) << "sites that were made gave their references back";
+}
+
+// A host that hands over its widget as it is, without a toolkit window of its own over it,
+// still gets the bar inside that widget; Close leaves the widget as the host gave it.
+TEST_F(PanelTest, APlainHostWidgetHoldsTheBar) {
+    hostArea.Detach();
+    ASSERT_EQ(XKQWindow::GetKQWindow(HostWindowRecord()), nullptr);
+    Bind();
+    EXPECT_NE(XKQWindow::GetKQWindow(HostWindowRecord()), nullptr);
+    element->Show(1);
+    for (CKQWindow* child : {static_cast<CKQWindow*>(&Folders()), static_cast<CKQWindow*>(&Presets()),
+                             static_cast<CKQWindow*>(&panel->menuButtonSite->buttonControl)}) {
+        auto* widget = static_cast<QWidget*>(child->GetNativeWindow().handle);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_TRUE(hostWindow->isAncestorOf(widget)) << widget->metaObject()->className();
+        EXPECT_TRUE(widget->isVisible()) << widget->metaObject()->className();
+    }
+    Drop();
+    EXPECT_EQ(XKQWindow::GetKQWindow(HostWindowRecord()), nullptr);
+    EXPECT_EQ(hostArea.Attach(HostWindowRecord()), 1) << "the host may wrap its widget again";
+}
+
+// A site that names no window cannot hold the bar: Init says so, in its result and on the
+// error output, and keeps nothing of the host's.
+TEST_F(PanelTest, ASiteWithoutAWindowFailsInit) {
+    hostArea.Detach();
+    host.site.windowHandle = nullptr;
+    ::testing::internal::CaptureStderr();
+    const HRESULT32 result = element->Init(host.Object(), 42);
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    host.site.windowHandle = hostWindow;
+    EXPECT_EQ(result, KQ_E_INVALID_WINDOW);
+    EXPECT_NE(message.find("IPanelSite::GetWindow"), std::string::npos) << message;
+    EXPECT_EQ(element->GetChildCount(), 0);
+    EXPECT_EQ(panel->site, nullptr);
+    EXPECT_EQ(panel->refCount, 1);
+
+    // Given a window, the same panel binds.
+    Bind();
+    EXPECT_EQ(element->GetChildCount(), 3);
 }
 
 TEST_F(PanelTest, FirstShowRegistersAndCloseUnregistersInOrder) {

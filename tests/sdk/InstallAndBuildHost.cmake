@@ -3,7 +3,10 @@
 #     command in bin/ reaches it, the development files are where the package says;
 #   - every installed header compiles alone;
 #   - the minimal host builds with find_package(PresetsBar) and with pkg-config, runs on the
-#     offscreen platform and prints the bar's caption, in English and from the German pack;
+#     offscreen platform and prints the bar's caption, in English and from the German pack; its
+#     one run path is the module's directory, with no empty entry;
+#   - a host written from the hosting guide alone, on a plain widget, shows the folders and the
+#     presets of the first folder in that widget;
 #   - the installed reference host starts, loads the bar and quits cleanly, also once the
 #     whole prefix has moved.
 # cmake -DBUILD_DIR= -DSOURCE_DIR= -DWORK_DIR= -DGENERATOR= [-DMAKE_PROGRAM=] [-DCXX=]
@@ -39,7 +42,7 @@ endif()
 get_filename_component(libdir ${config} DIRECTORY)
 get_filename_component(libdir ${libdir}/../.. ABSOLUTE)
 set(moduledir ${libdir}/presetsbar)
-foreach(file yrse3260.so kqrs3260.so kqrs3260.de.lang libkqgu3260.so libkqcrt.so libkqkernel.so
+foreach(file yrse3260.so kqrs3260.so kqrs3260.de.lang kqrs3260.fr.lang libkqgu3260.so libkqcrt.so libkqkernel.so
              libpb_foundation.a refhost)
   if(NOT EXISTS ${moduledir}/${file})
     message(FATAL_ERROR "${file} is not in ${moduledir}")
@@ -48,7 +51,10 @@ endforeach()
 foreach(file include/presetsbar/host/HostServices.h include/presetsbar/host/toolkit/Toolkit.h
              include/presetsbar/foundation/ByteString.h include/presetsbar/platform/kernel/kqkernel.h
              include/presetsbar/platform/crt/kqcrt.h include/presetsbar/platform/toolkit/QtBridge.h
-             share/presetsbar/translations/kqrs3260.pot share/presetsbar/translations/de.po)
+             share/presetsbar/translations/kqrs3260.pot share/presetsbar/translations/de.po
+             share/presetsbar/translations/fr.po
+             share/presetsbar/refhost/translations/refhost_de.qm
+             share/presetsbar/refhost/translations/refhost_fr.qm)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "${file} is not in ${prefix}")
   endif()
@@ -95,6 +101,23 @@ function(pb_expect_caption host expected)
 endfunction()
 pb_expect_caption(${WORK_DIR}/host/minimal-host "Visual Presets")
 pb_expect_caption(${WORK_DIR}/host/minimal-host "Visuelle Voreinstellungen" --lang de)
+# An empty entry in the run path would make the loader search the working directory.
+pb_run("readelf minimal-host" readelf -d ${WORK_DIR}/host/minimal-host)
+string(REGEX MATCH "Library (runpath|rpath): \\[([^]]*)\\]" _ "${pb_out}")
+file(REAL_PATH ${moduledir} moduledir_real)
+if(NOT CMAKE_MATCH_2 STREQUAL moduledir AND NOT CMAKE_MATCH_2 STREQUAL moduledir_real)
+  message(FATAL_ERROR "the minimal host runs with the path [${CMAKE_MATCH_2}], not [${moduledir}]")
+endif()
+
+# ---- A host from the hosting guide alone ---------------------------------------------------
+pb_run("configuring the guide's host" ${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/sdk/docs-host
+       -B ${WORK_DIR}/docs-host ${configure_args})
+pb_run("building the guide's host" ${CMAKE_COMMAND} --build ${WORK_DIR}/docs-host)
+pb_run("the guide's host" ${WORK_DIR}/docs-host/myhost)
+set(expected "folders: Radio|Podcasts\npresets: Morning Show|Night Jazz\n")
+if(NOT pb_out STREQUAL expected)
+  message(FATAL_ERROR "the guide's host showed\n${pb_out}\nnot\n${expected}${pb_err}")
+endif()
 
 # ---- The minimal host through pkg-config -----------------------------------------------------
 if(PKG_CONFIG)
@@ -105,7 +128,6 @@ if(PKG_CONFIG)
   pb_run("pkg-config moduledir" ${PKG_CONFIG} --variable=moduledir presetsbar)
   string(STRIP "${pb_out}" pc_moduledir)
   file(REAL_PATH ${pc_moduledir} pc_moduledir_real)
-  file(REAL_PATH ${moduledir} moduledir_real)
   if(NOT pc_moduledir_real STREQUAL moduledir_real)
     message(FATAL_ERROR "pkg-config names ${pc_moduledir} for the module, not ${moduledir}")
   endif()
@@ -115,7 +137,7 @@ if(PKG_CONFIG)
     set(CXX c++)
   endif()
   pb_run("building the minimal host with pkg-config"
-         ${CXX} -std=c++17 ${extra_cxx} -DPRESETSBAR_MODULE_DIR="${pc_moduledir}"
+         ${CXX} -std=c++17 ${extra_cxx} -DMODULE_DIR="${pc_moduledir}"
          ${SOURCE_DIR}/examples/minimal-host/main.cpp -o ${WORK_DIR}/minimal-host-pc
          ${flags} ${extra_ld} -ldl)
   pb_expect_caption(${WORK_DIR}/minimal-host-pc "Visual Presets")

@@ -3,7 +3,9 @@
 #   - every text with a printf conversion carries the c-format flag, in the template and in
 #     each PO file, and msgfmt --check then refuses a translation whose conversions differ
 #     (each flagged translation is altered once, %s to %d, and must be refused);
-#   - msgcmp finds every text of the template in each PO file and nothing else.
+#   - msgcmp finds every text of the template in each PO file and nothing else;
+#   - untranslated and fuzzy entries are reported as a warning, not a failure: the pack leaves
+#     them out and the bar shows its own English text for them, so a partial language builds.
 # cmake -DMSGFMT= -DMSGCMP= -DPOT= -DPO_FILES="a.po;b.po" -DWORK_DIR= -P PoCheck.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -71,10 +73,16 @@ foreach(file ${POT} ${PO_FILES})
     if(NOT result EQUAL 0 OR log MATCHES "warning")
       string(APPEND failures "${name}: msgfmt --check:\n${log}\n")
     endif()
-    execute_process(COMMAND ${MSGCMP} ${file} ${POT}
+    execute_process(COMMAND ${MSGCMP} --use-untranslated --use-fuzzy ${file} ${POT}
                     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT result EQUAL 0)
       string(APPEND failures "${name}: msgcmp against the template:\n${out}${err}\n")
+    endif()
+    execute_process(COMMAND ${MSGFMT} --statistics -o /dev/null ${file}
+                    OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if("${out}${err}" MATCHES "([0-9]+) (fuzzy|untranslated)")
+      string(STRIP "${out}${err}" statistics)
+      message(WARNING "${name}: ${statistics}; the bar shows its own text for those")
     endif()
   endif()
 endforeach()

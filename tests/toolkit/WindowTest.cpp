@@ -52,6 +52,31 @@ TEST_F(ToolkitTest, AForeignWidgetIsWrappedAndFoundByItsHandle) {
     ASSERT_EQ(1, host.Attach(native));
 }
 
+// The C operation a module finds at run time makes a wrapper of its own; deleting it lets go
+// of the widget without destroying it.
+TEST_F(ToolkitTest, AdoptingANativeWindowMakesAWrapperThatDeletingLetsGo) {
+    EXPECT_EQ(nullptr, KqAdoptNativeWindow(nullptr));
+    _KQxWindow none{nullptr};
+    EXPECT_EQ(nullptr, KqAdoptNativeWindow(&none));
+    _KQxWindow wrapped{hostWidget.get()};
+    EXPECT_EQ(nullptr, KqAdoptNativeWindow(&wrapped)) << "the fixture's window wraps it already";
+
+    QWidget plain;
+    _KQxWindow native{&plain};
+    CKQWindow* adopted = KqAdoptNativeWindow(&native);
+    ASSERT_NE(nullptr, adopted);
+    EXPECT_EQ(adopted, XKQWindow::GetKQWindow(&native));
+    EXPECT_EQ(nullptr, KqAdoptNativeWindow(&native)) << "one wrapper per widget";
+    CKQListBox list;
+    ASSERT_EQ(1, list.Create(3, adopted, 0, 0, 50, 50, KQ_WS_VISIBLE));
+    EXPECT_EQ(&plain, KqWidgetOf(&list)->parentWidget());
+    list.Destroy();
+    delete adopted;
+    EXPECT_EQ(nullptr, XKQWindow::GetKQWindow(&native));
+    CKQWindow again;  // the widget is still there, free to be wrapped again
+    EXPECT_EQ(1, again.Attach(native));
+}
+
 TEST_F(ToolkitTest, WindowsOutliveTheirWidgetsWithoutDanglingHandles) {
     CKQListBox list;
     ASSERT_EQ(1, list.Create(1, &host, 0, 0, 100, 100, KQ_WS_VISIBLE));

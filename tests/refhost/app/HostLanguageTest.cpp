@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -332,7 +334,7 @@ TEST_F(HostLanguageTest, TheLocaleChoosesTheLanguageAndEnglishKeepsTheHostsOwnTe
         const char* found;
     } cases[] = {
         {"de", "de"},  {"de_DE", "de"}, {"de_AT", "de"}, {"de_CH", "de"},
-        {"en_US", ""}, {"en_GB", ""},   {"fr_FR", ""},   {"C", ""},
+        {"fr_FR", "fr"}, {"fr_CA", "fr"}, {"en_US", ""}, {"en_GB", ""}, {"it_IT", ""}, {"C", ""},
     };
     for (const auto& c : cases) {
         refhost::HostTranslation chosen;
@@ -349,6 +351,123 @@ TEST_F(HostLanguageTest, TheLocaleChoosesTheLanguageAndEnglishKeepsTheHostsOwnTe
     chosen.Install(QLocale(QStringLiteral("de_DE")));
     chosen.Install(QLocale(QStringLiteral("en_US")));
     EXPECT_EQ(refhost::MainWindow::tr("&File"), QStringLiteral("&File"));
+}
+
+// A partial translation shows what it has and the host's English text for the rest.
+TEST_F(HostLanguageTest, TheFrenchStarterShowsItsTextsAndEnglishForTheRest) {
+    refhost::HostTranslation french;
+    ASSERT_EQ(french.Install(QLocale(QStringLiteral("fr_FR"))), QStringLiteral("fr"));
+    EXPECT_EQ(refhost::MainWindow::tr("&File"), QStringLiteral("&Fichier"));
+    EXPECT_EQ(refhost::MainWindow::tr("&Play", "menu"), QStringLiteral("&Lecture"));
+    EXPECT_EQ(refhost::MainWindow::tr("&Play", "command"), QStringLiteral("&Lire"));
+    EXPECT_EQ(refhost::PresetStore::tr("A folder needs a name."),
+              QStringLiteral("A folder needs a name."))
+        << "not translated yet: the English text stands";
+}
+
+// Writes a .ts file of one language with the given translations and compiles it with
+// lrelease into `folder`, as a translator who drops a language into an installed host does.
+bool DropLanguage(const QString& folder, const QString& language,
+                  const std::vector<std::pair<QString, QString>>& mainWindowTexts) {
+    const QString ts = folder + QStringLiteral("/refhost_") + language + QStringLiteral(".ts");
+    QFile file(ts);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n"
+                                 "<TS version=\"2.1\" language=\"%1\">\n<context>\n"
+                                 "<name>MainWindow</name>\n")
+                      .arg(language);
+    for (const auto& [source, translation] : mainWindowTexts)
+        xml += QStringLiteral("<message><source>%1</source><translation>%2</translation></message>\n")
+                   .arg(source.toHtmlEscaped(), translation.toHtmlEscaped());
+    xml += QStringLiteral("</context>\n</TS>\n");
+    file.write(xml.toUtf8());
+    file.close();
+    QProcess lrelease;
+    lrelease.start(QStringLiteral(PB_LRELEASE),
+                   {ts, QStringLiteral("-qm"),
+                    folder + QStringLiteral("/refhost_") + language + QStringLiteral(".qm")});
+    return lrelease.waitForFinished(60000) && lrelease.exitCode() == 0;
+}
+
+// The folders are searched in order: a language the host was not built with is found in the
+// share folder, and a file there comes before the one built in.
+TEST_F(HostLanguageTest, ALanguageDroppedIntoTheShareFolderIsFoundFirst) {
+    QTemporaryDir share;
+    ASSERT_TRUE(share.isValid());
+    ASSERT_TRUE(DropLanguage(share.path(), QStringLiteral("nl"),
+                             {{QStringLiteral("&File"), QStringLiteral("&Bestand")}}));
+    ASSERT_TRUE(DropLanguage(share.path(), QStringLiteral("de"),
+                             {{QStringLiteral("&File"), QStringLiteral("&Datei (neu)")}}));
+    const QStringList folders{share.path(), QStringLiteral(":/refhost/translations")};
+    {
+        refhost::HostTranslation dutch(folders);
+        EXPECT_EQ(dutch.Install(QLocale(QStringLiteral("nl_NL"))), QStringLiteral("nl"));
+        EXPECT_EQ(refhost::MainWindow::tr("&File"), QStringLiteral("&Bestand"));
+        EXPECT_EQ(refhost::MainWindow::tr("&Quit"), QStringLiteral("&Quit"));
+    }
+    {
+        refhost::HostTranslation german(folders);
+        EXPECT_EQ(german.Install(QLocale(QStringLiteral("de"))), QStringLiteral("de"));
+        EXPECT_EQ(refhost::MainWindow::tr("&File"), QStringLiteral("&Datei (neu)"));
+    }
+    {
+        refhost::HostTranslation builtIn({QStringLiteral(":/refhost/translations")});
+        EXPECT_EQ(builtIn.Install(QLocale(QStringLiteral("nl_NL"))), QString());
+    }
+    // By default the host looks in the share folder of its install, found from its own
+    // directory, before its built-in translations.
+    const QStringList defaults = refhost::HostTranslation::DefaultFolders();
+    ASSERT_EQ(defaults.size(), 2);
+    EXPECT_TRUE(defaults.first().endsWith(QStringLiteral("/share/presetsbar/refhost/translations")))
+        << qPrintable(defaults.first());
+    EXPECT_TRUE(QDir(QCoreApplication::applicationDirPath())
+                    .relativeFilePath(defaults.first())
+                    .startsWith(QStringLiteral("../../")))
+        << qPrintable(defaults.first()) << " is not the share folder beside the host's directory";
+    EXPECT_EQ(defaults.last(), QStringLiteral(":/refhost/translations"));
+}
+
+// lupdate as the translators' steps run it reads every source without a warning: a warning
+// means a text it could not place in its context.
+TEST(HostTranslationFile, LupdateReadsTheSourcesWithoutAWarning) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const QFileInfo& ts : QDir(QStringLiteral(PB_REFHOST_TRANSLATIONS))
+                                   .entryInfoList({QStringLiteral("refhost_*.ts")}, QDir::Files)) {
+        const QString copy = dir.filePath(ts.fileName());
+        ASSERT_TRUE(QFile::copy(ts.filePath(), copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        // English holds only the forms of counted texts, as the build makes it.
+        QStringList options{QStringLiteral("-locations"), QStringLiteral("none"),
+                            QStringLiteral("-no-obsolete")};
+        if (ts.fileName() == QStringLiteral("refhost_en.ts"))
+            options << QStringLiteral("-pluralonly") << QStringLiteral("-source-language")
+                    << QStringLiteral("en");
+        QProcess lupdate;
+        lupdate.setProcessChannelMode(QProcess::MergedChannels);
+        lupdate.start(QStringLiteral(PB_LUPDATE),
+                      options + QStringList{QStringLiteral("-I"), QStringLiteral(PB_SOURCE_ROOT),
+                                            QStringLiteral(PB_REFHOST_SOURCES),
+                                            QStringLiteral("-ts"), copy});
+        ASSERT_TRUE(lupdate.waitForFinished(60000));
+        const QString said = QString::fromLocal8Bit(lupdate.readAll());
+        ASSERT_EQ(lupdate.exitCode(), 0) << qPrintable(said);
+        for (const QString& line : said.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QString text = line.trimmed();
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Scanning ")) ||
+                        text.startsWith(QStringLiteral("Updating ")) ||
+                        text.startsWith(QStringLiteral("Found ")) ||
+                        text.startsWith(QStringLiteral("Same-text heuristic")) ||
+                        text.startsWith(QStringLiteral("Stripping non plural forms")))
+                << qPrintable(ts.fileName()) << ": " << qPrintable(text);
+        }
+        QFile before(ts.filePath()), after(copy);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly) && after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(before.readAll(), after.readAll())
+            << qPrintable(ts.fileName())
+            << " is not up to date with the sources: build the target update_translations";
+    }
 }
 
 // The %-numbers of a text, in order of their numbers.

@@ -44,6 +44,25 @@ TEST(PlaylistFileTest, TitlesAndLocationsCannotAddLinesOfTheirOwn) {
               "./#not-a-comment.ogg\n");
 }
 
+// Half of a surrogate pair is no character: every format writes a space for it, so an XSPF
+// file stays one an XML reader takes, and a whole pair stays as it was.
+TEST(PlaylistFileTest, HalfASurrogatePairBecomesASpaceInEveryFormat) {
+    const QChar lone[] = {QChar(0xDEFF), QChar(0xD83C)};
+    const QString title = QStringLiteral("Late") + QString(lone, 1) + QStringLiteral("Set ") +
+                          QString::fromUtf8("\xF0\x9F\x8E\xB7") + QString(&lone[1], 1);
+    const QString location = QStringLiteral("http://example.org/") + QString(lone, 1) +
+                             QStringLiteral("a");
+    for (PlaylistFormat format : refhost::PlaylistFormats()) {
+        const QByteArray bytes = refhost::PlaylistBytes(format, {{title, location}}, {});
+        const QString text = QString::fromUtf8(bytes);
+        EXPECT_TRUE(text.contains(QString::fromUtf8("Late Set \xF0\x9F\x8E\xB7"))) << Text(bytes);
+        EXPECT_TRUE(text.isValidUtf16()) << Text(bytes);
+        const refhost::PlaylistImport read = refhost::ReadPlaylistData(bytes, QStringLiteral("/tmp"));
+        ASSERT_EQ(read.entries.size(), 1u) << Text(bytes) << read.error.toStdString();
+        EXPECT_EQ(read.entries[0].title.toStdString(), "Late Set \xF0\x9F\x8E\xB7");
+    }
+}
+
 TEST(PlaylistFileTest, SuggestedFileNamesStayInTheChosenDirectory) {
     struct Case {
         const char* base;

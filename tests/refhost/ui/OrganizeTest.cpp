@@ -209,6 +209,24 @@ TEST_F(OrganizeTest, ADeleteAsksAndItsUndoPutsEverythingBackForTheBar) {
     EXPECT_EQ(Bar(), kStart);
 }
 
+// An undo the library refuses is told, and stays to be taken back once the library lets it.
+TEST_F(OrganizeTest, AnUndoTheStoreRefusesStaysToBeTakenBackLater) {
+    OpenDialog();
+    answerer.Queue({"confirmDelete", true, {}});
+    dialog->Pick("Workout", "");
+    Click("delete");
+    // Another folder takes the name meanwhile: the deleted one cannot come back under it.
+    ASSERT_TRUE(store->CreateFolder("Workout"));
+    Click("undo");
+    EXPECT_EQ(errors, Strings{"There is a folder named \"Workout\" already."});
+    EXPECT_TRUE(Button("undo")->isEnabled());
+    ASSERT_TRUE(store->RemoveFolder("Workout"));
+    Click("undo");
+    EXPECT_EQ(Bar(), kStart);
+    EXPECT_EQ(Tree(), kStart);
+    EXPECT_FALSE(Button("undo")->isEnabled());
+}
+
 TEST_F(OrganizeTest, ARefusedRenameSaysWhyAndKeepsWhatWasTyped) {
     OpenDialog();
     auto* newName = dialog->findChild<QLineEdit*>("newName");

@@ -1,0 +1,80 @@
+// The current folder: shown to the bar at once, written to the library when the gesture is
+// over (deferred by a timer), and a write that fails told once.
+#include "refhost/store/PresetStore.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstring>
+
+#include "refhost/HostText.h"
+#include "refhost/store/StoreDialogs.h"
+#include "refhost/store/StoreTexts.h"
+
+namespace refhost {
+
+using hosttext::Utf8;
+using namespace storetext;
+
+QString PresetStore::CurrentFolderName() const {
+    const Folder* folder = currentFolderId ? FolderById(*currentFolderId) : nullptr;
+    return folder ? folder->name : QString();
+}
+
+void PresetStore::ShowCurrentFolder() {
+    const Folder* folder = currentFolderId ? FolderById(*currentFolderId) : nullptr;
+    if (!folder)
+        currentFolderId.reset();
+    const char* shown = folder ? folder->shown.constData() : "";
+    if (std::strcmp(currentFolder.c_str(), shown) != 0)
+        currentFolder.Assign(shown);
+}
+
+void PresetStore::RememberCurrentFolder(std::optional<int64_t> folderId) {
+    currentFolderId = folderId;
+    ShowCurrentFolder();
+    currentFolderUnsaved = true;
+    // Picks close together are written once, after the gesture, and a crash loses at most
+    // the last one.
+    pendingWrite.Changed();
+}
+
+bool PresetStore::WriteCurrentFolder() {
+    const Folder* folder = currentFolderId ? FolderById(*currentFolderId) : nullptr;
+    if (!db.SetValue(kCurrentFolderKey, folder ? Utf8(folder->name) : std::string()))
+        return false;
+    currentFolderUnsaved = false;
+    return true;
+}
+
+bool PresetStore::FlushSettings() {
+    pendingWrite.Cancel();
+    if (!currentFolderUnsaved)
+        return true;
+    if (WriteCurrentFolder()) {
+        currentFolderProblemShown = false;
+        return true;
+    }
+    // The bar says the current folder at every pick; one message is enough until it works.
+    // The pick stays unwritten and goes in with the next one, or when the host ends.
+    if (!currentFolderProblemShown) {
+        currentFolderProblemShown = true;
+        WriteFailed(tr("The current folder could not be saved in the library: %1."));
+        dialogs.ShowError(defaultParent, problem);
+    }
+    return false;
+}
+
+HRESULT32 PresetStore::SetCurrentFolder(const char* folderName) {
+    const Folder* folder = FolderOfShown(folderName);
+    const std::optional<int64_t> id = folder ? std::optional<int64_t>(folder->id) : std::nullopt;
+    // The panel says this at every selection; the library is written only on a change.
+    if (id == currentFolderId)
+        return KQ_OK;
+    RememberCurrentFolder(id);
+    return KQ_OK;
+}
+
+const char* PresetStore::GetCurrentFolder() { return currentFolder.c_str(); }
+
+} // namespace refhost

@@ -1,0 +1,281 @@
+#include "refhost/store/PresetModel.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cstring>
+
+#include "refhost/HostText.h"
+#include "refhost/store/StoreTexts.h"
+
+namespace refhost {
+
+using hosttext::CutBytes;
+using hosttext::FoldCase;
+using hosttext::FromCodePage;
+using hosttext::FromUtf8;
+using hosttext::ToCodePage;
+using storetext::NumberSuffix;
+
+namespace {
+
+// Every code page keeps the 7-bit range as it is, so such UTF-8 is its own code-page form.
+bool IsAscii(const char* text) {
+    for (; *text; ++text)
+        if (static_cast<unsigned char>(*text) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+PresetModel::~PresetModel() {
+    for (const std::unique_ptr<Folder>& folder : folders)
+        for (Preset* preset : folder->presets)
+            delete preset;
+    FreeRetired();
+}
+
+void PresetModel::Load(PresetDatabase& db) {
+    std::vector<FolderRow> folderRows;
+    if (!db.ReadFolders(folderRows))
+        return;
+    for (const FolderRow& row : folderRows)
+        folders.push_back(std::make_unique<Folder>(Folder{row.id, FromUtf8(row.name), QByteArray(), 0, {}}));
+    Refold();
+    // The rows are taken one at a time, so the library is never held twice.
+    Folder* folder = nullptr;
+    const bool read = db.ReadPresets([&](const PresetRow& row) {
+        if (!folder || folder->id != row.folderId)
+            folder = FolderById(row.folderId);
+        if (folder)
+            NewPreset(*folder, row.id, row.name, row.location);
+    });
+    if (!read) {
+        for (const std::unique_ptr<Folder>& each : folders) {
+            for (Preset* preset : each->presets)
+                delete preset;
+            each->presets.clear();
+        }
+        presets.clear();
+        folders.clear();
+        Refold();
+    }
+}
+
+// Every folder's shown name. A name the code page holds whole and the bar can give back whole
+// is its own shown name; the first of those wins when the bar's comparison cannot tell two
+// apart. Any other folder is shown its code-page form, cut to the limit, or with a number
+// when that form is taken, so that a name from another language setting, whose characters
+// this code page lacks, is not mistaken for another folder.
+std::vector<QByteArray> PresetModel::ShownNames(const std::vector<const QString*>& names) {
+    std::vector<QByteArray> shown(names.size());
+    std::vector<QByteArray> forms;
+    forms.reserve(names.size());
+    QSet<QByteArray> taken;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const QString& name = *names[i];
+        const QByteArray bytes = ToCodePage(name);
+        if (!bytes.isEmpty() && bytes.size() <= kFolderNameLimit &&
+            FromCodePage(bytes.constData()) == name && !taken.contains(FoldCase(bytes))) {
+            taken.insert(FoldCase(bytes));
+            shown[i] = bytes;
+        }
+        forms.push_back(bytes);
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!shown[i].isEmpty())
+            continue;
+        QByteArray candidate = CutBytes(forms[i], kFolderNameLimit);
+        for (int n = 2; candidate.isEmpty() || taken.contains(FoldCase(candidate)); ++n) {
+            const QByteArray suffix = NumberSuffix(n).toLatin1();
+            candidate = CutBytes(forms[i], kFolderNameLimit - static_cast<int>(suffix.size())) + suffix;
+        }
+        taken.insert(FoldCase(candidate));
+        shown[i] = candidate;
+    }
+    return shown;
+}
+
+void PresetModel::Refold() {
+    std::vector<const QString*> names;
+    names.reserve(folders.size());
+    for (const std::unique_ptr<Folder>& folder : folders)
+        names.push_back(&folder->name);
+    const std::vector<QByteArray> shown = ShownNames(names);
+    foldersById.clear();
+    foldersByName.clear();
+    foldersByShown.clear();
+    lastShownFolder = nullptr;
+    lastShownAsked.clear();
+    for (size_t i = 0; i < folders.size(); ++i) {
+        Folder& folder = *folders[i];
+        folder.ordinal = i;
+        if (folder.shown != shown[i]) {
+            folder.shown = shown[i];
+            for (Preset* preset : folder.presets)
+                preset->SetFolderName(folder.shown.constData());
+        }
+        foldersById.emplace(folder.id, &folder);
+        foldersByName.insert(FoldCase(folder.name), &folder);
+        foldersByShown.insert(FoldCase(folder.shown), &folder);
+    }
+    Refolded();
+}
+
+PresetModel::Folder* PresetModel::TakeFolder(int64_t id, const QString& name, bool* added) {
+    *added = false;
+    if (Folder* known = FolderById(id))
+        return known;
+    folders.push_back(std::make_unique<Folder>(Folder{id, name, QByteArray(), 0, {}}));
+    *added = true;
+    Refold();
+    return folders.back().get();
+}
+
+void PresetModel::SetTexts(Preset& preset, const QString& name, const QString& location) {
+    preset.SetName(ToCodePage(name).constData());
+    preset.SetLocation(ToCodePage(location).constData());
+    // Most texts come back whole from the code page; only the others are kept a second time.
+    if (FromCodePage(preset.name.c_str()) == name && FromCodePage(preset.location.c_str()) == location)
+        preset.exact.reset();
+    else
+        preset.exact = std::make_unique<Preset::Texts>(Preset::Texts{name, location});
+}
+
+QString PresetModel::NameOf(const Preset& preset) {
+    return preset.exact ? preset.exact->name : FromCodePage(preset.name.c_str());
+}
+
+QString PresetModel::LocationOf(const Preset& preset) {
+    return preset.exact ? preset.exact->location : FromCodePage(preset.location.c_str());
+}
+
+PresetModel::Preset* PresetModel::NewPreset(Folder& folder, int64_t id, const QString& name,
+                                            const QString& location) {
+    auto* preset = new Preset;
+    preset->id = id;
+    preset->folder = &folder;
+    SetTexts(*preset, name, location);
+    preset->SetFolderName(folder.shown.constData());
+    folder.presets.push_back(preset);
+    presets.insert(preset);
+    return preset;
+}
+
+// The library's UTF-8 rows, most of them plain ASCII, which need no conversion either way.
+PresetModel::Preset* PresetModel::NewPreset(Folder& folder, int64_t id, const std::string& name,
+                                            const std::string& location) {
+    if (!IsAscii(name.c_str()) || !IsAscii(location.c_str()))
+        return NewPreset(folder, id, FromUtf8(name), FromUtf8(location));
+    auto* preset = new Preset;
+    preset->id = id;
+    preset->folder = &folder;
+    preset->SetName(name.c_str());
+    preset->SetLocation(location.c_str());
+    // A name the record shows trimmed is kept whole beside it.
+    if (std::strcmp(preset->name.c_str(), name.c_str()) != 0)
+        preset->exact = std::make_unique<Preset::Texts>(
+            Preset::Texts{QString::fromLatin1(name.c_str()), QString::fromLatin1(location.c_str())});
+    preset->SetFolderName(folder.shown.constData());
+    folder.presets.push_back(preset);
+    presets.insert(preset);
+    return preset;
+}
+
+// The record stays readable until the sinks have heard that its preset went.
+void PresetModel::Retire(Preset* preset) {
+    Retiring(preset);
+    presets.erase(preset);
+    preset->folder = nullptr;
+    retired.push_back(preset);
+}
+
+void PresetModel::FreeRetired() {
+    for (PresetRecord* record : retired)
+        delete record;
+    retired.clear();
+}
+
+PresetModel::Preset* PresetModel::EntryOf(const PresetRecord* record) const {
+    if (!record || !presets.count(record))
+        return nullptr;
+    return static_cast<Preset*>(const_cast<PresetRecord*>(record));
+}
+
+PresetModel::Folder* PresetModel::FolderById(int64_t id) const {
+    auto found = foldersById.find(id);
+    return found != foldersById.end() ? found->second : nullptr;
+}
+
+PresetModel::Folder* PresetModel::FolderNamed(const QString& name) const {
+    return foldersByName.value(FoldCase(name), nullptr);
+}
+
+PresetModel::Folder* PresetModel::FolderOfShown(const char* shownName) const {
+    if (!shownName)
+        return nullptr;
+    if (lastShownFolder && std::strcmp(lastShownAsked.constData(), shownName) == 0)
+        return lastShownFolder;
+    const QByteArray asked(shownName);
+    Folder* folder = foldersByShown.value(FoldCase(asked), nullptr);
+    if (folder) {
+        lastShownAsked = asked;
+        lastShownFolder = folder;
+    }
+    return folder;
+}
+
+QStringList PresetModel::FolderNames() const {
+    QStringList names;
+    for (const std::unique_ptr<Folder>& folder : folders)
+        names << folder->name;
+    return names;
+}
+
+std::vector<PresetRecord*> PresetModel::Records() const {
+    std::vector<PresetRecord*> records;
+    records.reserve(presets.size());
+    for (const std::unique_ptr<Folder>& folder : folders)
+        records.insert(records.end(), folder->presets.begin(), folder->presets.end());
+    return records;
+}
+
+std::vector<PresetRecord*> PresetModel::RecordsIn(const Folder& folder) const {
+    return std::vector<PresetRecord*>(folder.presets.begin(), folder.presets.end());
+}
+
+std::vector<PresetRecord*> PresetModel::RecordsOf(const QString& folder) const {
+    const Folder* found = FolderNamed(folder);
+    return found ? RecordsIn(*found) : std::vector<PresetRecord*>();
+}
+
+QString PresetModel::FolderOf(const PresetRecord* record) const {
+    const Preset* preset = EntryOf(record);
+    return preset && preset->folder ? preset->folder->name : QString();
+}
+
+QString PresetModel::FolderOfShownName(const char* shownName) const {
+    const Folder* folder = FolderOfShown(shownName);
+    return folder ? folder->name : QString();
+}
+
+QByteArray PresetModel::ShownNameOf(const QString& folder) const {
+    const Folder* found = FolderNamed(folder);
+    return found ? found->shown : QByteArray();
+}
+
+int PresetModel::PlaceOfFolder(const QString& folder) const {
+    const Folder* found = FolderNamed(folder);
+    return found ? static_cast<int>(found->ordinal) : -1;
+}
+
+int PresetModel::PlaceOfPreset(const PresetRecord* record) const {
+    const Preset* preset = EntryOf(record);
+    if (!preset)
+        return -1;
+    const std::vector<Preset*>& list = preset->folder->presets;
+    return static_cast<int>(std::find(list.begin(), list.end(), preset) - list.begin());
+}
+
+} // namespace refhost

@@ -1,0 +1,123 @@
+// The store's model: every folder and preset of the library as the bar reads them, with
+// the indexes that find them, and the rules of a record's life. The store keeps one
+// PresetRecord per preset, in the process code page, and keeps each record at its address
+// for as long as the preset exists, so the module may hold on to the records it listed. A
+// record whose preset went away is retired, still readable, and freed only once the sinks
+// have heard of the change (FreeRetired).
+//
+// The bar gives folder names back as code-page texts of at most 127 bytes, so the model gives
+// every folder one such text that names that folder alone (its "shown name") and takes back
+// nothing else. The library's own names stay whole in UTF-8.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "host/PresetRecord.h"
+#include "refhost/library/PresetDatabase.h"
+
+namespace refhost {
+
+// The longest texts the store takes, in bytes of the process code page. The bar reads a
+// folder name back into 128 bytes with its terminator; a preset's name is a line of its list,
+// whose tooltips hold 513 bytes, so 255 always shows whole; a location is a path or an address,
+// and 4095 bytes is the longest path the system opens.
+constexpr int kFolderNameLimit = 127;
+constexpr int kPresetNameLimit = 255;
+constexpr int kLocationLimit = 4095;
+
+class PresetModel {
+public:
+    PresetModel() = default;
+    virtual ~PresetModel();
+    PresetModel(const PresetModel&) = delete;
+    PresetModel& operator=(const PresetModel&) = delete;
+
+    // The library's folder names, whole.
+    QStringList FolderNames() const;
+    // Every record, in enumeration order.
+    std::vector<PresetRecord*> Records() const;
+    std::vector<PresetRecord*> RecordsOf(const QString& folder) const;
+    QString FolderOf(const PresetRecord* record) const;
+    // The library's name of the folder the bar knows by `shownName` (compared as the bar
+    // compares names), or empty when there is none.
+    QString FolderOfShownName(const char* shownName) const;
+    // What the bar is given for the folder of that library name, or empty when there is none.
+    QByteArray ShownNameOf(const QString& folder) const;
+    // Where the folder or the preset stands now (-1: not in the library).
+    int PlaceOfFolder(const QString& folder) const;
+    int PlaceOfPreset(const PresetRecord* record) const;
+
+protected:
+    struct Folder;
+    // One preset, held once: the record the bar reads, in the code page, and only what the
+    // code page cannot hold. The library's own UTF-8 texts are kept (`exact`) only when the
+    // record's texts do not give them back whole, so that what the code page cannot show is
+    // not lost when a preset is written back.
+    struct Preset final : PresetRecord {
+        struct Texts {
+            QString name;
+            QString location;
+        };
+        int64_t id = 0;
+        Folder* folder = nullptr;  // null once the preset went
+        std::unique_ptr<Texts> exact;
+    };
+    struct Folder {
+        int64_t id;
+        QString name;     // the library's, whole
+        QByteArray shown; // what the bar is given: unique under the bar's comparison
+        size_t ordinal = 0;  // its place in the display order
+        std::vector<Preset*> presets;  // in the folder's order
+    };
+
+    // Reads the whole library; a read that fails leaves the model empty. Every change after
+    // that is applied to what the model holds once the library has taken it.
+    void Load(PresetDatabase& db);
+    // Gives every folder its shown name, its records the new one where it changed, and
+    // indexes the folders again; after a folder came, went or was renamed.
+    void Refold();
+    static std::vector<QByteArray> ShownNames(const std::vector<const QString*>& names);
+    Preset* EntryOf(const PresetRecord* record) const;
+    Folder* FolderById(int64_t id) const;
+    Folder* FolderNamed(const QString& name) const;
+    Folder* FolderOfShown(const char* shownName) const;
+    // The folder of that id, added at the end of the order when the model has none (made
+    // with a change just written).
+    Folder* TakeFolder(int64_t id, const QString& name, bool* added);
+    Preset* NewPreset(Folder& folder, int64_t id, const QString& name, const QString& location);
+    Preset* NewPreset(Folder& folder, int64_t id, const std::string& name, const std::string& location);
+    static void SetTexts(Preset& preset, const QString& name, const QString& location);
+    static QString NameOf(const Preset& preset);
+    static QString LocationOf(const Preset& preset);
+    // The preset went: its record is no longer the model's, and stays readable until
+    // FreeRetired.
+    void Retire(Preset* preset);
+    void FreeRetired();
+    std::vector<PresetRecord*> RecordsIn(const Folder& folder) const;
+
+    // After every Refold, and before a record is retired.
+    virtual void Refolded() {}
+    virtual void Retiring(Preset*) {}
+
+    std::vector<std::unique_ptr<Folder>> folders;  // display order
+    std::unordered_map<int64_t, Folder*> foldersById;
+    QHash<QString, Folder*> foldersByName;    // by the library's name, folded
+    QHash<QByteArray, Folder*> foldersByShown; // by the shown name, folded
+    // The last folder a listing asked for, as the bar names it: one listing asks once per step.
+    mutable QByteArray lastShownAsked;
+    mutable Folder* lastShownFolder = nullptr;
+    std::unordered_set<const PresetRecord*> presets;  // every record of a preset that is there
+    std::vector<Preset*> retired;
+};
+
+} // namespace refhost

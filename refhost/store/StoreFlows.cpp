@@ -1,0 +1,355 @@
+// The flows that ask the user (scan, import, export, saving a place, deletes) and decide who
+// is told of a problem: they show it themselves, the edits below them only name it.
+#include "refhost/store/PresetStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "refhost/HostText.h"
+#include "refhost/playlist/PlaylistFile.h"
+#include "refhost/playlist/PlaylistImport.h"
+#include "refhost/store/StoreDialogs.h"
+#include "refhost/store/StoreTexts.h"
+
+namespace refhost {
+
+using hosttext::CutToCodePage;
+using hosttext::FromCodePage;
+using hosttext::ToCodePage;
+using namespace storetext;
+
+int PresetStore::ScanDirectory(const QString& folder, const QString& directory, QWidget* parent) {
+    static const QStringList media = {"*.mp3", "*.ogg", "*.oga", "*.opus", "*.flac", "*.wav",
+                                      "*.m4a", "*.aac", "*.wma", "*.mp4", "*.m4v", "*.mkv",
+                                      "*.webm", "*.avi", "*.mov", "*.mpg", "*.mpeg"};
+    problem.clear();
+    const QString folderName = CleanName(folder);
+    QDir dir(directory);
+    if (directory.isEmpty() || !dir.exists()) {
+        Fail(tr("There is no directory \"%1\".").arg(directory));
+        return -1;
+    }
+    const Folder* target = FolderNamed(folderName);
+    if (!target) {
+        const QString folderProblem = FolderNameProblem(folderName, std::nullopt);
+        if (!folderProblem.isEmpty()) {
+            Fail(folderProblem);
+            return -1;
+        }
+    }
+    const QFileInfoList files =
+        dir.entryInfoList(media, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    std::vector<Addition> rows;
+    QStringList duplicates;
+    const QSet<QString> held = LocationKeys(target);
+    for (const QFileInfo& file : files) {
+        // A file's name is not typed: one the list cannot show whole is cut, not refused.
+        const QString name = CutToCodePage(CleanName(file.completeBaseName()), kPresetNameLimit);
+        const QString location = file.absoluteFilePath();
+        if (name.isEmpty() || ToCodePage(location).size() > kLocationLimit)
+            continue;
+        const bool duplicate = held.contains(LocationKey(location));
+        if (duplicate)
+            duplicates << name;
+        rows.push_back({name, location, duplicate});
+    }
+    // A rescan finds every file it added before: asked once, for all of them.
+    if (SettleDuplicates(parent ? parent : defaultParent, folderName, duplicates, rows) ==
+        DuplicateChoice::Cancel)
+        return -1;
+    // Nothing new after the user skipped what the folder holds: nothing to write or tell.
+    if (rows.empty() && !duplicates.isEmpty())
+        return 0;
+    // One write for the whole directory: each insert on its own waits for the disk, and a
+    // scan that fails halfway leaves nothing behind.
+    if (!AddMany(folderName, rows, tr("The directory could not be added to the folder: %1.")))
+        return -1;
+    Notify(kStoreFoldersChanged, nullptr);
+    return static_cast<int>(rows.size());
+}
+
+int PresetStore::ScanFolder(QWidget* parent, const char* shownName, QString* folder) {
+    QWidget* over = parent ? parent : defaultParent;
+    const Folder* found = FolderOfShown(shownName);
+    if (!found) {
+        dialogs.ShowError(over, NoFolderMessage(FromCodePage(shownName)));
+        return -1;
+    }
+    const QString name = found->name;
+    if (folder)
+        *folder = name;
+    QString directory;
+    if (!dialogs.AskScanDirectory(over, name, directory))
+        return -1;
+    const int added = ScanDirectory(name, directory, over);
+    // A scan the user cancelled at the question about duplicates leaves no problem.
+    if (added < 0 && !problem.isEmpty())
+        dialogs.ShowError(over, problem);
+    return added;
+}
+
+bool PresetStore::Export(QWidget* parent, const QString& baseName,
+                         const std::vector<PresetRecord*>& records) {
+    QString path;
+    PlaylistFormat format = PlaylistFormat::M3u8;
+    if (!dialogs.AskExportFile(parent, baseName, path, format) || path.isEmpty())
+        return false;
+    std::vector<PlaylistEntry> playlist;
+    for (PresetRecord* record : records)
+        if (const Preset* preset = EntryOf(record))
+            playlist.push_back({NameOf(*preset), LocationOf(*preset)});
+    QString error;
+    if (!WritePlaylist(path, format, playlist, libraryDirectory, &error)) {
+        dialogs.ShowError(parent, tr("The playlist could not be written: %1").arg(error));
+        return false;
+    }
+    return true;
+}
+
+DuplicateChoice PresetStore::SettleDuplicates(QWidget* parent, const QString& folder,
+                                              const QStringList& duplicates,
+                                              std::vector<Addition>& additions) {
+    if (duplicates.isEmpty())
+        return DuplicateChoice::AddAnyway;
+    const DuplicateChoice choice = AskAboutDuplicates(parent, folder, duplicates);
+    if (choice == DuplicateChoice::Skip)
+        additions.erase(std::remove_if(additions.begin(), additions.end(),
+                                       [](const Addition& each) { return each.duplicate; }),
+                        additions.end());
+    return choice;
+}
+
+DuplicateChoice PresetStore::AskAboutDuplicates(QWidget* parent, const QString& folder,
+                                                const QStringList& names) {
+    const Folder* found = FolderNamed(folder);
+    return dialogs.AskDuplicates(parent, found ? found->name : folder,
+                                 names.mid(0, kDuplicatesNamed), static_cast<int>(names.size()));
+}
+
+std::vector<PresetStore::Addition> PresetStore::ImportAdditions(const PlaylistImport& read,
+                                                                const Folder* target,
+                                                                QStringList& duplicates,
+                                                                QStringList& notes) const {
+    std::vector<Addition> entries;
+    entries.reserve(read.entries.size());
+    QSet<QString> held = LocationKeys(target);
+    int tooLong = 0;
+    for (const ImportedEntry& imported : read.entries) {
+        const QString location = StoredLocation(imported, libraryDirectory);
+        if (location.isEmpty())
+            continue;
+        if (ToCodePage(location).size() > kLocationLimit) {
+            ++tooLong;
+            continue;
+        }
+        // Nobody typed these titles: one too long for the list is cut, not refused.
+        QString name = CleanName(imported.title);
+        if (name.isEmpty())
+            name = CleanName(NameFromLocation(location));
+        if (name.isEmpty())
+            name = CleanName(location);
+        name = CutToCodePage(name, kPresetNameLimit);
+        if (name.isEmpty())
+            continue;
+        const QString key = LocationKey(location);
+        // The same location twice in the playlist is a duplicate of the first one too.
+        const bool duplicate = held.contains(key);
+        held.insert(key);
+        if (duplicate)
+            duplicates << name;
+        entries.push_back({name, location, duplicate});
+    }
+    if (tooLong > 0)
+        notes << QCoreApplication::translate(
+                     "PresetStore",
+                     "%n entry(s) left out: the location is longer than %1 bytes in the current "
+                     "character set (%2).",
+                     nullptr, tooLong)
+                     .arg(kLocationLimit)
+                     .arg(CodePageNote());
+    return entries;
+}
+
+int PresetStore::NothingImported(QWidget* over, const QString& path, bool heldAlready,
+                                 const QStringList& notes) {
+    QString message =
+        !heldAlready
+            ? QCoreApplication::translate("PresetStore",
+                                          "The playlist %1 holds nothing that can be imported.")
+                  .arg(QDir::toNativeSeparators(path))
+            : QCoreApplication::translate("PresetStore", "Nothing new was imported from %1.")
+                  .arg(QDir::toNativeSeparators(path));
+    for (const QString& note : notes)
+        message += QLatin1Char('\n') + note;
+    if (heldAlready) {
+        dialogs.ShowNotice(over, message);
+        return 0;
+    }
+    Fail(message);
+    dialogs.ShowError(over, message);
+    return -1;
+}
+
+int PresetStore::ImportPlaylist(QWidget* parent, const QString& path, const QString& folder) {
+    problem.clear();
+    QWidget* over = parent ? parent : defaultParent;
+    const QString folderName = CleanName(folder);
+    const Folder* target = FolderNamed(folderName);
+    if (!target) {
+        const QString folderProblem = FolderNameProblem(folderName, std::nullopt);
+        if (!folderProblem.isEmpty()) {
+            Fail(folderProblem);
+            dialogs.ShowError(over, problem);
+            return -1;
+        }
+    }
+    const PlaylistImport read = ReadPlaylist(path);
+    if (!read.Ok()) {
+        Fail(QCoreApplication::translate("PresetStore", "The playlist %1 could not be imported: %2")
+                 .arg(QDir::toNativeSeparators(path), read.error));
+        dialogs.ShowError(over, problem);
+        return -1;
+    }
+    QStringList notes = read.notes;
+    QStringList duplicates;
+    std::vector<Addition> entries = ImportAdditions(read, target, duplicates, notes);
+    switch (SettleDuplicates(over, folderName, duplicates, entries)) {
+    case DuplicateChoice::Cancel:
+        return -1;
+    case DuplicateChoice::Skip:
+        notes << QCoreApplication::translate("PresetStore",
+                                             "%n preset(s) the folder holds already left out.",
+                                             nullptr, int(duplicates.size()));
+        break;
+    case DuplicateChoice::AddAnyway:
+        break;
+    }
+    // Nothing new: a new folder is not made empty, and what was left out is told.
+    if (entries.empty())
+        return NothingImported(over, path, !duplicates.isEmpty(), notes);
+    // The folder and every entry go in together or not at all.
+    const Folder* into = AddMany(folderName, entries,
+                                 tr("The playlist could not be imported into the library: %1."));
+    if (!into) {
+        dialogs.ShowError(over, problem);
+        return -1;
+    }
+    Notify(kStoreFoldersChanged, nullptr);
+    if (!notes.isEmpty()) {
+        QString message =
+            QCoreApplication::translate("PresetStore", "%n preset(s) imported into \"%1\".",
+                                        nullptr, int(entries.size()))
+                .arg(into->name);
+        for (const QString& note : notes)
+            message += QLatin1Char('\n') + note;
+        dialogs.ShowNotice(over, message);
+    }
+    return static_cast<int>(entries.size());
+}
+
+int PresetStore::ImportPlaylist(QWidget* parent, QString* folder) {
+    QWidget* over = parent ? parent : defaultParent;
+    QString path;
+    if (!dialogs.AskImportFile(over, path) || path.isEmpty())
+        return -1;
+    // A playlist usually becomes a folder of its own name.
+    QString name = CleanName(QFileInfo(path).completeBaseName());
+    // Asked again with what the user typed until the name is one the store takes.
+    for (;;) {
+        if (!dialogs.AskImportFolder(over, name, FolderNames()))
+            return -1;
+        name = CleanName(name);
+        if (FolderNamed(name))
+            break;
+        const QString folderProblem = FolderNameProblem(name, std::nullopt);
+        if (folderProblem.isEmpty())
+            break;
+        dialogs.ShowError(over, folderProblem);
+    }
+    if (folder)
+        *folder = FolderNamed(name) ? FolderNamed(name)->name : name;
+    return ImportPlaylist(over, path, name);
+}
+
+HRESULT32 PresetStore::AskAndAdd(QWidget* parent, PresetFields& fields, HRESULT32 cancelled) {
+    // Asked until the library takes the preset or the user gives up; what the user typed is
+    // in the dialog each time it comes back.
+    for (bool again = false;; again = true) {
+        if (!dialogs.AskPreset(parent, true, fields, FolderNames()))
+            return again ? KQ_E_FAIL : cancelled;
+        QString name = fields.name;
+        if (name.trimmed().isEmpty())
+            name = QFileInfo(fields.location).completeBaseName();
+        // Skipping a preset the folder holds adds nothing; cancelling goes back to the dialog.
+        if (HoldsLocation(fields.folder, fields.location)) {
+            const DuplicateChoice choice =
+                AskAboutDuplicates(parent, fields.folder, {CleanName(name)});
+            if (choice == DuplicateChoice::Skip)
+                return KQ_OK;
+            if (choice == DuplicateChoice::Cancel)
+                continue;
+        }
+        if (AddPreset(fields.folder, name, fields.location))
+            return KQ_OK;
+        dialogs.ShowError(parent, problem);
+    }
+}
+
+HRESULT32 PresetStore::SavePlace(QWidget* parent, IPlayer* player, const QString& folder,
+                                 bool ask, const std::function<int64_t()>& position) {
+    PresetFields fields;
+    fields.folder = folder;
+    if (ReadClip(player, fields) || fields.location.isEmpty()) {
+        dialogs.ShowError(parent, tr("This clip cannot be saved as a place."));
+        return KQ_E_FAIL;
+    }
+    if (position && !fields.location.contains(QLatin1Char('#'))) {
+        const int64_t seconds = position() / 1000;
+        if (seconds > 0)
+            fields.location += QStringLiteral("#t=%1").arg(seconds);
+    }
+    if (fields.name.isEmpty())
+        fields.name = QFileInfo(fields.location).completeBaseName();
+    // Nobody typed the clip's title: one too long for the list is cut, not refused.
+    fields.name = CutToCodePage(fields.name, kPresetNameLimit);
+    if (!ask) {
+        if (HoldsLocation(fields.folder, fields.location) &&
+            AskAboutDuplicates(parent, fields.folder, {fields.name}) != DuplicateChoice::AddAnyway)
+            return KQ_OK;
+        if (AddPreset(fields.folder, fields.name, fields.location))
+            return KQ_OK;
+        dialogs.ShowError(parent, problem);
+        return KQ_E_FAIL;
+    }
+    return AskAndAdd(parent, fields, 1);
+}
+
+// The same questions whether the bar or the organize dialog deletes.
+QString PresetStore::FolderDeleteQuestion(const Folder& folder) const {
+    const size_t count = folder.presets.size();
+    return count == 0 ? tr("Delete the folder \"%1\"?").arg(folder.name)
+                      : tr("Delete the folder \"%1\" and its %n preset(s)?", nullptr,
+                           static_cast<int>(count))
+                            .arg(folder.name);
+}
+
+QString PresetStore::PresetDeleteQuestion(const Preset& preset) const {
+    return tr("Delete the preset \"%1\"?").arg(NameOf(preset));
+}
+
+bool PresetStore::ConfirmFolderDelete(QWidget* parent, const QString& folder) {
+    const Folder* found = FolderNamed(folder);
+    return found && dialogs.ConfirmDelete(parent ? parent : defaultParent, FolderDeleteQuestion(*found));
+}
+
+bool PresetStore::ConfirmPresetDelete(QWidget* parent, const PresetRecord* record) {
+    const Preset* preset = EntryOf(record);
+    return preset && dialogs.ConfirmDelete(parent ? parent : defaultParent, PresetDeleteQuestion(*preset));
+}
+
+} // namespace refhost

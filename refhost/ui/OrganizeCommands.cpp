@@ -1,0 +1,147 @@
+#include "refhost/ui/OrganizeCommands.h"
+
+namespace refhost {
+
+int PresetHandles::Handle(PresetRecord* live) {
+    const auto known = handleOf.constFind(live);
+    if (known != handleOf.constEnd())
+        return known.value();
+    handles.push_back(live);
+    const int handle = static_cast<int>(handles.size()) - 1;
+    handleOf.insert(live, handle);
+    return handle;
+}
+
+PresetRecord* PresetHandles::Live(int handle) const {
+    return handle >= 0 && static_cast<size_t>(handle) < handles.size()
+               ? handles[static_cast<size_t>(handle)]
+               : nullptr;
+}
+
+void PresetHandles::Forget(const std::vector<int>& gone) {
+    for (int handle : gone)
+        if (PresetRecord* record = Live(handle)) {
+            handleOf.remove(record);
+            handles[static_cast<size_t>(handle)] = nullptr;
+        }
+}
+
+void PresetHandles::Revive(int handle, PresetRecord* record) {
+    if (handle < 0 || static_cast<size_t>(handle) >= handles.size() || !record)
+        return;
+    handles[static_cast<size_t>(handle)] = record;
+    handleOf.insert(record, handle);
+}
+
+void OrganizeCommand::redo() {
+    if (undoRefused) {
+        undoRefused = false;
+        ctx.worked = true;
+        return;
+    }
+    ctx.worked = Do();
+    if (!ctx.worked)
+        setObsolete(true);
+}
+
+void OrganizeCommand::undo() {
+    ctx.worked = Undo();
+    undoRefused = !ctx.worked;
+}
+
+bool MoveFolderCommand::Do() {
+    ctx.pick = {nullptr, folder};
+    return store().MoveFolder(folder, to);
+}
+
+bool MoveFolderCommand::Undo() {
+    ctx.pick = {nullptr, folder};
+    return store().MoveFolder(folder, from);
+}
+
+MovePresetCommand::MovePresetCommand(OrganizeContext& context, PresetRecord* record,
+                                     QString source, size_t place, QString target,
+                                     size_t newPlace)
+    : OrganizeCommand(context), preset(context.handles.Handle(record)),
+      fromFolder(std::move(source)), fromPlace(place), toFolder(std::move(target)),
+      toPlace(newPlace) {}
+
+bool MovePresetCommand::Do() {
+    PresetRecord* record = ctx.handles.Live(preset);
+    ctx.pick = {record, QString()};
+    return store().MovePreset(record, toFolder, toPlace);
+}
+
+bool MovePresetCommand::Undo() {
+    PresetRecord* record = ctx.handles.Live(preset);
+    ctx.pick = {record, QString()};
+    return store().MovePreset(record, fromFolder, fromPlace);
+}
+
+bool RenameFolderCommand::Do() {
+    const bool renamed = store().RenameFolder(before, typed);
+    after = renamed ? store().FolderNames().value(place) : QString();
+    ctx.pick = {nullptr, after};
+    return renamed;
+}
+
+bool RenameFolderCommand::Undo() {
+    ctx.pick = {nullptr, before};
+    return store().RenameFolder(after, before);
+}
+
+bool RenamePresetCommand::Do() {
+    PresetRecord* record = ctx.handles.Live(preset);
+    ctx.pick = {record, QString()};
+    return store().RenamePreset(record, typed);
+}
+
+bool RenamePresetCommand::Undo() {
+    PresetRecord* record = ctx.handles.Live(preset);
+    ctx.pick = {record, QString()};
+    return store().RenamePreset(record, before);
+}
+
+DeleteFolderCommand::DeleteFolderCommand(OrganizeContext& context,
+                                         PresetStore::FolderCopy deleted, QString picked)
+    : OrganizeCommand(context), copy(std::move(deleted)), next(std::move(picked)) {
+    for (PresetRecord* record : store().RecordsOf(copy.name))
+        presets.push_back(ctx.handles.Handle(record));
+}
+
+bool DeleteFolderCommand::Do() {
+    ctx.pick = {nullptr, next};
+    const bool removed = store().RemoveFolder(copy.name);
+    if (removed)
+        ctx.handles.Forget(presets);
+    return removed;
+}
+
+bool DeleteFolderCommand::Undo() {
+    std::vector<PresetRecord*> restored;
+    const bool worked = store().RestoreFolder(copy, &restored);
+    // The commands below this one name the deleted presets; they go on with the new records.
+    for (size_t i = 0; worked && i < restored.size() && i < presets.size(); ++i)
+        ctx.handles.Revive(presets[i], restored[i]);
+    ctx.pick = {nullptr, copy.name};
+    return worked;
+}
+
+bool DeletePresetCommand::Do() {
+    ctx.pick = {nullptr, folder};
+    const bool removed = store().RemovePreset(ctx.handles.Live(preset));
+    if (removed)
+        ctx.handles.Forget({preset});
+    return removed;
+}
+
+bool DeletePresetCommand::Undo() {
+    PresetRecord* restored = store().RestorePreset(folder, copy);
+    if (!restored)
+        return false;
+    ctx.handles.Revive(preset, restored);
+    ctx.pick = {restored, QString()};
+    return true;
+}
+
+} // namespace refhost

@@ -1,0 +1,152 @@
+// The organizer's changes as undo commands: each one's change and its taking back side by
+// side, on a QUndoStack. A command changes the library through the store only; one whose
+// change the store refuses makes itself obsolete, so the stack never holds it.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QUndoCommand>
+
+#include <optional>
+#include <vector>
+
+#include "refhost/store/PresetStore.h"
+
+struct PresetRecord;
+
+namespace refhost {
+
+// The commands name presets by handle: a record that went (and its address, which a new
+// record may get) is let go of, and the record that an undo brings back takes its handle.
+class PresetHandles {
+public:
+    int Handle(PresetRecord* live);
+    PresetRecord* Live(int handle) const;
+    void Forget(const std::vector<int>& gone);
+    void Revive(int handle, PresetRecord* record);
+
+private:
+    std::vector<PresetRecord*> handles;  // null for a preset that is gone
+    QHash<PresetRecord*, int> handleOf;  // the live ones
+};
+
+// What the organizer picks once a change or its undo is done: a preset, or a folder by name.
+struct OrganizePick {
+    PresetRecord* record = nullptr;
+    QString folder;
+};
+
+// What every command works on, and what the last change or undo came to.
+struct OrganizeContext {
+    PresetStore& store;
+    PresetHandles handles;
+    bool worked = false;
+    OrganizePick pick;
+};
+
+class OrganizeCommand : public QUndoCommand {
+public:
+    // The change: made at the push, and again at a redo.
+    void redo() final;
+    // Taking it back. One the library refuses leaves the command where it stands: the next
+    // redo then only puts the stack's place back, since nothing was taken back.
+    void undo() final;
+
+protected:
+    explicit OrganizeCommand(OrganizeContext& context) : ctx(context) {}
+    virtual bool Do() = 0;
+    virtual bool Undo() = 0;
+
+    OrganizeContext& ctx;
+    PresetStore& store() { return ctx.store; }
+
+private:
+    bool undoRefused = false;
+};
+
+class MoveFolderCommand final : public OrganizeCommand {
+public:
+    MoveFolderCommand(OrganizeContext& context, QString moved, size_t place, size_t newPlace)
+        : OrganizeCommand(context), folder(std::move(moved)), from(place), to(newPlace) {}
+
+private:
+    bool Do() override;
+    bool Undo() override;
+    QString folder;
+    size_t from, to;
+};
+
+class MovePresetCommand final : public OrganizeCommand {
+public:
+    // The preset goes from its place in `fromFolder` to `place` of `toFolder`.
+    MovePresetCommand(OrganizeContext& context, PresetRecord* record, QString source,
+                      size_t place, QString target, size_t newPlace);
+
+private:
+    bool Do() override;
+    bool Undo() override;
+    int preset;
+    QString fromFolder;
+    size_t fromPlace;
+    QString toFolder;
+    size_t toPlace;
+};
+
+class RenameFolderCommand final : public OrganizeCommand {
+public:
+    RenameFolderCommand(OrganizeContext& context, QString name, QString newName, int at)
+        : OrganizeCommand(context), before(std::move(name)), typed(std::move(newName)),
+          place(at) {}
+
+private:
+    bool Do() override;
+    bool Undo() override;
+    QString before, typed;
+    QString after;  // the name the store gave it
+    int place;
+};
+
+class RenamePresetCommand final : public OrganizeCommand {
+public:
+    RenamePresetCommand(OrganizeContext& context, PresetRecord* record, QString name,
+                        QString newName)
+        : OrganizeCommand(context), preset(context.handles.Handle(record)),
+          before(std::move(name)), typed(std::move(newName)) {}
+
+private:
+    bool Do() override;
+    bool Undo() override;
+    int preset;
+    QString before, typed;
+};
+
+class DeleteFolderCommand final : public OrganizeCommand {
+public:
+    // `next` is the folder picked once it is gone.
+    DeleteFolderCommand(OrganizeContext& context, PresetStore::FolderCopy deleted,
+                        QString picked);
+
+private:
+    bool Do() override;
+    bool Undo() override;
+    PresetStore::FolderCopy copy;
+    std::vector<int> presets;  // its presets' handles, in order
+    QString next;
+};
+
+class DeletePresetCommand final : public OrganizeCommand {
+public:
+    DeletePresetCommand(OrganizeContext& context, PresetRecord* record, QString from,
+                        PresetStore::PresetCopy deleted)
+        : OrganizeCommand(context), preset(context.handles.Handle(record)),
+          folder(std::move(from)), copy(std::move(deleted)) {}
+
+private:
+    bool Do() override;
+    bool Undo() override;
+    int preset;
+    QString folder;
+    PresetStore::PresetCopy copy;
+};
+
+} // namespace refhost
