@@ -41,7 +41,7 @@ void PresetModel::Load(PresetDatabase& db) {
     if (!db.ReadFolders(folderRows))
         return;
     for (const FolderRow& row : folderRows)
-        folders.push_back(std::make_unique<Folder>(Folder{row.id, FromUtf8(row.name), QByteArray(), 0, {}}));
+        folders.push_back(std::make_unique<Folder>(Folder{row.id, FromUtf8(row.name), QByteArray(), 0, {}, nullptr}));
     Refold();
     // The rows are taken one at a time, so the library is never held twice.
     Folder* folder = nullptr;
@@ -127,13 +127,14 @@ PresetModel::Folder* PresetModel::TakeFolder(int64_t id, const QString& name, bo
     *added = false;
     if (Folder* known = FolderById(id))
         return known;
-    folders.push_back(std::make_unique<Folder>(Folder{id, name, QByteArray(), 0, {}}));
+    folders.push_back(std::make_unique<Folder>(Folder{id, name, QByteArray(), 0, {}, nullptr}));
     *added = true;
     Refold();
     return folders.back().get();
 }
 
 void PresetModel::SetTexts(Preset& preset, const QString& name, const QString& location) {
+    ++presetChanges;
     preset.SetName(ToCodePage(name).constData());
     preset.SetLocation(ToCodePage(location).constData());
     // Most texts come back whole from the code page; only the others are kept a second time.
@@ -160,6 +161,7 @@ PresetModel::Preset* PresetModel::NewPreset(Folder& folder, int64_t id, const QS
     preset->SetFolderName(folder.shown.constData());
     folder.presets.push_back(preset);
     presets.insert(preset);
+    ++presetChanges;
     return preset;
 }
 
@@ -180,12 +182,14 @@ PresetModel::Preset* PresetModel::NewPreset(Folder& folder, int64_t id, const st
     preset->SetFolderName(folder.shown.constData());
     folder.presets.push_back(preset);
     presets.insert(preset);
+    ++presetChanges;
     return preset;
 }
 
 // The record stays readable until the sinks have heard that its preset went.
 void PresetModel::Retire(Preset* preset) {
     Retiring(preset);
+    ++presetChanges;
     presets.erase(preset);
     preset->folder = nullptr;
     retired.push_back(preset);
