@@ -134,26 +134,36 @@ bool KqWidthCache::MakeRoom(int32_t length) {
 
 // Lets the least recently used entries go until the rest cost at most three quarters of the
 // room and are at most three quarters of the texts allowed: a quarter of the room comes free
-// at each pass over all entries, so each text kept pays for a bounded part of a pass.
+// at each pass over all entries, so each text kept pays for a bounded part of a pass. The
+// oldest are picked by partitioning on the stamps, not by sorting them, so a pass stays
+// linear however many entries there are.
 void KqWidthCache::LetOldestGo(size_t room) {
     const size_t goal = room / 4 * 3;
     const size_t most = limits.texts / 4 * 3;
-    std::vector<uint32_t> order(entries.size());
-    for (size_t i = 0; i < order.size(); ++i)
+    const size_t count = entries.size();
+    std::vector<uint32_t> order(count);
+    for (size_t i = 0; i < count; ++i)
         order[i] = static_cast<uint32_t>(i);
-    // The oldest first; stamps are unique, so this order is the order of use.
-    std::sort(order.begin(), order.end(),
-              [this](uint32_t a, uint32_t b) { return entries[a].used < entries[b].used; });
-    size_t cost = Cost();
-    size_t count = entries.size();
-    std::vector<bool> keep(entries.size(), true);
-    for (uint32_t i : order) {
-        if (cost <= goal && count <= most)
-            break;
-        keep[i] = false;
-        cost -= static_cast<size_t>(entries[i].length) + kEntryCost;
-        --count;
+    auto older = [this](uint32_t a, uint32_t b) { return entries[a].used < entries[b].used; };
+    const size_t cost = Cost();
+    const size_t average = count ? std::max<size_t>(1, cost / count) : 1;
+    size_t dropped = 0;   // the oldest `dropped` lie first in `order`
+    size_t freed = 0;
+    while (dropped < count && (cost - freed > goal || count - dropped > most)) {
+        // As many more as the excess needs at the average cost of an entry.
+        const size_t byCost = cost - freed > goal ? (cost - freed - goal + average - 1) / average : 0;
+        const size_t byCount = count - dropped > most ? count - dropped - most : 0;
+        const size_t more = std::max<size_t>(1, std::max(byCost, byCount));
+        const size_t until = std::min(count, dropped + more);
+        std::nth_element(order.begin() + static_cast<std::ptrdiff_t>(dropped),
+                         order.begin() + static_cast<std::ptrdiff_t>(until) - 1, order.end(), older);
+        for (size_t i = dropped; i < until; ++i)
+            freed += static_cast<size_t>(entries[order[i]].length) + kEntryCost;
+        dropped = until;
     }
+    std::vector<bool> keep(count, true);
+    for (size_t i = 0; i < dropped; ++i)
+        keep[order[i]] = false;
     Rebuild(keep);
 }
 
