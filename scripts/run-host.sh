@@ -4,7 +4,7 @@
 #
 # With a display the host opens for a person; arguments go to the host. Without one it runs
 # under a virtual X server: with arguments once, as given; without, the demo, which leaves
-# screenshots of the docked bar playing a preset, the floating bar, and the German texts,
+# screenshots of the docked bar playing a local clip of the sample library, the floating bar, and the German texts,
 # then the docked and the floating bar on a screen shown at 1.5 and at 2 times the size,
 # in screenshots/ and prints their paths.
 set -euo pipefail
@@ -23,26 +23,29 @@ if [[ -n ${DISPLAY:-} ]]; then
   exit
 fi
 
-virtual() { xvfb-run -a -s "-screen 0 1024x768x24" "$bin" "$@"; }
+virtual() { xvfb-run -a -s "-screen 0 1280x800x24" "$bin" "$@"; }
 if (($#)); then
   virtual --data "$scratch/data" "$@"
   exit
 fi
 
 mkdir -p screenshots
-virtual --data "$scratch/docked" --script "folder Radio" --script "select 1" \
+# The sample library's local clips play into the null output: a virtual display has no sound.
+export REFHOST_AUDIO_OUTPUT=${REFHOST_AUDIO_OUTPUT:-null}
+virtual --data "$scratch/docked" --script "folder Jazz" --script "select 1" \
   --script activate --script "wait 2600" --screenshot screenshots/refhost.png
 virtual --data "$scratch/floating" --script "folder Jazz" --script "select 3" \
   --script float --script "wait 400" --screenshot screenshots/refhost-floating.png
-virtual --data "$scratch/german" --lang de --script "folder Podcasts" --script "select 0" \
-  --script activate --script "wait 1200" --script pause --screenshot screenshots/refhost-de.png
-# A larger screen for the scaled sessions, so the window has the room it would have there.
+virtual --data "$scratch/german" --lang de --script "folder Jazz" --script "select 3" \
+  --script activate --script "wait 1800" --script pause --screenshot screenshots/refhost-de.png
+# The scaled sessions run on the same laptop-sized screen, where a window shown at twice the
+# size has only 640 x 400 of room.
 shots=(refhost refhost-floating refhost-de)
 for factor in 1.5 2; do
-  QT_SCALE_FACTOR=$factor xvfb-run -a -s "-screen 0 1920x1200x24" "$bin" \
+  QT_SCALE_FACTOR=$factor xvfb-run -a -s "-screen 0 1280x800x24" "$bin" \
     --data "$scratch/docked-$factor" --script "folder Radio" --script "select 1" \
     --script "wait 300" --screenshot "screenshots/refhost-scale$factor.png"
-  QT_SCALE_FACTOR=$factor xvfb-run -a -s "-screen 0 1920x1200x24" "$bin" \
+  QT_SCALE_FACTOR=$factor xvfb-run -a -s "-screen 0 1280x800x24" "$bin" \
     --data "$scratch/floating-$factor" --script "folder Jazz" --script "select 3" \
     --script float --script "wait 300" --screenshot "screenshots/refhost-scale$factor-floating.png"
   shots+=("refhost-scale$factor" "refhost-scale$factor-floating")

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -11,7 +13,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 #include <QStatusBar>
+#include <QToolButton>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,8 +31,11 @@
 #include "platform/toolkit/QtBridge.h"
 #include "refhost/HostText.h"
 #include "refhost/app/BarPlace.h"
+#include "refhost/app/SaveProblems.h"
 #include "refhost/ui/MainWindow.h"
 #include "refhost/ui/PanelArea.h"
+#include "refhost/player/SampleClips.h"
+#include "refhost/player/TransportBar.h"
 
 namespace refhost {
 
@@ -47,18 +55,38 @@ QString Clock(int64_t milliseconds) {
 // pixels than the window wants), never below what its layout needs.
 QSize FirstWindowSize(const QWidget& w) {
     QSize size(720, 440);
-    if (const QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen()) {
-        const QSize room = screen->availableGeometry().size();
+    const QRect work = AreaFor(w.frameGeometry());
+    if (!work.isEmpty()) {
+        const QSize room = work.size();
         size = size.boundedTo(room).expandedTo(w.minimumSizeHint().boundedTo(room));
     }
     return size;
 }
 
+// Brings the shown window, with the frame the window manager gave it, inside the work area
+// of its screen: smaller when it must be (never below what its layout needs), then moved no
+// more than it must.
+void KeepOnWorkArea(QWidget& w) {
+    const QRect outer = w.frameGeometry();
+    const QRect work = AreaFor(outer);
+    if (work.isEmpty() || work.contains(outer))
+        return;
+    const QSize decoration = outer.size() - w.geometry().size();
+    const QSize fitted = w.size()
+                             .boundedTo(work.size() - decoration)
+                             .expandedTo(w.minimumSizeHint());
+    if (fitted != w.size())
+        w.resize(fitted);
+    const QPoint corner = KqKeepOnWorkArea(QRect(outer.topLeft(), fitted + decoration));
+    if (corner != outer.topLeft())
+        w.move(corner);
+}
+
 } // namespace
 
 HostApplication::HostApplication(HostOptions hostOptions)
-    : options(std::move(hostOptions)), player(250) {
-    clock.setInterval(500);
+    : options(std::move(hostOptions)), player(engine) {
+    clock.setInterval(250);
     QObject::connect(&clock, &QTimer::timeout, [this] { UpdateDisplay(); });
     AddBarVerbs();
     AddWindowVerbs();
@@ -96,13 +124,40 @@ bool HostApplication::Start() {
 
     window->resize(FirstWindowSize(*window));
     window->show();
+    // The window manager's title bar and borders are known only now: the window, with them,
+    // is brought onto the work area.
+    QTimer::singleShot(0, window.get(), [w = window.get()] { KeepOnWorkArea(*w); });
     LoadPanel();
     // A bar that floated when the host last ended floats again where it was.
     if (panel && preferences->HostValue(QString::fromLatin1(kBarFloatsKey)).toBool())
         Float(true);
+    if (options.mediaControls)
+        StartMediaControls();
+    // Another host over the same folder, or a sync tool, may change the library: a look at
+    // its data version is cheap, so it is taken often enough that the user never acts on
+    // what is gone.
+    libraryWatch.setInterval(250);
+    QObject::connect(&libraryWatch, &QTimer::timeout, window.get(), [this] {
+        // The bar's folder may have changed, and with it where Next and Previous lead.
+        if (mpris)
+            mpris->PlayerChanged();
+        // A dialog holds the records it shows; it works on the library as it is when it
+        // changes it, and the rest is read once it is closed.
+        if (QApplication::activeModalWidget())
+            return;
+        QStringList changed;
+        if (store->NoticeOtherWriters(&changed) && !changed.isEmpty())
+            Status(tr("Another program changed the library: %1 read again.")
+                       .arg(changed.join(QStringLiteral(", "))));
+    });
+    libraryWatch.start();
     UpdateDisplay();
+    if (!options.open.isEmpty()) {
+        const QStringList items = options.open;
+        QTimer::singleShot(0, window.get(), [this, items] { Open(items); });
+    }
     if (libraryReadOnly)
-        Status(tr("The preset library is read-only: changes to presets cannot be saved."));
+        Status(LibraryReadOnlyMessage());
     // Folders renamed while the library was opened are told once, over the window.
     const QString renamed = store->FolderRenamesMessage();
     if (!renamed.isEmpty())
@@ -118,6 +173,7 @@ bool HostApplication::OpenLibrary(bool scripted) {
     }
     const QDir data(options.dataDirectory);
     const QString libraryFile = data.filePath("presets.sqlite");
+    const bool newLibrary = !QFileInfo::exists(libraryFile);
     if (!database.Open(QFile::encodeName(libraryFile).toStdString(), true)) {
         // The host stops rather than run on a library it cannot keep; the file is untouched.
         const QString message = tr("The preset library %1 cannot be opened.\n\n%2")
@@ -129,21 +185,44 @@ bool HostApplication::OpenLibrary(bool scripted) {
             QMessageBox::critical(nullptr, tr("Reference Host"), message);
         return false;
     }
+    // A new library is the sample library: its local clips come along.
+    if (newLibrary)
+        InstallSampleClips(SampleClipsDirectory(), data.absolutePath());
+    // The library's own word says why when it knows (a full disk, a read-only folder).
     if (database.IsReadOnly())
-        std::fprintf(stderr, "refhost: the preset library %s is read-only; changes will not be saved\n",
-                     qPrintable(QDir::toNativeSeparators(libraryFile)));
+        std::fprintf(stderr, "refhost: %s: %s\n", qPrintable(QDir::toNativeSeparators(libraryFile)),
+                     qPrintable(LibraryReadOnlyMessage()));
+    // A change is saved when it is in the library's log; the file alone holds it once a
+    // checkpoint copied it there, which a large change does at once and idle time does for
+    // the small ones, so a copy of the file (a backup, a power loss) lacks little.
+    libraryCheckpoint.setInterval(3000);
+    QObject::connect(&libraryCheckpoint, &QTimer::timeout, [this] { database.Checkpoint(); });
+    if (!database.IsReadOnly())
+        libraryCheckpoint.start();
     return true;
+}
+
+QString HostApplication::LibraryReadOnlyMessage() const {
+    return database.OpenNotice().empty()
+               ? tr("The preset library is read-only: changes to presets cannot be saved.")
+               : QString::fromStdString(database.OpenNotice());
 }
 
 void HostApplication::MakeServices() {
     const QDir data(options.dataDirectory);
     store = std::make_unique<PresetStore>(database, *dialogs);
     store->SetLibraryDirectory(data.absolutePath());
+    player.SetBaseDirectory(data.absolutePath());
     folderEditing = std::make_unique<FolderEditing>(*store, *dialogs);
-    preferences = std::make_unique<Preferences>(data.filePath("preferences.ini"));
-    preferences->SetProblemHandler([this](const QString& message) {
-        dialogs->ShowError(window.get(), message);
-    });
+    preferences = std::make_unique<Preferences>(Preferences::SettleFile(
+        options.configDirectory.isEmpty() ? data.absolutePath() : options.configDirectory,
+        data.absolutePath()));
+    // A pick writes the library and the preferences; when both fail (a full disk), one
+    // dialog says so.
+    saveProblems = std::make_unique<SaveProblems>(
+        [this](const QString& message) { dialogs->ShowError(window.get(), message); });
+    preferences->SetProblemHandler([this](const QString& message) { saveProblems->Tell(message); });
+    store->SetSettingsProblemHandler([this](const QString& message) { saveProblems->Tell(message); });
     site = std::make_unique<PanelSite>(
         *this, HostServices{store.get(), &player, preferences.get(), &commands, folderEditing.get()});
     entry = std::make_unique<HostEntry>(*site, commands);
@@ -152,14 +231,19 @@ void HostApplication::MakeServices() {
         player.Open(title, location, true);
     });
     store->SetPresetActiveQuery([this] { return player.PlayingPreset(); });
-    store->SetPositionQuery([this] { return player.PositionMilliseconds(); });
-    folderEditing->SetPositionQuery([this] { return player.PositionMilliseconds(); });
+    // A live stream has no place to come back to.
+    store->SetPositionQuery([this] { return player.PlaceMilliseconds(); });
+    folderEditing->SetPositionQuery([this] { return player.PlaceMilliseconds(); });
     player.SetListener([this] { UpdateDisplay(); });
 
 }
 
 void HostApplication::ConnectWindow() {
     MainWindow* w = window.get();
+    w->transportBar->Attach(&player);
+    w->onKey = [this](int key) { return window->transportBar->HandleKey(key); };
+    if (!engine.Ready())
+        Status(engine.StartProblem());
     QObject::connect(w->quitAction, &QAction::triggered, w, &QWidget::close);
     QObject::connect(w->openLocationAction, &QAction::triggered, w, [this] {
         QString title, location;
@@ -264,7 +348,8 @@ void HostApplication::ShowTitle() {
         if (!image.isNull())
             titleIcon = QIcon(QPixmap::fromImage(image));
     }
-    window->titleStrip->SetTitle(titleIcon, hosttext::FromCodePage(caption).remove(QLatin1Char('&')));
+    barCaption = hosttext::FromCodePage(caption).remove(QLatin1Char('&'));
+    window->titleStrip->SetTitle(titleIcon, barCaption);
 }
 
 _KQxWindow HostApplication::PanelWindow() {
@@ -295,15 +380,130 @@ void HostApplication::UpdateDisplay() {
     else if (state != kPlaying && clock.isActive())
         clock.stop();
     QString stateText = MainWindow::StateName(state);
-    if (player.HasClip())
+    if (player.HasClip() && state != kStopped)
         stateText += QStringLiteral("   ") + Clock(player.PositionMilliseconds());
     if (player.PlayingPreset())
         stateText += QStringLiteral("   ") + tr("(preset)");
+    if (state == kStopped && !player.Problem().isEmpty())
+        stateText += QStringLiteral(" — ") + player.Problem();
+    // Why a clip stopped is told once in the status line, when it happens.
+    if (player.Problem() != shownProblem) {
+        shownProblem = player.Problem();
+        if (!shownProblem.isEmpty())
+            Status(shownProblem);
+    }
+    window->transportBar->Refresh();
+    if (mpris)
+        mpris->PlayerChanged();
     window->ShowClip(player.HasClip() ? player.Title() : QString(),
                      player.HasClip() ? player.Source() : QString(), stateText);
     window->playButton->setEnabled(player.HasClip() && (state == kStopped || state == kPaused));
     window->pauseButton->setEnabled(state == kPlaying);
     window->stopButton->setEnabled(player.HasClip() && state != kStopped);
+}
+
+void HostApplication::StartMediaControls() {
+    MprisHooks hooks;
+    hooks.next = [this] { StepPreset(1, true); };
+    hooks.previous = [this] { StepPreset(-1, true); };
+    hooks.canGoNext = [this] { return StepPreset(1, false); };
+    hooks.canGoPrevious = [this] { return StepPreset(-1, false); };
+    hooks.raise = [this] { Raise(); };
+    // Later, so that the call's reply leaves before the window closes.
+    hooks.quit = [this] { QTimer::singleShot(0, window.get(), [this] { window->close(); }); };
+    hooks.openUri = [this](const QString& uri) { Open({uri}); };
+    hooks.setVolume = [this](int percent) {
+        window->transportBar->muteButton->setChecked(false);
+        window->transportBar->volumeSlider->setValue(percent);
+    };
+    mpris = std::make_unique<MprisService>(player, std::move(hooks));
+    // Without a session bus the host plays on alone.
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !mpris->Publish(bus))
+        mpris.reset();
+}
+
+void HostApplication::Raise() {
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+QString HostApplication::MediaControlsName() const { return mpris ? mpris->BusName() : QString(); }
+
+bool HostApplication::StepPreset(int step, bool play) {
+    if (!store)
+        return false;
+    const std::vector<PresetRecord*> records = store->RecordsOf(store->CurrentFolderName());
+    if (records.empty())
+        return false;
+    int current = -1;
+    if (player.HasClip()) {
+        const QString playing = player.Source();
+        for (size_t i = 0; i < records.size(); ++i) {
+            const std::optional<PresetStore::PresetCopy> copy = store->CopyOfPreset(records[i]);
+            if (copy && copy->location == playing) {
+                current = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+    int target;
+    if (current < 0)
+        target = step > 0 ? 0 : static_cast<int>(records.size()) - 1;
+    else
+        target = current + step;
+    if (target < 0 || target >= static_cast<int>(records.size()))
+        return false;
+    if (play)
+        store->Play(records[static_cast<size_t>(target)]);
+    return true;
+}
+
+namespace {
+
+// A playlist is opened into the library; everything else is played.
+bool IsPlaylistFile(const QString& path) {
+    static const QStringList kinds = {QStringLiteral("m3u"), QStringLiteral("m3u8"),
+                                      QStringLiteral("pls"), QStringLiteral("xspf")};
+    return kinds.contains(QFileInfo(path).suffix().toLower()) && QFileInfo(path).isFile();
+}
+
+} // namespace
+
+void HostApplication::Open(const QStringList& items, const QString& directory) {
+    if (!window || !store)
+        return;
+    bool played = false;
+    for (const QString& item : items) {
+        if (item.trimmed().isEmpty())
+            continue;
+        const QUrl url(item.trimmed());
+        const bool address = url.isValid() && url.scheme().size() > 1 && !url.isLocalFile();
+        if (address) {
+            if (!played) {
+                player.Open(QString(), item.trimmed(), false);
+                played = true;
+            }
+            continue;
+        }
+        QString path = url.isLocalFile() ? url.toLocalFile() : item;
+        if (QFileInfo(path).isRelative() && !directory.isEmpty())
+            path = QDir(directory).filePath(path);
+        path = QFileInfo(path).absoluteFilePath();
+        if (IsPlaylistFile(path)) {
+            QString folder;
+            const int added = store->ImportPlaylistFile(window.get(), path, &folder);
+            if (added >= 0)
+                Status(tr("%n preset(s) imported into \"%1\".", nullptr, added).arg(folder));
+        } else if (!played) {
+            player.Open(QFileInfo(path).completeBaseName(), path, false);
+            played = true;
+        }
+    }
 }
 
 void HostApplication::Status(const QString& text) {
@@ -364,6 +564,8 @@ int HostApplication::Shutdown() {
     if (font)
         CKQFont::DestroyNativeFont(font);
     bitmap = font = nullptr;
+    libraryWatch.stop();
+    mpris.reset();
     player.Close();
     window.reset();
     return kept;

@@ -426,6 +426,8 @@ bool PresetStore::WriteFolderOrder(const std::vector<std::unique_ptr<Folder>>& o
 }
 
 bool PresetStore::MoveFolder(const QString& folder, size_t place) {
+    // A move is written as the whole order: it is worked out on the library as it is now.
+    NoticeOtherWriters();
     problem.clear();
     const Folder* found = FolderNamed(folder);
     if (!found)
@@ -458,6 +460,7 @@ bool PresetStore::MoveFolder(const QString& folder, size_t place) {
 }
 
 bool PresetStore::MovePreset(PresetRecord* record, const QString& folder, size_t place) {
+    NoticeOtherWriters();
     problem.clear();
     Preset* preset = EntryOf(record);
     if (!preset)

@@ -97,6 +97,83 @@ std::vector<QByteArray> PresetModel::ShownNames(const std::vector<const QString*
     return shown;
 }
 
+bool PresetModel::Reread(PresetDatabase& db, QStringList* changed) {
+    std::vector<FolderRow> folderRows;
+    std::vector<PresetRow> presetRows;
+    if (!db.ReadFolders(folderRows) || !db.ReadPresets(presetRows))
+        return false;
+    struct Before {
+        QString name;
+        size_t place;
+        std::vector<Preset*> presets;
+        std::unique_ptr<Folder> folder;
+    };
+    std::unordered_map<int64_t, Before> before;
+    std::unordered_map<int64_t, Preset*> left;  // the presets not read again so far
+    for (size_t i = 0; i < folders.size(); ++i) {
+        Folder& folder = *folders[i];
+        for (Preset* preset : folder.presets)
+            left.emplace(preset->id, preset);
+        std::vector<Preset*> presetsBefore = std::move(folder.presets);
+        folder.presets.clear();
+        before.emplace(folder.id, Before{folder.name, i, std::move(presetsBefore), std::move(folders[i])});
+    }
+    folders.clear();
+    std::unordered_map<int64_t, Folder*> byId;
+    for (const FolderRow& row : folderRows) {
+        auto known = before.find(row.id);
+        std::unique_ptr<Folder> folder = known != before.end()
+                                             ? std::move(known->second.folder)
+                                             : std::make_unique<Folder>(Folder{row.id, QString(), QByteArray(), 0, {}});
+        folder->name = FromUtf8(row.name);
+        byId.emplace(row.id, folder.get());
+        folders.push_back(std::move(folder));
+    }
+    std::unordered_set<const Folder*> retexted;  // a preset of it was renamed or pointed elsewhere
+    std::vector<Preset*> moved;  // into another folder: their records name it after the refold
+    for (const PresetRow& row : presetRows) {
+        auto folder = byId.find(row.folderId);
+        if (folder == byId.end())
+            continue;
+        auto known = left.find(row.id);
+        if (known == left.end()) {
+            NewPreset(*folder->second, row.id, row.name, row.location);
+            continue;
+        }
+        Preset* preset = known->second;
+        left.erase(known);
+        const QString name = FromUtf8(row.name);
+        const QString location = FromUtf8(row.location);
+        if (NameOf(*preset) != name || LocationOf(*preset) != location) {
+            SetTexts(*preset, name, location);
+            retexted.insert(folder->second);
+        }
+        if (preset->folder != folder->second)
+            moved.push_back(preset);
+        preset->folder = folder->second;
+        folder->second->presets.push_back(preset);
+    }
+    for (const auto& [id, preset] : left)
+        Retire(preset);
+    Refold();
+    for (Preset* preset : moved)
+        preset->SetFolderName(preset->folder->shown.constData());
+
+    if (changed) {
+        for (size_t i = 0; i < folders.size(); ++i) {
+            const Folder& folder = *folders[i];
+            const auto known = before.find(folder.id);
+            if (known == before.end() || known->second.name != folder.name || known->second.place != i ||
+                known->second.presets != folder.presets || retexted.count(&folder))
+                *changed << folder.name;
+        }
+        for (const auto& [id, gone] : before)
+            if (gone.folder)
+                *changed << gone.name;
+    }
+    return true;
+}
+
 void PresetModel::Refold() {
     std::vector<const QString*> names;
     names.reserve(folders.size());

@@ -90,6 +90,12 @@ protected:
     // Reads the whole library; a read that fails leaves the model empty. Every change after
     // that is applied to what the model holds once the library has taken it.
     void Load(PresetDatabase& db);
+    // Reads the library again after another program changed it. A preset that is still there
+    // keeps its record, with its texts, folder and place as read now; the others are retired.
+    // The names of the folders that came, went, were renamed or moved, or whose presets
+    // changed go to `changed`, in the library's order (those that went last). False when the
+    // library could not be read: the model is as it was.
+    bool Reread(PresetDatabase& db, QStringList* changed);
     // Gives every folder its shown name, its records the new one where it changed, and
     // indexes the folders again; after a folder came, went or was renamed.
     void Refold();

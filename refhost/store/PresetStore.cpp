@@ -38,6 +38,7 @@ PresetStore::PresetStore(PresetDatabase& database, StoreDialogs& storeDialogs)
         categories.AddTail(new ByteString(name));
     ShortenLongFolderNames();
     Load(db);
+    seenVersion = db.DataVersion();
     if (std::optional<std::string> saved = db.GetValue(kCurrentFolderKey))
         if (const Folder* folder = FolderNamed(FromUtf8(*saved)))
             currentFolderId = folder->id;
@@ -70,6 +71,23 @@ void PresetStore::Notify(int32_t code, PresetRecord* record) {
             sink->OnStoreEvent(code, record);
     if (--notifyDepth == 0)
         FreeRetired();
+}
+
+bool PresetStore::NoticeOtherWriters(QStringList* changed) {
+    const std::optional<int64_t> version = db.DataVersion();
+    // Inside a sink's call the bar is in the middle of reading: it hears of it afterwards.
+    if (!version || version == seenVersion || notifyDepth > 0)
+        return false;
+    QStringList moved;
+    if (!Reread(db, &moved))
+        return false;
+    seenVersion = version;
+    ++rereads;
+    if (changed)
+        *changed = moved;
+    if (!moved.isEmpty())
+        Notify(kStoreFoldersChanged, nullptr);
+    return true;
 }
 
 QWidget* PresetStore::ParentOf(CKQWindow* window) const {

@@ -43,6 +43,9 @@ constexpr int32_t kStoreShowPreset = 13107;
 // The longest a picked folder waits before it is written to the library, so that a crash
 // loses at most the picks of the last second.
 constexpr int kSettingsDelayMilliseconds = 500;
+// How long that write, which runs while the user may be at work in the window, waits for
+// another program's lock before it tries again later.
+constexpr int kSettingsLockWaitMilliseconds = 100;
 
 // A folder of the library whose name the bar could not have given back, renamed when the
 // library was opened. `written` is false when the library could not take the new name; the
@@ -69,6 +72,10 @@ public:
     // Where dialogs open when the caller names no window.
     void SetDefaultParent(QWidget* parent) { defaultParent = parent; }
     // PlayPreset hands the preset's name and location to the player through this.
+    // Who tells that a write after the gesture (the current folder) failed; none: a dialog.
+    void SetSettingsProblemHandler(std::function<void(const QString& message)> handler) {
+        settingsProblemHandler = std::move(handler);
+    }
     void SetPlayHandler(std::function<void(const QString& title, const QString& location)> h) {
         playHandler = std::move(h);
     }
@@ -132,6 +139,8 @@ public:
     int ImportPlaylist(QWidget* parent, const QString& path, const QString& folder);
     // Asks for the playlist file and the folder, then imports; `folder` receives the folder.
     int ImportPlaylist(QWidget* parent, QString* folder = nullptr);
+    // Asks for the folder of that playlist file, then imports.
+    int ImportPlaylistFile(QWidget* parent, const QString& path, QString* folder = nullptr);
     // Whether the folder holds a preset at the location (a relative location taken from the
     // library's directory).
     bool HoldsLocation(const QString& folder, const QString& location) const;
@@ -171,6 +180,14 @@ public:
     // Plays the preset as the bar's activation does.
     void Play(const PresetRecord* record);
 
+    // Reads the library again when another program (another host over the same file, a
+    // sync tool) changed it since the store last looked, and tells the sinks when a folder
+    // changed. The changed folders go to `changed`. False when nobody else wrote.
+    bool NoticeOtherWriters(QStringList* changed = nullptr);
+    // How many times that read the library again: a view of its records made before a
+    // later count holds records that may be gone.
+    uint64_t Rereads() const { return rereads; }
+
     // Writes the current folder now if a pick has not been written yet; a write that fails
     // is told to the user once (and again only after one worked). False when it failed.
     bool FlushSettings();
@@ -205,7 +222,14 @@ public:
 private:
     // Asks the new preset's fields until the library takes it; `cancelled` is the answer when
     // the user gives up at the first question.
-    HRESULT32 AskAndAdd(QWidget* parent, PresetFields& fields, HRESULT32 cancelled);
+    // A saved place (`place`) is checked against the places the folder keeps of the same
+    // clip, which the user may replace, instead of against its exact location.
+    HRESULT32 AskAndAdd(QWidget* parent, PresetFields& fields, HRESULT32 cancelled, bool place = false);
+    // The preset of the folder that keeps a place of the clip at `location` (whatever its
+    // position, or none), or null.
+    Preset* PlaceOfClip(const QString& folder, const QString& location) const;
+    // Moves the preset to the new place; the user is told when the library refuses it.
+    bool ReplacePlace(QWidget* parent, Preset& preset, const QString& location);
     void ShortenLongFolderNames();
     QWidget* ParentOf(CKQWindow* window) const;
     bool Export(QWidget* parent, const QString& baseName, const std::vector<PresetRecord*>& records);
@@ -258,6 +282,10 @@ private:
     // kSettingsDelayMilliseconds, at FlushSettings, or when the store goes.
     void RememberCurrentFolder(std::optional<int64_t> folderId);
     bool WriteCurrentFolder();
+    // The write after the gesture: it waits briefly for another program's lock and tries
+    // again later, telling the failure only once the library's whole wait has gone by.
+    void FlushSettingsLater();
+    void TellCurrentFolderProblem();
     void ShowCurrentFolder();
     void RestoreRecord(PresetRecord* record);
     void Refolded() override { ShowCurrentFolder(); }
@@ -279,7 +307,11 @@ private:
     // A current folder that could not be saved is told once, not at every pick.
     bool currentFolderProblemShown = false;
     bool currentFolderUnsaved = false;
-    DeferredWrite pendingWrite{kSettingsDelayMilliseconds, [this] { FlushSettings(); }};
+    uint64_t rereads = 0;
+    std::optional<int64_t> seenVersion;  // the library's data version the model was read at
+    std::function<void(const QString& message)> settingsProblemHandler;
+    int settingsLockWaited = 0;  // milliseconds the write after the gesture met a lock
+    DeferredWrite pendingWrite{kSettingsDelayMilliseconds, [this] { FlushSettingsLater(); }};
     PtrList categories;  // ByteString items, the store's
     std::vector<FolderRename> renames;
     QString renameProblem;

@@ -47,6 +47,14 @@
         <source>FILE</source>
         <translation>DATEI</translation>
     </message>
+    <message>
+        <source>Media files or addresses to play, playlists to import.</source>
+        <translation>Mediendateien oder Adressen zum Abspielen, Wiedergabelisten zum Importieren.</translation>
+    </message>
+    <message>
+        <source>[FILE|URL...]</source>
+        <translation>[DATEI|URL...]</translation>
+    </message>
 </context>
 <context>
     <name>FolderEditing</name>
@@ -106,6 +114,10 @@
             <numerusform>%n Voreinstellung nach „%1“ importiert.</numerusform>
             <numerusform>%n Voreinstellungen nach „%1“ importiert.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Another program changed the library: %1 read again.</source>
+        <translation>Ein anderes Programm hat die Bibliothek geändert: %1 neu gelesen.</translation>
     </message>
 </context>
 <context>
@@ -211,6 +223,24 @@
     <message>
         <source>&amp;Add Anyway</source>
         <translation>Trotzdem &amp;hinzufügen</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; already holds a place of this clip:
+%2</source>
+        <translation>Der Ordner „%1“ enthält schon eine Stelle dieses Clips:
+%2</translation>
+    </message>
+    <message>
+        <source>Saved Place</source>
+        <translation>Gespeicherte Stelle</translation>
+    </message>
+    <message>
+        <source>&amp;Replace Its Place</source>
+        <translation>Seine Stelle &amp;ersetzen</translation>
+    </message>
+    <message>
+        <source>&amp;Skip</source>
+        <translation>Ü&amp;berspringen</translation>
     </message>
 </context>
 <context>
@@ -435,6 +465,53 @@
     </message>
 </context>
 <context>
+    <name>PlaybackEngine</name>
+    <message>
+        <source>The playback engine could not be started.</source>
+        <translation>Die Wiedergabe-Engine konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>The engine refused the location.</source>
+        <translation>Die Engine hat den Ort abgelehnt.</translation>
+    </message>
+    <message>
+        <source>Played to the end.</source>
+        <translation>Bis zum Ende abgespielt.</translation>
+    </message>
+    <message>
+        <source>The stream ended.</source>
+        <translation>Der Stream ist zu Ende.</translation>
+    </message>
+    <message>
+        <source>The file does not exist.</source>
+        <translation>Die Datei existiert nicht.</translation>
+    </message>
+    <message>
+        <source>The server refused the connection.</source>
+        <translation>Der Server hat die Verbindung abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The server has no such stream.</source>
+        <translation>Der Server hat keinen solchen Stream.</translation>
+    </message>
+    <message>
+        <source>The clip holds nothing that can be played.</source>
+        <translation>Der Clip enthält nichts, was sich abspielen lässt.</translation>
+    </message>
+    <message>
+        <source>The audio output could not be opened.</source>
+        <translation>Die Audioausgabe konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>The clip could not be played.</source>
+        <translation>Der Clip konnte nicht abgespielt werden.</translation>
+    </message>
+    <message>
+        <source>The clip could not be played: %1</source>
+        <translation>Der Clip konnte nicht abgespielt werden: %1</translation>
+    </message>
+</context>
+<context>
     <name>Playlist</name>
     <message>
         <source>PLS playlist (*.pls)</source>
@@ -463,14 +540,6 @@
     <message>
         <source>The playlist holds no entries that can be read.</source>
         <translation>Die Wiedergabeliste enthält keine lesbaren Einträge.</translation>
-    </message>
-    <message>
-        <source>The playlist could not be copied for reading.</source>
-        <translation>Die Wiedergabeliste konnte zum Lesen nicht kopiert werden.</translation>
-    </message>
-    <message>
-        <source>The file could not be read as an M3U playlist.</source>
-        <translation>Die Datei konnte nicht als M3U-Wiedergabeliste gelesen werden.</translation>
     </message>
     <message>
         <source>The file is not a PLS playlist: it has no [playlist] section.</source>
@@ -505,10 +574,6 @@
         <translation>Die Wiedergabeliste ist leer.</translation>
     </message>
     <message>
-        <source>The playlist is in UTF-16; M3U playlists are read in UTF-8 or in a single-byte code page.</source>
-        <translation>Die Wiedergabeliste ist in UTF-16; M3U-Wiedergabelisten werden in UTF-8 oder in einer Ein-Byte-Codepage gelesen.</translation>
-    </message>
-    <message>
         <source>The file is not a playlist: it holds binary data.</source>
         <translation>Die Datei ist keine Wiedergabeliste: Sie enthält Binärdaten.</translation>
     </message>
@@ -541,6 +606,27 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>%n entry(s) left out: the location holds a control character.</source>
+        <translation>
+            <numerusform>%n Eintrag ausgelassen: die Adresse enthält ein Steuerzeichen.</numerusform>
+            <numerusform>%n Einträge ausgelassen: die Adresse enthält ein Steuerzeichen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(s) with an invalid location left out.</source>
+        <translation>
+            <numerusform>%n Eintrag mit ungültiger Adresse ausgelassen.</numerusform>
+            <numerusform>%n Einträge mit ungültiger Adresse ausgelassen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(s) name a Windows path that was not found beside the playlist; kept as written.</source>
+        <translation>
+            <numerusform>%n Eintrag nennt einen Windows-Pfad, der neben der Wiedergabeliste nicht gefunden wurde; so übernommen, wie er geschrieben ist.</numerusform>
+            <numerusform>%n Einträge nennen einen Windows-Pfad, der neben der Wiedergabeliste nicht gefunden wurde; so übernommen, wie sie geschrieben sind.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%n entry(s) without a location left out.</source>
         <translation>
             <numerusform>%n Eintrag ohne Adresse ausgelassen.</numerusform>
@@ -553,6 +639,38 @@
             <numerusform>Der %n Eintrag davor wurde gelesen.</numerusform>
             <numerusform>Die %n Einträge davor wurden gelesen.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The feed declares a document type; it was not read.</source>
+        <translation>Der Feed deklariert einen Dokumenttyp; er wurde nicht gelesen.</translation>
+    </message>
+    <message>
+        <source>The feed is damaged at line %1: %2</source>
+        <translation>Der Feed ist in Zeile %1 beschädigt: %2</translation>
+    </message>
+    <message>
+        <source>The file is a stream&apos;s segment list (HLS), not a playlist.</source>
+        <translation>Die Datei ist die Segmentliste eines Streams (HLS), keine Wiedergabeliste.</translation>
+    </message>
+    <message>
+        <source>The file is not a playlist: its lines name no files or addresses.</source>
+        <translation>Die Datei ist keine Wiedergabeliste: ihre Zeilen nennen keine Dateien oder Adressen.</translation>
+    </message>
+    <message>
+        <source>The file is not a playlist: it is not a regular file.</source>
+        <translation>Die Datei ist keine Wiedergabeliste: sie ist keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>The playlist could not be read: %1</source>
+        <translation>Die Wiedergabeliste konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The file is a web page, not a playlist.</source>
+        <translation>Die Datei ist eine Webseite, keine Wiedergabeliste.</translation>
+    </message>
+    <message>
+        <source>Podcast feeds (*.rss *.atom *.xml)</source>
+        <translation>Podcast-Feeds (*.rss *.atom *.xml)</translation>
     </message>
 </context>
 <context>
@@ -718,6 +836,104 @@
     <message>
         <source>The preset is no longer in the library.</source>
         <translation>Die Voreinstellung ist nicht mehr in der Bibliothek.</translation>
+    </message>
+    <message>
+        <source>The library took too long to answer, so what was asked of it was stopped.</source>
+        <translation>Die Bibliothek hat zu lange nicht geantwortet, daher wurde der Auftrag abgebrochen.</translation>
+    </message>
+    <message>
+        <source>it is empty, so it is not a library of this program.</source>
+        <translation>sie ist leer und daher keine Bibliothek dieses Programms.</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>it is read-only</source>
+        <translation>er ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>The library cannot be made: its folder cannot be written (%1).</source>
+        <extracomment>%1 is a reason: &quot;the disk is full&quot;, &quot;it is read-only&quot;.</extracomment>
+        <translation>Die Bibliothek kann nicht angelegt werden: In ihren Ordner kann nicht geschrieben werden (%1).</translation>
+    </message>
+    <message>
+        <source>The library&apos;s folder cannot be written (%1), so the library is open for reading only: changes will not be saved.</source>
+        <translation>In den Ordner der Bibliothek kann nicht geschrieben werden (%1), daher ist die Bibliothek nur zum Lesen geöffnet: Änderungen werden nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>The library cannot be made: %1.</source>
+        <translation>Die Bibliothek kann nicht angelegt werden: %1.</translation>
+    </message>
+    <message>
+        <source>%1 is a virtual table, whose rows this program cannot keep.</source>
+        <translation>%1 ist eine virtuelle Tabelle, deren Zeilen dieses Programm nicht halten kann.</translation>
+    </message>
+    <message>
+        <source>table %1 is made WITHOUT ROWID.</source>
+        <translation>Tabelle %1 ist WITHOUT ROWID angelegt.</translation>
+    </message>
+    <message>
+        <source>table %1 is made STRICT.</source>
+        <translation>Tabelle %1 ist STRICT angelegt.</translation>
+    </message>
+    <message>
+        <source>column %1 is hidden, generated or has a default value.</source>
+        <translation>Spalte %1 ist verborgen, berechnet oder hat einen Vorgabewert.</translation>
+    </message>
+    <message>
+        <source>column %1 is not the number of the row (INTEGER PRIMARY KEY, in ascending order).</source>
+        <translation>Spalte %1 ist nicht die Nummer der Zeile (INTEGER PRIMARY KEY, aufsteigend).</translation>
+    </message>
+    <message>
+        <source>table %1 refers to other tables in ways this program does not know.</source>
+        <translation>Tabelle %1 verweist auf andere Tabellen in einer Weise, die dieses Programm nicht kennt.</translation>
+    </message>
+    <message>
+        <source>table %1 has constraints that this program does not know.</source>
+        <translation>Tabelle %1 hat Einschränkungen, die dieses Programm nicht kennt.</translation>
+    </message>
+    <message>
+        <source>it holds a trigger %1, code that would run on this program&apos;s changes.</source>
+        <extracomment>%1 is the name of something in the file.</extracomment>
+        <translation>sie enthält einen Trigger %1, Code, der bei den Änderungen dieses Programms liefe.</translation>
+    </message>
+    <message>
+        <source>it holds a view %1 that this program does not know.</source>
+        <translation>sie enthält eine Sicht %1, die dieses Programm nicht kennt.</translation>
+    </message>
+    <message>
+        <source>it holds an index %1 that this program does not know.</source>
+        <translation>sie enthält einen Index %1, den dieses Programm nicht kennt.</translation>
+    </message>
+    <message>
+        <source>it holds a table %1 that this program does not know.</source>
+        <translation>sie enthält eine Tabelle %1, die dieses Programm nicht kennt.</translation>
+    </message>
+    <message>
+        <source>it holds %1 of a kind this program does not know.</source>
+        <translation>sie enthält %1 einer Art, die dieses Programm nicht kennt.</translation>
+    </message>
+    <message>
+        <source>The library did not keep the new folder.</source>
+        <translation>Die Bibliothek hat den neuen Ordner nicht behalten.</translation>
+    </message>
+    <message>
+        <source>The library did not keep the new preset.</source>
+        <translation>Die Bibliothek hat die neue Voreinstellung nicht behalten.</translation>
+    </message>
+    <message>
+        <source>The library did not keep the value.</source>
+        <translation>Die Bibliothek hat den Wert nicht behalten.</translation>
+    </message>
+    <message>
+        <source>column %1 compares its texts by %2, not %3.</source>
+        <translation>die Spalte %1 vergleicht ihre Texte nach %2 statt nach %3.</translation>
+    </message>
+    <message>
+        <source>it holds presets of folders that are not in it.</source>
+        <translation>sie enthält Voreinstellungen von Ordnern, die nicht in ihr sind.</translation>
     </message>
 </context>
 <context>
@@ -913,6 +1129,25 @@
     <message>
         <source>The preset could not be put back: %1.</source>
         <translation>Die Voreinstellung konnte nicht wiederhergestellt werden: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>TransportBar</name>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Stumm</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
     </message>
 </context>
 </TS>

@@ -47,6 +47,14 @@
         <source>FILE</source>
         <translation>FICHIER</translation>
     </message>
+    <message>
+        <source>Media files or addresses to play, playlists to import.</source>
+        <translation>Fichiers multimédias ou adresses à lire, listes de lecture à importer.</translation>
+    </message>
+    <message>
+        <source>[FILE|URL...]</source>
+        <translation>[FICHIER|URL...]</translation>
+    </message>
 </context>
 <context>
     <name>FolderEditing</name>
@@ -104,6 +112,10 @@
     <message>
         <source>(preset)</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program changed the library: %1 read again.</source>
+        <translation>Un autre programme a modifié la bibliothèque : %1 relu.</translation>
     </message>
 </context>
 <context>
@@ -209,6 +221,24 @@
     <message>
         <source>&amp;Title:</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; already holds a place of this clip:
+%2</source>
+        <translation>Le dossier « %1 » contient déjà une position de ce clip :
+%2</translation>
+    </message>
+    <message>
+        <source>Saved Place</source>
+        <translation>Emplacement enregistré</translation>
+    </message>
+    <message>
+        <source>&amp;Replace Its Place</source>
+        <translation>&amp;Remplacer sa position</translation>
+    </message>
+    <message>
+        <source>&amp;Skip</source>
+        <translation>&amp;Ignorer</translation>
     </message>
 </context>
 <context>
@@ -433,6 +463,53 @@
     </message>
 </context>
 <context>
+    <name>PlaybackEngine</name>
+    <message>
+        <source>The playback engine could not be started.</source>
+        <translation>Le moteur de lecture n’a pas pu démarrer.</translation>
+    </message>
+    <message>
+        <source>The engine refused the location.</source>
+        <translation>Le moteur a refusé l’emplacement.</translation>
+    </message>
+    <message>
+        <source>Played to the end.</source>
+        <translation>Lu jusqu’à la fin.</translation>
+    </message>
+    <message>
+        <source>The stream ended.</source>
+        <translation>Le flux s’est terminé.</translation>
+    </message>
+    <message>
+        <source>The file does not exist.</source>
+        <translation>Le fichier n’existe pas.</translation>
+    </message>
+    <message>
+        <source>The server refused the connection.</source>
+        <translation>Le serveur a refusé la connexion.</translation>
+    </message>
+    <message>
+        <source>The server has no such stream.</source>
+        <translation>Le serveur n’a pas ce flux.</translation>
+    </message>
+    <message>
+        <source>The clip holds nothing that can be played.</source>
+        <translation>Le clip ne contient rien qui puisse être lu.</translation>
+    </message>
+    <message>
+        <source>The audio output could not be opened.</source>
+        <translation>La sortie audio n’a pas pu être ouverte.</translation>
+    </message>
+    <message>
+        <source>The clip could not be played.</source>
+        <translation>Le clip n’a pas pu être lu.</translation>
+    </message>
+    <message>
+        <source>The clip could not be played: %1</source>
+        <translation>Le clip n’a pas pu être lu : %1</translation>
+    </message>
+</context>
+<context>
     <name>Playlist</name>
     <message>
         <source>PLS playlist (*.pls)</source>
@@ -460,14 +537,6 @@
     </message>
     <message>
         <source>The playlist holds no entries that can be read.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The playlist could not be copied for reading.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The file could not be read as an M3U playlist.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -500,10 +569,6 @@
     </message>
     <message>
         <source>The playlist is empty.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The playlist is in UTF-16; M3U playlists are read in UTF-8 or in a single-byte code page.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -551,6 +616,59 @@
             <numerusform></numerusform>
             <numerusform></numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The feed declares a document type; it was not read.</source>
+        <translation>Le flux déclare un type de document ; il n&apos;a pas été lu.</translation>
+    </message>
+    <message>
+        <source>The feed is damaged at line %1: %2</source>
+        <translation>Le flux est endommagé à la ligne %1 : %2</translation>
+    </message>
+    <message>
+        <source>The file is a stream&apos;s segment list (HLS), not a playlist.</source>
+        <translation>Le fichier est la liste des segments d&apos;un flux (HLS), pas une liste de lecture.</translation>
+    </message>
+    <message>
+        <source>The file is not a playlist: its lines name no files or addresses.</source>
+        <translation>Le fichier n&apos;est pas une liste de lecture : ses lignes ne nomment ni fichier ni adresse.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(s) left out: the location holds a control character.</source>
+        <translation>
+            <numerusform>%n entrée laissée de côté : l&apos;adresse contient un caractère de contrôle.</numerusform>
+            <numerusform>%n entrées laissées de côté : l&apos;adresse contient un caractère de contrôle.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(s) with an invalid location left out.</source>
+        <translation>
+            <numerusform>%n entrée à l&apos;adresse invalide laissée de côté.</numerusform>
+            <numerusform>%n entrées à l&apos;adresse invalide laissées de côté.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(s) name a Windows path that was not found beside the playlist; kept as written.</source>
+        <translation>
+            <numerusform>%n entrée nomme un chemin Windows introuvable à côté de la liste de lecture ; gardée telle qu&apos;écrite.</numerusform>
+            <numerusform>%n entrées nomment un chemin Windows introuvable à côté de la liste de lecture ; gardées telles qu&apos;écrites.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Podcast feeds (*.rss *.atom *.xml)</source>
+        <translation>Flux de podcasts (*.rss *.atom *.xml)</translation>
+    </message>
+    <message>
+        <source>The file is not a playlist: it is not a regular file.</source>
+        <translation>Le fichier n&apos;est pas une liste de lecture : ce n&apos;est pas un fichier ordinaire.</translation>
+    </message>
+    <message>
+        <source>The playlist could not be read: %1</source>
+        <translation>La liste de lecture n&apos;a pas pu être lue : %1</translation>
+    </message>
+    <message>
+        <source>The file is a web page, not a playlist.</source>
+        <translation>Le fichier est une page web, pas une liste de lecture.</translation>
     </message>
 </context>
 <context>
@@ -715,6 +833,104 @@
     </message>
     <message>
         <source>The preset is no longer in the library.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is a virtual table, whose rows this program cannot keep.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>table %1 is made WITHOUT ROWID.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>table %1 is made STRICT.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>column %1 is hidden, generated or has a default value.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>column %1 is not the number of the row (INTEGER PRIMARY KEY, in ascending order).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>column %1 compares its texts by %2, not %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>table %1 refers to other tables in ways this program does not know.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>table %1 has constraints that this program does not know.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds a trigger %1, code that would run on this program&apos;s changes.</source>
+        <extracomment>%1 is the name of something in the file.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds a view %1 that this program does not know.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds an index %1 that this program does not know.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds a table %1 that this program does not know.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds %1 of a kind this program does not know.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds presets of folders that are not in it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The library took too long to answer, so what was asked of it was stopped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is empty, so it is not a library of this program.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is read-only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The library cannot be made: its folder cannot be written (%1).</source>
+        <extracomment>%1 is a reason: &quot;the disk is full&quot;, &quot;it is read-only&quot;.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The library&apos;s folder cannot be written (%1), so the library is open for reading only: changes will not be saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The library cannot be made: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The library did not keep the new folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The library did not keep the new preset.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The library did not keep the value.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -911,6 +1127,25 @@
     <message>
         <source>The preset could not be put back: %1.</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TransportBar</name>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Muet</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
     </message>
 </context>
 </TS>

@@ -258,6 +258,7 @@ bool OrganizeDialog::PickFound(const QString& preset) {
 }
 
 void OrganizeDialog::Fill() {
+    filledAt = store.Rereads();
     const QString target = moveTarget->currentText();
     tree->clear();
     items.clear();
@@ -390,6 +391,10 @@ void OrganizeDialog::Change(QUndoCommand* command) {
     undo.push(command);
     if (!context.worked) {
         Refused();
+        // A change is worked out on the library as it is now, which another program may
+        // have changed under the tree: the tree then shows it as it is.
+        if (store.Rereads() != filledAt)
+            Refill();
         return;
     }
     Refill();

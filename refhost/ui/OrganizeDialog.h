@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QHash>
+
+#include <cstdint>
 #include <QString>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -101,6 +103,7 @@ private:
     void ShowFound();
 
     PresetStore& store;
+    uint64_t filledAt = 0;  // the store's reads of the library when the tree was filled
     ErrorShower showError;
     OrganizeTree* tree;
     QLineEdit* search;
