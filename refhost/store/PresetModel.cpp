@@ -102,6 +102,9 @@ bool PresetModel::Reread(PresetDatabase& db, QStringList* changed) {
     std::vector<PresetRow> presetRows;
     if (!db.ReadFolders(folderRows) || !db.ReadPresets(presetRows))
         return false;
+    // Presets may come back in other folders and orders: whatever was derived from them is
+    // out of date.
+    ++presetChanges;
     struct Before {
         QString name;
         size_t place;
@@ -124,7 +127,7 @@ bool PresetModel::Reread(PresetDatabase& db, QStringList* changed) {
         auto known = before.find(row.id);
         std::unique_ptr<Folder> folder = known != before.end()
                                              ? std::move(known->second.folder)
-                                             : std::make_unique<Folder>(Folder{row.id, QString(), QByteArray(), 0, {}});
+                                             : std::make_unique<Folder>(Folder{row.id, QString(), QByteArray(), 0, {}, nullptr});
         folder->name = FromUtf8(row.name);
         byId.emplace(row.id, folder.get());
         folders.push_back(std::move(folder));
