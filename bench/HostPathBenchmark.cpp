@@ -20,6 +20,13 @@
 //   memory    peak resident size (VmHWM) of a child that opened the store and shows the bar
 //                                                         Qt: the same with the bare widgets
 //   memory+   the same peak less the child's peak once the store was open
+//   move      a preset moved from one end of the shown big folder to the other
+//                                                         Qt: the same move, the list filled again
+//   storemove the same move on a store nothing listens to (no Qt column)
+//
+// A size is the big folder's presets (1000000: a million in one folder), or FOLDERSxN for
+// that many folders of N, the big one among them (10000x100). The table gives each step's
+// cost per preset of the big folder beside it.
 //
 // Run: build/release/bin/host_path_benchmark [SIZE...] [--ops add,pickbig,...]
 // (offscreen unless QT_QPA_PLATFORM says otherwise; Release build for meaningful numbers).
@@ -93,8 +100,21 @@ std::vector<std::string> Names(size_t n, uint32_t seed) {
     return names;
 }
 
-// The library of one size, made through SQLite itself with positions, the big folder current.
-void MakeLibrary(const std::string& path, size_t n) {
+// How the presets of one run lie: the big folder of N presets, and `folders` more of N each
+// (a size given as FOLDERSxN, for example 10000x100; plain N: none more).
+struct LibraryShape {
+    size_t n = 0;
+    size_t folders = 0;
+    size_t Total() const { return n * (folders + 1) + 2 * kSmallCount; }
+    std::string Name() const {
+        return folders ? std::to_string(folders + 1) + "x" + std::to_string(n) : std::to_string(n);
+    }
+};
+
+// The library of one size, made through SQLite itself with positions as the library numbers
+// them, the big folder current.
+void MakeLibrary(const std::string& path, const LibraryShape& shape) {
+    const size_t n = shape.n;
     {
         refhost::PresetDatabase db;
         const std::vector<refhost::SampleFolder> none;
@@ -103,6 +123,9 @@ void MakeLibrary(const std::string& path, size_t n) {
         if (!db.Open(path, true, settings) || !db.EnsureFolder(kBig) || !db.EnsureFolder(kSmall) ||
             !db.EnsureFolder(kOther) || !db.SetValue("current_folder", kBig))
             std::abort();
+        for (size_t f = 0; f < shape.folders; ++f)
+            if (!db.EnsureFolder("Folder " + std::to_string(f)))
+                std::abort();
     }
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
@@ -117,7 +140,8 @@ void MakeLibrary(const std::string& path, size_t n) {
             const std::string location = "http://radio.example.org/stations/" + std::to_string(i);
             sqlite3_bind_text(insert, 1, names[i].c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(insert, 2, location.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int64(insert, 3, static_cast<sqlite3_int64>(i + 1));
+            sqlite3_bind_int64(insert, 3,
+                               static_cast<sqlite3_int64>(i + 1) * refhost::kPositionGap);
             sqlite3_bind_text(insert, 4, folder, -1, SQLITE_STATIC);
             if (sqlite3_step(insert) != SQLITE_DONE)
                 std::abort();
@@ -127,6 +151,8 @@ void MakeLibrary(const std::string& path, size_t n) {
     fill(kBig, Names(n, 1));
     fill(kSmall, Names(kSmallCount, 2));
     fill(kOther, Names(kSmallCount, 3));
+    for (size_t f = 0; f < shape.folders; ++f)
+        fill(("Folder " + std::to_string(f)).c_str(), Names(n, static_cast<uint32_t>(10 + f)));
     sqlite3_finalize(insert);
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         std::abort();
@@ -322,7 +348,8 @@ double MedianMs(const std::function<void()>& prepare, const std::function<void()
 
 struct Row {
     std::string op;
-    size_t n;
+    std::string shape;
+    size_t n;  // presets in the shown big folder
     double bar;
     double qt;
     const char* unit;
@@ -414,11 +441,14 @@ ChildResult RunChild(const char* side, const std::string& path, const ListShape&
 
 // ---- One size -------------------------------------------------------------------------------
 
-void Measure(size_t n, const std::set<std::string>& ops, const QTemporaryDir& dir,
-             std::vector<Row>& rows) {
+void Measure(const LibraryShape& libraryShape, const std::set<std::string>& ops,
+             const QTemporaryDir& dir, std::vector<Row>& rows) {
+    const size_t n = libraryShape.n;
+    const std::string name = libraryShape.Name();
     auto want = [&](const char* op) { return ops.empty() || ops.count(op) > 0; };
-    const std::string library = dir.filePath(QStringLiteral("library-%1.sqlite").arg(n)).toStdString();
-    MakeLibrary(library, n);
+    const std::string library =
+        dir.filePath(QStringLiteral("library-%1.sqlite").arg(QString::fromStdString(name))).toStdString();
+    MakeLibrary(library, libraryShape);
     const std::string barCopy = library + ".bar", qtCopy = library + ".qt";
     CopyFile(library, barCopy);
     CopyFile(library, qtCopy);
@@ -462,7 +492,7 @@ void Measure(size_t n, const std::set<std::string>& ops, const QTemporaryDir& di
             int qtAdded = 0;
             double qtMs = MedianMs([&] { qt.Pick(kBig); settle(); },
                                    [&] { qt.Add(kBig, QStringLiteral("Added %1").arg(++qtAdded)); });
-            rows.push_back({"add", n, barMs, qtMs, "ms"});
+            rows.push_back({"add", name, n, barMs, qtMs, "ms"});
         }
         struct Pick {
             const char* op;
@@ -486,7 +516,45 @@ void Measure(size_t n, const std::set<std::string>& ops, const QTemporaryDir& di
                 static_cast<size_t>(bar.list->count()) != barOpen.store->RecordsOf(to).size() ||
                 static_cast<size_t>(qt.list.count()) != qtOpen.store->RecordsOf(to).size())
                 std::abort();
-            rows.push_back({pick.op, n, barMs, qtMs, "ms"});
+            rows.push_back({pick.op, name, n, barMs, qtMs, "ms"});
+        }
+        // One preset moved from the end of the shown big folder to its start and back, until
+        // the event loop is idle; Qt's side makes the same move and fills its list again.
+        auto mover = [&](refhost::PresetStore& store) {
+            return [&store, turn = 0]() mutable {
+                const std::vector<PresetRecord*> records = store.RecordsOf(QString::fromLatin1(kBig));
+                const bool down = ++turn % 2 == 0;
+                PresetRecord* record = down ? records.front() : records.back();
+                if (!store.MovePreset(record, QString::fromLatin1(kBig), down ? records.size() - 1 : 0))
+                    std::abort();
+            };
+        };
+        if (want("move")) {
+            auto barMove = mover(*barOpen.store);
+            auto qtMove = mover(*qtOpen.store);
+            bar.Pick(kBig);
+            qt.Pick(kBig);
+            // The records are listed outside the clock; the move alone is timed.
+            double barMs = MedianMs([&] { settle(); }, [&] { barMove(); Bar::Idle(); });
+            double qtMs = MedianMs([&] { settle(); }, [&] { qtMove(); qt.Fill(kBig); });
+            rows.push_back({"move", name, n, barMs, qtMs, "ms"});
+        }
+        if (want("storemove")) {
+            // The store alone, no list listening: what the library and the store's own order
+            // cost. Listing the records for the pick is outside the clock.
+            refhost::PresetStore& store = *qtOpen.store;
+            const QString big = QString::fromLatin1(kBig);
+            std::vector<PresetRecord*> records;
+            int turn = 0;
+            double storeMs = MedianMs(
+                [&] { records = store.RecordsOf(big); },
+                [&] {
+                    const bool down = ++turn % 2 == 0;
+                    if (!store.MovePreset(down ? records.front() : records.back(), big,
+                                          down ? records.size() - 1 : 0))
+                        std::abort();
+                });
+            rows.push_back({"storemove", name, n, storeMs, 0, "ms"});
         }
     }
     CKQFont::DestroyNativeFont(font);
@@ -510,10 +578,10 @@ void Measure(size_t n, const std::set<std::string>& ops, const QTemporaryDir& di
             return v[v.size() / 2];
         };
         if (want("startup"))
-            rows.push_back({"startup", n, median(barMs), median(qtMs), "ms"});
+            rows.push_back({"startup", name, n, median(barMs), median(qtMs), "ms"});
         if (want("memory")) {
-            rows.push_back({"memory", n, median(barPeak), median(qtPeak), "MiB"});
-            rows.push_back({"memory+", n, median(barGrowth), median(qtGrowth), "MiB"});
+            rows.push_back({"memory", name, n, median(barPeak), median(qtPeak), "MiB"});
+            rows.push_back({"memory+", name, n, median(barGrowth), median(qtGrowth), "MiB"});
         }
     }
 }
@@ -528,7 +596,7 @@ int main(int argc, char** argv) {
         return Child(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
                      QString::fromUtf8(argv[7]));
 
-    std::vector<size_t> sizes;
+    std::vector<LibraryShape> sizes;
     std::set<std::string> ops;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--ops") == 0 && i + 1 < argc) {
@@ -542,34 +610,50 @@ int main(int argc, char** argv) {
                 start = comma + 1;
             }
         } else {
-            sizes.push_back(static_cast<size_t>(std::strtoul(argv[i], nullptr, 10)));
+            char* end = nullptr;
+            LibraryShape shape;
+            shape.n = static_cast<size_t>(std::strtoul(argv[i], &end, 10));
+            if (end && *end == 'x') {
+                shape.folders = shape.n - 1;
+                shape.n = static_cast<size_t>(std::strtoul(end + 1, nullptr, 10));
+            }
+            sizes.push_back(shape);
         }
     }
     if (sizes.empty())
-        sizes = {1000, 10000, 100000};
+        sizes = {{1000, 0}, {10000, 0}, {100000, 0}};
 
     KqSetCodePage(1252);
     QTemporaryDir dir;
     std::vector<Row> rows;
-    for (size_t n : sizes) {
-        std::fprintf(stderr, "%zu presets...\n", n);
-        Measure(n, ops, dir, rows);
+    for (const LibraryShape& shape : sizes) {
+        std::fprintf(stderr, "%s presets...\n", shape.Name().c_str());
+        Measure(shape, ops, dir, rows);
     }
 
-    std::printf("| step      |   presets |          bar |           Qt | bar / Qt |\n");
-    std::printf("|-----------|----------:|-------------:|-------------:|---------:|\n");
-    for (const Row& row : rows)
-        std::printf("| %-9s | %9zu | %8.3f %-3s | %8.3f %-3s | %8.2f |\n", row.op.c_str(), row.n,
-                    row.bar, row.unit, row.qt, row.unit, row.qt > 0 ? row.bar / row.qt : 0.0);
+    // Each step's cost per preset of the shown folder, so that steps can be compared across
+    // sizes: a step that grows linearly keeps its cost per preset.
+    std::printf("| step      |     presets |          bar |           Qt | bar / Qt | bar per preset |\n");
+    std::printf("|-----------|------------:|-------------:|-------------:|---------:|---------------:|\n");
+    for (const Row& row : rows) {
+        const bool timed = std::strcmp(row.unit, "ms") == 0;
+        std::printf("| %-9s | %11s | %8.3f %-3s | %8.3f %-3s | %8.2f | %10.3f %-3s |\n",
+                    row.op.c_str(), row.shape.c_str(), row.bar, row.unit, row.qt, row.unit,
+                    row.qt > 0 ? row.bar / row.qt : 0.0,
+                    timed ? row.bar * 1000.0 / static_cast<double>(row.n)
+                          : row.bar * 1024.0 / static_cast<double>(row.n),
+                    timed ? "us" : "KiB");
+    }
     // An add into the shown folder against the bar's own refill of it, in the same run.
-    auto bar = [&](const char* op, size_t n) {
+    auto bar = [&](const char* op, const std::string& n) {
         for (const Row& row : rows)
-            if (row.op == op && row.n == n)
+            if (row.op == op && row.shape == n)
                 return row.bar;
         return 0.0;
     };
     bool header = false;
-    for (size_t n : sizes) {
+    for (const LibraryShape& shape : sizes) {
+        const std::string n = shape.Name();
         if (bar("add", n) <= 0 || bar("refill", n) <= 0)
             continue;
         if (!header) {
@@ -577,7 +661,7 @@ int main(int argc, char** argv) {
             std::printf("|-----------------|----------:|-------:|\n");
             header = true;
         }
-        std::printf("| add / refill    | %9zu | %6.2f |\n", n, bar("add", n) / bar("refill", n));
+        std::printf("| add / refill    | %9s | %6.2f |\n", n.c_str(), bar("add", n) / bar("refill", n));
     }
     return 0;
 }

@@ -9,6 +9,8 @@
 //   refill    the bar shows a folder of new names     Qt: clear, add and measure every line,
 //                                                       lay the list out
 //   reselect  the bar shows the same folder again     Qt: the same as refill
+//   unchanged the same as reselect                    Qt: the lines put into a list in one
+//                                                       insertItems, none measured
 //   wheel     one wheel notch over the list           Qt: the same notch
 //   drag      one move of the scroll bar's thumb      Qt: the same move
 //   tooltips  the tooltips rebuilt, nothing changed   Qt: one width measure per line
@@ -239,7 +241,11 @@ public:
         qt.setUniformItemSizes(true);
         qt.setFont(KqList().font());
         qt.resize(KqList().width(), KqList().height());
+        batch.setUniformItemSizes(true);
+        batch.setFont(KqList().font());
+        batch.resize(KqList().width(), KqList().height());
         qt.show();
+        batch.show();
         FillQt(Names(n, 1), true);
     }
     ~Run() {
@@ -314,6 +320,18 @@ public:
             double bar = MedianMs(nullptr, [&] { panel->SelectFolder(shownIndex); }, 7);
             double qtMs = MedianMs(nullptr, [&] { FillQt(same, true); }, 7);
             rows.push_back({"reselect", count, bar, qtMs});
+            // The same refill of unchanged lines against Qt's own batch insertion of them,
+            // without measuring any (the goal's floor for a list that reconciles).
+            double batchMs = MedianMs(nullptr, [&] {
+                QStringList texts;
+                texts.reserve(static_cast<qsizetype>(same.size()));
+                for (const std::string& name : same)
+                    texts.append(QString::fromLatin1(name.c_str()));
+                batch.clear();
+                batch.insertItems(0, texts);
+                batch.doItemsLayout();
+            }, 7);
+            rows.push_back({"unchanged", count, bar, batchMs});
         }
         QScrollBar* barScroll = KqList().verticalScrollBar();
         QScrollBar* qtScroll = qt.verticalScrollBar();
@@ -431,6 +449,7 @@ private:
     IPanelElement* element = nullptr;
     PresetsPanel* panel = nullptr;
     QListWidget qt;
+    QListWidget batch;  // Qt's list filled in one insertion
     int wideInQt = 0;
 };
 

@@ -5,6 +5,21 @@
 #include <vector>
 
 #include "platform/toolkit/CodePageText.h"
+#include "platform/toolkit/LineStore.h"
+
+namespace {
+
+KqWidthCache::Limits GrowingWithTheLines() {
+    KqWidthCache::Limits limits;
+    limits.alive = &KqLineStore::Alive;
+    return limits;
+}
+
+} // namespace
+
+KqFontWidths::KqFontWidths(const QFont& measured, unsigned int page)
+    : font(measured), metrics(measured), height(metrics.height()), codePage(page),
+      cache(GrowingWithTheLines()) {}
 
 int32_t KqFontWidths::Width(const char* text, int32_t length) {
     int32_t width = 0;

@@ -2,7 +2,9 @@
 // bytes are other characters in another code page, so each pair has a cache of its own.
 // Device contexts measuring in the same font and code page share one, found by
 // KqFontWidthsFor; it keeps the few pairs measured last, since a list measures its lines
-// again each time it rebuilds its tooltips, each time through a new device context.
+// again each time it rebuilds its tooltips, each time through a new device context. Each
+// cache has room for twice the lines the list boxes hold, so a list shown again finds its
+// widths whatever its size.
 #pragma once
 
 #include <QFont>
@@ -15,8 +17,7 @@
 
 class KqFontWidths {
 public:
-    KqFontWidths(const QFont& measured, unsigned int page)
-        : font(measured), metrics(measured), height(metrics.height()), codePage(page) {}
+    KqFontWidths(const QFont& measured, unsigned int page);
 
     // The width of the bytes, read in the code page, in the font.
     int32_t Width(const char* text, int32_t length);

@@ -2,6 +2,32 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
+
+namespace {
+
+size_t aliveLines = 0;
+size_t aliveBytes = 0;
+
+} // namespace
+
+KqLineStore::~KqLineStore() {
+    aliveLines -= countedLines;
+    aliveBytes -= countedBytes;
+}
+
+void KqLineStore::Alive(size_t* lines, size_t* bytes) {
+    *lines = aliveLines;
+    *bytes = aliveBytes;
+}
+
+void KqLineStore::Tally() {
+    const size_t nowBytes = bytes.size() - garbage;
+    aliveLines = aliveLines - countedLines + lines.size();
+    aliveBytes = aliveBytes - countedBytes + nowBytes;
+    countedLines = lines.size();
+    countedBytes = nowBytes;
+}
 
 void KqLineStore::Insert(size_t row, const char* text, unsigned int page) {
     if (!keeping)
@@ -12,17 +38,63 @@ void KqLineStore::Insert(size_t row, const char* text, unsigned int page) {
     const size_t length = text ? std::strlen(text) : 0;
     if (page != codePage || row > lines.size() || !Append(row, text, length))
         Drop();
+    Tally();
+}
+
+bool KqLineStore::Put(size_t row, const char* text, unsigned int page) {
+    if (!keeping || row > lines.size() || (!lines.empty() && page != codePage))
+        return false;
+    const size_t length = text ? std::strlen(text) : 0;
+    if (!Append(row, text, length))
+        return false;
+    Changed();
+    if (lines.size() == 1)
+        codePage = page;
+    Tally();
+    return true;
+}
+
+void KqLineStore::Truncate(size_t count) {
+    if (!keeping || count >= lines.size())
+        return;
+    Changed();
+    for (size_t row = count; row < lines.size(); ++row)
+        garbage += static_cast<size_t>(lines[row].length) + 1;
+    lines.resize(count);
+    if (garbage > bytes.size() / 2 && garbage > 4096)
+        Compact();
+    Tally();
+}
+
+void KqLineStore::TakeLines(KqLineStore& from) {
+    Changed();
+    from.Changed();
+    lines.swap(from.lines);
+    bytes.swap(from.bytes);
+    std::swap(garbage, from.garbage);
+    std::swap(codePage, from.codePage);
+    std::swap(keeping, from.keeping);
+    // What the other held is let go rather than kept for its next lines: the two are rarely
+    // both large at once, and a kept block would double what a long list holds.
+    std::vector<Entry>().swap(from.lines);
+    std::string().swap(from.bytes);
+    from.garbage = 0;
+    from.keeping = true;
+    Tally();
+    from.Tally();
 }
 
 bool KqLineStore::Append(size_t row, const char* text, size_t length) {
     if (bytes.size() + length + 1 > kMostBytes)
         return false;
+    const size_t before = bytes.size();
     try {
-        const Entry entry{static_cast<uint32_t>(bytes.size()), static_cast<int32_t>(length)};
+        const Entry entry{static_cast<uint32_t>(before), static_cast<int32_t>(length)};
         bytes.append(text ? text : "", length);
         bytes.push_back('\0');
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(row), entry);
     } catch (const std::bad_alloc&) {
+        bytes.resize(before);
         return false;
     }
     return true;
@@ -42,6 +114,7 @@ void KqLineStore::Remove(size_t row) {
     // unused; a few kilobytes are not worth copying the rest for.
     if (garbage > bytes.size() / 2 && garbage > 4096)
         Compact();
+    Tally();
 }
 
 void KqLineStore::Clear() {
@@ -51,6 +124,7 @@ void KqLineStore::Clear() {
     bytes.clear();
     garbage = 0;
     keeping = true;
+    Tally();
 }
 
 void KqLineStore::Forget() {
@@ -89,4 +163,5 @@ void KqLineStore::Drop() {
     std::vector<Entry>().swap(lines);
     std::string().swap(bytes);
     garbage = 0;
+    Tally();
 }

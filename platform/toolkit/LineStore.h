@@ -17,6 +17,11 @@
 
 class KqLineStore {
 public:
+    KqLineStore() = default;
+    KqLineStore(const KqLineStore&) = delete;
+    KqLineStore& operator=(const KqLineStore&) = delete;
+    ~KqLineStore();
+
     struct Line {
         const char* bytes;  // terminated; good until the next change
         int32_t length;
@@ -26,7 +31,14 @@ public:
     // page. A row past the end, a code page other than the lines' own, or running out of
     // memory or room drops the store.
     void Insert(size_t row, const char* text, unsigned int codePage);
+    // The same, but a line it cannot keep (another code page, no memory or room, a row past
+    // the end) leaves the store as it was and returns false.
+    bool Put(size_t row, const char* text, unsigned int codePage);
     void Remove(size_t row);
+    // Keeps the first `count` lines only.
+    void Truncate(size_t count);
+    // Holds the other store's lines, which holds none afterwards.
+    void TakeLines(KqLineStore& from);
     // Holds no lines and keeps them again from the next insert on.
     void Clear();
     // The lines are no longer known: nothing is kept until the next Clear.
@@ -36,10 +48,16 @@ public:
     bool Find(size_t row, unsigned int codePage, Line* line) const;
 
     bool Keeping() const { return keeping; }
+    // The code page of the lines held; any while there are none.
+    unsigned int CodePage() const { return codePage; }
     size_t Count() const { return lines.size(); }
     uint64_t Generation() const { return generation; }
     // Bytes held, removed lines' included until they are compacted away.
     size_t Bytes() const { return bytes.size(); }
+
+    // The lines every store in the process holds, and their bytes: what is shown, which the
+    // width caches grow with. Stores live on the toolkit's thread, and so do their readers.
+    static void Alive(size_t* lines, size_t* bytes);
 
     // Lines are never more bytes than their offsets can name.
     static constexpr size_t kMostBytes = size_t(1) << 31;
@@ -52,6 +70,8 @@ private:
 
     // Every change passes here, and it is the one place the generation moves.
     void Changed() { ++generation; }
+    // Brings the process-wide tally up to what this store holds.
+    void Tally();
     bool Append(size_t row, const char* text, size_t length);
     void Compact();
     void Drop();
@@ -61,5 +81,7 @@ private:
     std::vector<Entry> lines;
     std::string bytes;
     size_t garbage = 0;  // bytes of removed lines
+    size_t countedLines = 0;
+    size_t countedBytes = 0;
     uint64_t generation = 1;
 };

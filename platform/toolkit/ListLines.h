@@ -8,6 +8,14 @@
 // handles any event (a paint, a show, a layout, input), at the latest the one posted with the
 // first of them. Inserting line by line costs the model and the view their bookkeeping once
 // per line.
+//
+// An unsorted list emptied and filled again is mostly given the lines it shows already, once
+// for every change of what it lists. Emptying it therefore only starts a refill: the model
+// keeps its lines, and the lines added next are kept as bytes. Before anything reads the list
+// (the same Flush), the refill is resolved against the lines shown: the lines both begin and
+// end with stay, the few in between are changed, removed or inserted, and the selection,
+// current line and scroll position are left as a real emptying would leave them. Those lines
+// are read in the code page of that moment, as lines waiting are.
 #pragma once
 
 #include <QEvent>
@@ -44,6 +52,9 @@ public:
 
 private:
     bool Append(const char* text);
+    void Resolve();
+    bool SameLine(int row, const KqLineStore::Line& line) const;
+    void SetLine(int row, const KqLineStore::Line& line);
     int32_t InsertNow(int32_t index, const char* text);
 
     // Changes made here, which the store follows.
@@ -60,7 +71,12 @@ private:
     // In parts, so that the waiting texts take little memory beside the model's items; each
     // part still costs the model and the view their bookkeeping only once.
     static constexpr qsizetype kMostPending = 4096;
+    // Lines changed in place that a refill tells the model one by one.
+    static constexpr int kMostChanged = 64;
     QStringList pending;
     KqLineStore store;
+    // The lines of a refill not yet resolved against the model's.
+    KqLineStore next;
+    bool refilling = false;
     bool changing = false;
 };

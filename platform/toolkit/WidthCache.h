@@ -12,9 +12,12 @@
 // table. A list asked in the order it was first measured in then walks the entries and their
 // texts front to back, as the processor fetches memory best.
 //
-// When the cache is full it starts again (Invalidate), so a list of more lines than it holds
-// measures again, as it would without it. The generation names the widths held and moves on
-// at each Invalidate.
+// The room grows with the lines alive: a fixed part, and twice what the lines the caller
+// names (Limits::alive) would cost here, so every list shown fits and so do the ones shown
+// just before. Past its room the cache lets the least recently used quarter of it go at once,
+// keeping the rest in order; so the cost of a width stays the same at every size, instead of
+// the whole cache being measured again when one text too many comes. The generation names the
+// widths held and moves on whenever any of them goes.
 #pragma once
 
 #include <cstddef>
@@ -24,10 +27,16 @@
 
 class KqWidthCache {
 public:
-    // Bounds on memory: texts kept, and their bytes (at most 4 GiB, which entries can name).
+    // What one kept text costs beside its bytes: its entry and its share of the table.
+    static constexpr size_t kEntryCost = 32;
+
+    // The room, in bytes of texts plus kEntryCost per text, and a bound on the number of texts.
     struct Limits {
-        size_t texts = size_t(1) << 18;
-        size_t bytes = size_t(32) << 20;
+        size_t texts = size_t(1) << 30;
+        size_t bytes = size_t(16) << 20;
+        // Lines alive and their bytes, read before each text is kept; the room grows by twice
+        // their cost. Null: the room is `bytes` alone.
+        void (*alive)(size_t* lines, size_t* bytes) = nullptr;
     };
 
     KqWidthCache() : KqWidthCache(Limits()) {}
@@ -43,6 +52,10 @@ public:
     uint64_t Generation() const { return generation; }
     size_t Count() const { return entries.size(); }
     size_t Bytes() const { return bytes.size(); }
+    // What the texts kept cost against the room.
+    size_t Cost() const { return bytes.size() + entries.size() * kEntryCost; }
+    // The room as it is now.
+    size_t Room() const;
 
 private:
     static constexpr uint32_t kNone = ~uint32_t(0);
@@ -51,6 +64,7 @@ private:
         int32_t length;
         int32_t width;
         uint32_t next;  // the entry found after this one last time, or kNone
+        uint32_t used;  // the clock when it was last found or kept
     };
     struct Slot {
         uint32_t hash;
@@ -63,6 +77,9 @@ private:
     Entry* Lookup(uint32_t hash, const char* text, int32_t length);
     void Followed(Entry* entry);
     bool MakeRoom(int32_t length);
+    void LetOldestGo(size_t room);
+    void Rebuild(const std::vector<bool>& keep);
+    bool Restamp();
     void Grow();
     void Place(Slot slot);
 
@@ -71,5 +88,6 @@ private:
     std::vector<Slot> table;  // at most half in use
     std::string bytes;
     uint32_t last = kNone;  // the entry found or kept last
+    uint32_t clock = 0;
     uint64_t generation = 1;
 };

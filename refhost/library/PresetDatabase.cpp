@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 
 #include <utility>
 
@@ -493,9 +494,9 @@ std::optional<int64_t> PresetDatabase::AddPreset(int64_t folderId, const std::st
         return std::nullopt;
     Statement s(db,
                 "INSERT INTO presets (folder_id, name, location, position) "
-                "SELECT ?1, ?2, ?3, COALESCE(MAX(position), 0) + 1 FROM presets "
+                "SELECT ?1, ?2, ?3, COALESCE(MAX(position), 0) + ?4 FROM presets "
                 "WHERE folder_id = ?1");
-    s.Bind(1, folderId).Bind(2, name).Bind(3, location);
+    s.Bind(1, folderId).Bind(2, name).Bind(3, location).Bind(4, kPositionGap);
     const int code = s.Step();
     if (code != SQLITE_DONE) {
         Fail(code);
@@ -518,10 +519,10 @@ bool PresetDatabase::UpdatePreset(int64_t id, int64_t folderId, const std::strin
     Statement s(db,
                 "UPDATE presets SET name = ?1, location = ?2, "
                 "position = CASE WHEN folder_id = ?3 THEN position ELSE "
-                "(SELECT COALESCE(MAX(p.position), 0) + 1 FROM presets p "
+                "(SELECT COALESCE(MAX(p.position), 0) + ?5 FROM presets p "
                 "WHERE p.folder_id = ?3) END, "
                 "folder_id = ?3 WHERE id = ?4");
-    s.Bind(1, name).Bind(2, location).Bind(3, folderId).Bind(4, id);
+    s.Bind(1, name).Bind(2, location).Bind(3, folderId).Bind(4, id).Bind(5, kPositionGap);
     return ChangedOne(s.Step(), QT_TR_NOOP("The preset is no longer in the library."));
 }
 
@@ -552,11 +553,57 @@ bool PresetDatabase::SetPresetOrder(int64_t folderId, const std::vector<int64_t>
     Statement s(db, "UPDATE presets SET folder_id = ?1, position = ?2 WHERE id = ?3");
     for (size_t i = 0; i < ids.size(); ++i) {
         s.Reset();
-        s.Bind(1, folderId).Bind(2, static_cast<int64_t>(i) + 1).Bind(3, ids[i]);
+        s.Bind(1, folderId).Bind(2, (static_cast<int64_t>(i) + 1) * kPositionGap).Bind(3, ids[i]);
         if (!ChangedOne(s.Step(), QT_TR_NOOP("The preset is no longer in the library.")))
             return false;
     }
     return true;
+}
+
+bool PresetDatabase::PlacePreset(int64_t id, int64_t folderId, int64_t afterId, int64_t beforeId,
+                                 const std::function<std::vector<int64_t>()>& order) {
+    if (!Ready())
+        return false;
+    auto positionOf = [this, folderId](int64_t presetId, std::optional<int64_t>* position) {
+        if (presetId == 0)
+            return true;
+        Statement s(db, "SELECT position FROM presets WHERE id = ?1 AND folder_id = ?2");
+        s.Bind(1, presetId).Bind(2, folderId);
+        const int code = s.Step();
+        if (code == SQLITE_ROW) {
+            *position = s.Int(0);
+            return true;
+        }
+        if (code == SQLITE_DONE)
+            error = tr("The preset is no longer in the library.").toStdString();
+        else
+            Fail(code);
+        return false;
+    };
+    std::optional<int64_t> after, before;
+    if (!positionOf(afterId, &after) || !positionOf(beforeId, &before))
+        return false;
+    // Strictly between the two, so that no other preset shares the place and the order does
+    // not rest on the ids; the ends leave a whole gap, and stay far from overflowing.
+    std::optional<int64_t> place;
+    constexpr int64_t kFarthest = std::numeric_limits<int64_t>::max() / 4;
+    if (after && before) {
+        if (*before - *after >= 2)
+            place = *after + (*before - *after) / 2;
+    } else if (after) {
+        if (*after < kFarthest)
+            place = *after + kPositionGap;
+    } else if (before) {
+        if (*before > -kFarthest)
+            place = *before - kPositionGap;
+    } else {
+        place = kPositionGap;
+    }
+    if (!place)
+        return SetPresetOrder(folderId, order());
+    Statement s(db, "UPDATE presets SET folder_id = ?1, position = ?2 WHERE id = ?3");
+    s.Bind(1, folderId).Bind(2, *place).Bind(3, id);
+    return ChangedOne(s.Step(), QT_TR_NOOP("The preset is no longer in the library."));
 }
 
 std::optional<std::string> PresetDatabase::GetValue(const std::string& key) {

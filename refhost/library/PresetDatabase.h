@@ -44,6 +44,10 @@ const std::vector<SampleFolder>& SampleLibrary();
 // 0 is a library made before the stamp, with today's tables: it is upgraded in place.
 // Version 2 adds an index of the presets by folder and position.
 constexpr int kLibraryVersion = 2;
+// Presets are numbered this far apart, so that one can be put between two others by
+// writing its own row only, about twenty times in the same place before the folder is
+// numbered again.
+constexpr int64_t kPositionGap = int64_t(1) << 20;
 // How long a write waits for another program's lock on the file before it gives up.
 constexpr int kBusyTimeoutMilliseconds = 5000;
 // How long one call may keep the library busy before what it asked is stopped.
@@ -127,8 +131,14 @@ public:
     // The order of the folders, all of them listed: each takes its place in the list. A
     // gesture's changes go in one transaction of the caller's (Begin, Commit).
     bool SetFolderOrder(const std::vector<int64_t>& ids);
-    // The presets listed go into the folder, in the order of the list.
+    // The presets listed go into the folder, in the order of the list, kPositionGap apart.
     bool SetPresetOrder(int64_t folderId, const std::vector<int64_t>& ids);
+    // Puts the preset into the folder between two of its presets (0: none, at that end of
+    // the folder). One row is written while the two positions leave room between them; when
+    // they do not, the folder's whole order (`order`, asked for only then) is written again
+    // with room between every two. Either way in the caller's transaction.
+    bool PlacePreset(int64_t id, int64_t folderId, int64_t afterId, int64_t beforeId,
+                     const std::function<std::vector<int64_t>()>& order);
 
     // Groups many changes into one write to the disk; Rollback undoes what Begin started.
     // Begin takes the write lock at once, waiting for another program's as long as a write.

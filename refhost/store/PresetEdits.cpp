@@ -319,8 +319,25 @@ QSet<QString> PresetStore::LocationKeys(const Folder* folder) const {
     return keys;
 }
 
+const PresetStore::Folder::Keys* PresetStore::KeysOf(const Folder* folder) const {
+    if (!folder)
+        return nullptr;
+    if (!folder->keys || folder->keys->stamp != presetChanges) {
+        auto keys = std::make_unique<Folder::Keys>();
+        keys->counts.reserve(static_cast<qsizetype>(folder->presets.size()));
+        for (const Preset* preset : folder->presets)
+            ++keys->counts[LocationKey(LocationOf(*preset))];
+        keys->stamp = presetChanges;
+        folder->keys = std::move(keys);
+    }
+    return folder->keys.get();
+}
+
+// Each add asks of the folder it adds to: the keys are kept, and only the new location is
+// keyed, rather than every location of the folder once per add.
 bool PresetStore::HoldsLocation(const QString& folder, const QString& location) const {
-    return LocationKeys(FolderNamed(CleanName(folder))).contains(LocationKey(location));
+    const Folder::Keys* keys = KeysOf(FolderNamed(CleanName(folder)));
+    return keys && keys->counts.contains(LocationKey(location));
 }
 
 PresetStore::Folder* PresetStore::AddMany(const QString& folderName,
@@ -350,11 +367,17 @@ PresetStore::Folder* PresetStore::AddMany(const QString& folderName,
     }
     bool made = false;
     Folder* into = TakeFolder(*folderId, folderName, &made);
+    // Keys kept up to date before the adds stay so, with the new locations in them.
+    Folder::Keys* keys = into->keys && into->keys->stamp == presetChanges ? into->keys.get() : nullptr;
     for (size_t i = 0; i < additions.size(); ++i) {
         Preset* preset = NewPreset(*into, ids[i], additions[i].name, additions[i].location);
         if (added)
             added->push_back(preset);
+        if (keys)
+            ++keys->counts[LocationKey(LocationOf(*preset))];
     }
+    if (keys)
+        keys->stamp = presetChanges;
     return into;
 }
 
@@ -452,13 +475,20 @@ bool PresetStore::MovePreset(PresetRecord* record, const QString& folder, size_t
     if (source == target && target->presets[to] == preset)
         return true;
     into.insert(into.begin() + static_cast<std::ptrdiff_t>(to), preset);
-    std::vector<int64_t> ids;
-    ids.reserve(into.size());
-    for (const Preset* each : into)
-        ids.push_back(each->id);
-    // The folder it leaves keeps its order: a gap in its positions changes nothing.
+    const int64_t after = to > 0 ? into[to - 1]->id : 0;
+    const int64_t before = to + 1 < into.size() ? into[to + 1]->id : 0;
+    auto order = [&into]() {
+        std::vector<int64_t> ids;
+        ids.reserve(into.size());
+        for (const Preset* each : into)
+            ids.push_back(each->id);
+        return ids;
+    };
+    // Only the preset's own row, as a rule; the folder it leaves keeps its order, since a gap
+    // in its positions changes nothing.
     LibraryTransaction transaction(db);
-    if (!transaction.Begun() || !db.SetPresetOrder(target->id, ids) || !transaction.Commit())
+    if (!transaction.Begun() || !db.PlacePreset(preset->id, target->id, after, before, order) ||
+        !transaction.Commit())
         return WriteFailed(tr("The preset could not be moved: %1."));
     if (source != target) {
         std::vector<Preset*>& from = source->presets;
@@ -467,6 +497,8 @@ bool PresetStore::MovePreset(PresetRecord* record, const QString& folder, size_t
         preset->SetFolderName(target->shown.constData());
     }
     target->presets = std::move(into);
+    if (source != target)
+        ++presetChanges;
     Notify(kStoreFoldersChanged, nullptr);
     return true;
 }
@@ -517,7 +549,7 @@ bool PresetStore::RestoreFolder(const FolderCopy& copy, std::vector<PresetRecord
         for (std::unique_ptr<Folder>& each : folders)
             order.push_back(std::move(each));
         order.insert(order.begin() + static_cast<std::ptrdiff_t>(place),
-                     std::make_unique<Folder>(Folder{*id, copy.name, QByteArray(), 0, {}}));
+                     std::make_unique<Folder>(Folder{*id, copy.name, QByteArray(), 0, {}, nullptr}));
         written = WriteFolderOrder(order);
         // Put the store's order back whatever the library says: the new folder is not in
         // the store until the library has taken it.

@@ -41,7 +41,7 @@ void PresetModel::Load(PresetDatabase& db) {
     if (!db.ReadFolders(folderRows))
         return;
     for (const FolderRow& row : folderRows)
-        folders.push_back(std::make_unique<Folder>(Folder{row.id, FromUtf8(row.name), QByteArray(), 0, {}}));
+        folders.push_back(std::make_unique<Folder>(Folder{row.id, FromUtf8(row.name), QByteArray(), 0, {}, nullptr}));
     Refold();
     // The rows are taken one at a time, so the library is never held twice.
     Folder* folder = nullptr;
@@ -102,6 +102,9 @@ bool PresetModel::Reread(PresetDatabase& db, QStringList* changed) {
     std::vector<PresetRow> presetRows;
     if (!db.ReadFolders(folderRows) || !db.ReadPresets(presetRows))
         return false;
+    // Presets may come back in other folders and orders: whatever was derived from them is
+    // out of date.
+    ++presetChanges;
     struct Before {
         QString name;
         size_t place;
@@ -124,7 +127,7 @@ bool PresetModel::Reread(PresetDatabase& db, QStringList* changed) {
         auto known = before.find(row.id);
         std::unique_ptr<Folder> folder = known != before.end()
                                              ? std::move(known->second.folder)
-                                             : std::make_unique<Folder>(Folder{row.id, QString(), QByteArray(), 0, {}});
+                                             : std::make_unique<Folder>(Folder{row.id, QString(), QByteArray(), 0, {}, nullptr});
         folder->name = FromUtf8(row.name);
         byId.emplace(row.id, folder.get());
         folders.push_back(std::move(folder));
@@ -204,13 +207,14 @@ PresetModel::Folder* PresetModel::TakeFolder(int64_t id, const QString& name, bo
     *added = false;
     if (Folder* known = FolderById(id))
         return known;
-    folders.push_back(std::make_unique<Folder>(Folder{id, name, QByteArray(), 0, {}}));
+    folders.push_back(std::make_unique<Folder>(Folder{id, name, QByteArray(), 0, {}, nullptr}));
     *added = true;
     Refold();
     return folders.back().get();
 }
 
 void PresetModel::SetTexts(Preset& preset, const QString& name, const QString& location) {
+    ++presetChanges;
     preset.SetName(ToCodePage(name).constData());
     preset.SetLocation(ToCodePage(location).constData());
     // Most texts come back whole from the code page; only the others are kept a second time.
@@ -237,6 +241,7 @@ PresetModel::Preset* PresetModel::NewPreset(Folder& folder, int64_t id, const QS
     preset->SetFolderName(folder.shown.constData());
     folder.presets.push_back(preset);
     presets.insert(preset);
+    ++presetChanges;
     return preset;
 }
 
@@ -257,12 +262,14 @@ PresetModel::Preset* PresetModel::NewPreset(Folder& folder, int64_t id, const st
     preset->SetFolderName(folder.shown.constData());
     folder.presets.push_back(preset);
     presets.insert(preset);
+    ++presetChanges;
     return preset;
 }
 
 // The record stays readable until the sinks have heard that its preset went.
 void PresetModel::Retire(Preset* preset) {
     Retiring(preset);
+    ++presetChanges;
     presets.erase(preset);
     preset->folder = nullptr;
     retired.push_back(preset);

@@ -78,6 +78,13 @@ protected:
         QByteArray shown; // what the bar is given: unique under the bar's comparison
         size_t ordinal = 0;  // its place in the display order
         std::vector<Preset*> presets;  // in the folder's order
+        // The location keys of its presets and how many hold each, good while `stamp` is the
+        // model's presetChanges; built when a duplicate check first asks, kept up by adds.
+        struct Keys {
+            uint64_t stamp = 0;
+            QHash<QString, int> counts;
+        };
+        mutable std::unique_ptr<Keys> keys;
     };
 
     // Reads the whole library; a read that fails leaves the model empty. Every change after
@@ -102,7 +109,7 @@ protected:
     Folder* TakeFolder(int64_t id, const QString& name, bool* added);
     Preset* NewPreset(Folder& folder, int64_t id, const QString& name, const QString& location);
     Preset* NewPreset(Folder& folder, int64_t id, const std::string& name, const std::string& location);
-    static void SetTexts(Preset& preset, const QString& name, const QString& location);
+    void SetTexts(Preset& preset, const QString& name, const QString& location);
     static QString NameOf(const Preset& preset);
     static QString LocationOf(const Preset& preset);
     // The preset went: its record is no longer the model's, and stays readable until
@@ -124,6 +131,9 @@ protected:
     mutable Folder* lastShownFolder = nullptr;
     std::unordered_set<const PresetRecord*> presets;  // every record of a preset that is there
     std::vector<Preset*> retired;
+    // Moves on with every preset that comes, goes, changes its texts or its folder, so that
+    // what is derived from a folder's presets (its location keys) can tell it is out of date.
+    uint64_t presetChanges = 0;
 };
 
 } // namespace refhost

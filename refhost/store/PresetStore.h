@@ -84,7 +84,10 @@ public:
     // The player's position in milliseconds, kept with a saved current place.
     void SetPositionQuery(std::function<int64_t()> query) { positionQuery = std::move(query); }
     // The directory relative locations are taken from (the library's data directory).
-    void SetLibraryDirectory(const QString& directory) { libraryDirectory = directory; }
+    void SetLibraryDirectory(const QString& directory) {
+        libraryDirectory = directory;
+        ++presetChanges;  // relative locations key to other paths
+    }
     const QString& LibraryDirectory() const { return libraryDirectory; }
 
     using PresetModel::FolderNames;
@@ -233,6 +236,8 @@ private:
     // A location as duplicates are told apart: absolute and clean, with its place.
     QString LocationKey(const QString& location) const;
     QSet<QString> LocationKeys(const Folder* folder) const;
+    // The folder's kept location keys, made again first when anything changed since.
+    const Folder::Keys* KeysOf(const Folder* folder) const;
     // A preset a scan, an import or an add is about to write.
     struct Addition {
         QString name, location;

@@ -2,6 +2,7 @@
 // knows the lines, and how its generation follows them.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -150,6 +151,38 @@ TEST(LineStoreTest, EveryChangeMovesTheGenerationOnAndReadingDoesNot) {
         c.act(store);
         EXPECT_EQ(c.changes, store.Generation() != before) << c.what;
     }
+}
+
+// The process-wide tally of lines held follows every store's lines through inserts,
+// removals (compacting included), emptying, losing them and the store's end.
+TEST(LineStoreTest, TheTallyOfLinesAliveFollowsEveryStore) {
+    size_t lines0 = 0, bytes0 = 0;
+    KqLineStore::Alive(&lines0, &bytes0);
+    auto expect = [&](size_t lines, size_t bytes, const char* when) {
+        size_t nowLines = 0, nowBytes = 0;
+        KqLineStore::Alive(&nowLines, &nowBytes);
+        EXPECT_EQ(lines0 + lines, nowLines) << when;
+        EXPECT_EQ(bytes0 + bytes, nowBytes) << when;
+    };
+    {
+        KqLineStore first;
+        auto second = std::make_unique<KqLineStore>();
+        for (int i = 0; i < 3000; ++i)
+            first.Insert(0, "0123456789", kPage);  // 11 bytes each, terminator included
+        second->Insert(0, "abc", kPage);
+        expect(3001, 3000 * 11 + 4, "filled");
+        for (int i = 0; i < 2000; ++i)
+            first.Remove(0);
+        expect(1001, 1000 * 11 + 4, "after removals");
+        second.reset();
+        expect(1000, 1000 * 11, "one store gone");
+        first.Forget();
+        expect(0, 0, "lines forgotten");
+        first.Clear();
+        first.Insert(0, "xy", kPage);
+        expect(1, 3, "kept again");
+    }
+    expect(0, 0, "every store gone");
 }
 
 } // namespace

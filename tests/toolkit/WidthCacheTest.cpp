@@ -1,5 +1,5 @@
 // The width cache on its own: which texts it tells apart, what it hands back when asked in
-// the order of the last pass and in any other, and how it starts again when full.
+// the order of the last pass and in any other, and what it lets go when full.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,37 +131,122 @@ TEST(WidthCacheTest, TheGenerationStaysWhileWidthsAreKept) {
     EXPECT_EQ(start, cache.Generation());
 }
 
-// Full by the number of texts or by their bytes, the cache starts again with the text that
-// did not fit; a text larger than all the room it has is measured every time.
-TEST(WidthCacheTest, AFullCacheStartsAgain) {
+// Full by the number of texts or by their bytes, the cache lets the least recently used go,
+// a quarter of its room at once, and keeps the rest: never empty after one text too many.
+TEST(WidthCacheTest, AFullCacheLetsTheLeastRecentlyUsedGo) {
     struct Case {
         const char* what;
         KqWidthCache::Limits limits;
-        int keptBeforeFull;
+        std::vector<int> kept;  // after 0..7 kept, 0..3 found again, 8 kept
     } cases[] = {
-        {"by texts", {4, 1000}, 4},
-        {"by bytes", {1000, 20}, 3},  // texts of 6 bytes
+        // Room for 8 texts: 6 stay (three quarters), then 8 comes in.
+        {"by texts", {8, 1u << 20, nullptr}, {0, 1, 2, 3, 6, 7, 8}},
+        // Texts "text N" cost 6 bytes and an entry each; room for 8. The rest may cost three
+        // quarters of the room left once 8 is in: 5 stay.
+        {"by bytes", {100, 8 * (6 + KqWidthCache::kEntryCost), nullptr}, {0, 1, 2, 3, 7, 8}},
     };
     for (const Case& c : cases) {
         KqWidthCache cache(c.limits);
-        for (int i = 0; i < c.keptBeforeFull; ++i)
+        for (int i = 0; i < 8; ++i)
             Keep(cache, "text " + std::to_string(i), i);
-        EXPECT_EQ(static_cast<size_t>(c.keptBeforeFull), cache.Count()) << c.what;
-        const uint64_t before = cache.Generation();
-        Keep(cache, "text 9", 9);
-        EXPECT_EQ(1u, cache.Count()) << c.what;
-        EXPECT_NE(before, cache.Generation()) << c.what;
         int32_t width = 0;
-        EXPECT_FALSE(Find(cache, "text 0", &width)) << c.what;
-        ASSERT_TRUE(Find(cache, "text 9", &width)) << c.what;
-        EXPECT_EQ(9, width) << c.what;
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(Find(cache, "text " + std::to_string(i), &width)) << c.what << " " << i;
+        const uint64_t before = cache.Generation();
+        Keep(cache, "text 8", 8);
+        EXPECT_NE(before, cache.Generation()) << c.what;
+        std::vector<int> kept;
+        for (int i = 0; i < 9; ++i)
+            if (Find(cache, "text " + std::to_string(i), &width)) {
+                EXPECT_EQ(i, width) << c.what;
+                kept.push_back(i);
+            }
+        EXPECT_EQ(c.kept, kept) << c.what;
+        EXPECT_EQ(c.kept.size(), cache.Count()) << c.what;
     }
-    KqWidthCache small({100, 8});
+    // A text larger than all the room there is is measured every time.
+    KqWidthCache small({100, 8 + KqWidthCache::kEntryCost, nullptr});
     Keep(small, "short", 1);
     Keep(small, "far too long for it", 2);
     int32_t width = 0;
     EXPECT_FALSE(Find(small, "far too long for it", &width));
     EXPECT_TRUE(Find(small, "short", &width)) << "what was kept stays";
+}
+
+size_t testLinesAlive = 0;
+size_t testBytesAlive = 0;
+
+void TestAlive(size_t* lines, size_t* bytes) {
+    *lines = testLinesAlive;
+    *bytes = testBytesAlive;
+}
+
+std::vector<std::string> Lines(const std::string& prefix, int count) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i)
+        lines.push_back(prefix + std::to_string(100000 + i));
+    return lines;
+}
+
+// Two lists shown in turn, each larger than the fixed part of the room, both stay: the room
+// is twice what the lines alive cost. When the lines go, so does the room, oldest first.
+TEST(WidthCacheTest, TheRoomGrowsWithTheLinesAlive) {
+    const std::vector<std::string> first = Lines("first ", 3000);
+    const std::vector<std::string> second = Lines("second ", 3000);
+    KqWidthCache cache({size_t(1) << 30, 4096, &TestAlive});
+    testLinesAlive = first.size();
+    testBytesAlive = first.size() * second.back().size();
+    for (const std::vector<std::string>* shown : {&first, &second})
+        for (size_t i = 0; i < shown->size(); ++i)
+            Keep(cache, (*shown)[i], static_cast<int32_t>(i));
+    const uint64_t generation = cache.Generation();
+    for (int pass = 0; pass < 3; ++pass)
+        for (const std::vector<std::string>* shown : {&first, &second})
+            for (size_t i = 0; i < shown->size(); ++i) {
+                int32_t width = -1;
+                ASSERT_TRUE(Find(cache, (*shown)[i], &width)) << (*shown)[i];
+                ASSERT_EQ(static_cast<int32_t>(i), width) << (*shown)[i];
+            }
+    EXPECT_EQ(generation, cache.Generation()) << "nothing went";
+    EXPECT_LE(cache.Cost(), cache.Room());
+
+    testLinesAlive = 0;
+    testBytesAlive = 0;
+    Keep(cache, "new", 1);
+    EXPECT_LE(cache.Cost(), cache.Room());
+    int32_t width = 0;
+    EXPECT_TRUE(Find(cache, "new", &width));
+    EXPECT_TRUE(Find(cache, second.back(), &width)) << "the latest used stay";
+    EXPECT_FALSE(Find(cache, first.front(), &width)) << "the oldest go";
+}
+
+// Any mix of keeping and finding, with the room passed many times over: a width found is
+// always the one kept last for its text, and the texts used last are always found.
+TEST(WidthCacheTest, WidthsStayRightThroughManyRoundsOfLettingGo) {
+    KqWidthCache cache({200, 1u << 20, nullptr});
+    std::vector<int32_t> kept(1000, -1);
+    std::vector<int> recent;
+    std::mt19937 random(5);
+    for (int step = 0; step < 40000; ++step) {
+        const int i = static_cast<int>(random() % kept.size());
+        const std::string text = "line " + std::to_string(i);
+        int32_t width = -1;
+        if (Find(cache, text, &width)) {
+            ASSERT_EQ(kept[static_cast<size_t>(i)], width) << text << ", step " << step;
+        } else {
+            kept[static_cast<size_t>(i)] = static_cast<int32_t>(step);
+            Keep(cache, text, step);
+        }
+        recent.push_back(i);
+        if (recent.size() > 100)
+            recent.erase(recent.begin());
+        ASSERT_LE(cache.Count(), 200u);
+    }
+    for (int i : recent) {
+        int32_t width = -1;
+        ASSERT_TRUE(Find(cache, "line " + std::to_string(i), &width)) << i;
+        EXPECT_EQ(kept[static_cast<size_t>(i)], width);
+    }
 }
 
 } // namespace

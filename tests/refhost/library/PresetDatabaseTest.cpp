@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -775,3 +777,101 @@ TEST_F(PresetLibraryFileTest, ACopyOfTheFileAloneHoldsALargeChangeOnceItIsCommit
 }
 
 } // namespace
+
+// Presets lie far apart, so a preset put between two others writes its own row only; the
+// folder is numbered again, in the same transaction, only when two neighbours leave no room,
+// as in a library numbered one by one before.
+TEST_F(PresetLibraryFileTest, APresetPutBetweenTwoWritesItsOwnRowAndRenumbersRarely) {
+    refhost::PresetDatabase db;
+    ASSERT_TRUE(db.Open(Path(), true)) << db.LastError();
+    const std::optional<int64_t> folder = db.EnsureFolder("Big");
+    ASSERT_TRUE(folder);
+    std::vector<int64_t> ids;
+    for (int i = 0; i < 6; ++i)
+        ids.push_back(*db.AddPreset(*folder, "p" + std::to_string(i), "http://example.org/" + std::to_string(i)));
+    OtherProgram other(Path());
+    const std::string positions =
+        "SELECT group_concat(id || ':' || position, ',') FROM (SELECT id, position FROM presets "
+        "ORDER BY id)";
+    auto snapshot = [&]() {
+        sqlite3* raw = nullptr;
+        sqlite3_open(Path().c_str(), &raw);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(raw, positions.c_str(), -1, &stmt, nullptr);
+        std::string text;
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+        sqlite3_close(raw);
+        std::vector<std::string> parts;
+        std::stringstream split(text);
+        for (std::string part; std::getline(split, part, ',');)
+            parts.push_back(part);
+        return parts;
+    };
+    auto rowsChanged = [](const std::vector<std::string>& a, const std::vector<std::string>& b) {
+        int changed = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            changed += a[i] != b[i];
+        return changed;
+    };
+    auto order = [&]() {
+        std::vector<int64_t> found;
+        for (const PresetRow& row : db.Presets())
+            if (row.folderId == *folder)
+                found.push_back(row.id);
+        return found;
+    };
+    EXPECT_EQ(other.Number("SELECT min(position) FROM presets WHERE folder_id = " +
+                           std::to_string(*folder)),
+              refhost::kPositionGap);
+
+    // The last one, again and again right after the first: each time between the first and
+    // the one put there the time before, which halves the room.
+    std::vector<int64_t> expected = ids;
+    int renumbered = 0;
+    for (int round = 0; round < 30; ++round) {
+        const int64_t moving = expected.back();
+        expected.pop_back();
+        expected.insert(expected.begin() + 1, moving);
+        const std::vector<std::string> before = snapshot();
+        ASSERT_TRUE(db.Begin());
+        ASSERT_TRUE(db.PlacePreset(moving, *folder, expected[0], expected[2], [&]() {
+            ++renumbered;
+            return expected;
+        })) << db.LastError();
+        ASSERT_TRUE(db.Commit());
+        ASSERT_EQ(expected, order()) << "round " << round;
+        const int changed = rowsChanged(before, snapshot());
+        if (renumbered == 0) {
+            ASSERT_EQ(1, changed) << "round " << round << ": one row while there is room";
+        }
+    }
+    EXPECT_EQ(1, renumbered) << "about twenty halvings fit in one gap";
+
+    // To either end, and into another folder between two of its presets.
+    ASSERT_TRUE(db.PlacePreset(expected[3], *folder, 0, expected[0], nullptr));
+    std::rotate(expected.begin(), expected.begin() + 3, expected.begin() + 4);
+    ASSERT_TRUE(db.PlacePreset(expected[1], *folder, expected.back(), 0, nullptr));
+    std::rotate(expected.begin() + 1, expected.begin() + 2, expected.end());
+    EXPECT_EQ(expected, order());
+
+    // Numbered one by one, as an earlier library is: the first move numbers them again.
+    other.Exec("UPDATE presets SET position = id WHERE folder_id = " + std::to_string(*folder));
+    std::sort(ids.begin(), ids.end());
+    renumbered = 0;
+    const std::vector<int64_t> moved = {ids[0], ids[2], ids[1], ids[3], ids[4], ids[5]};
+    ASSERT_TRUE(db.PlacePreset(ids[2], *folder, ids[0], ids[1], [&]() {
+        ++renumbered;
+        return moved;
+    }));
+    EXPECT_EQ(1, renumbered);
+    EXPECT_EQ(moved, order());
+    const std::vector<std::string> before = snapshot();
+    ASSERT_TRUE(db.PlacePreset(ids[5], *folder, ids[0], ids[2], nullptr));
+    EXPECT_EQ(1, rowsChanged(before, snapshot()));
+    EXPECT_EQ((std::vector<int64_t>{ids[0], ids[5], ids[2], ids[1], ids[3], ids[4]}), order());
+    // A neighbour that is not in the folder is refused, and nothing moves.
+    EXPECT_FALSE(db.PlacePreset(ids[5], *folder, 999999, 0, nullptr));
+    EXPECT_FALSE(db.LastError().empty());
+}

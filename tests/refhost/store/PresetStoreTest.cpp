@@ -523,4 +523,36 @@ TEST_F(PresetStoreTest, AWriteThatFailsSaysWhyChangesNothingAndKeepsTheInput) {
     EXPECT_EQ(store->Records().size(), records.size());
 }
 
+// The duplicate check keeps each folder's location keys between adds; whatever changes a
+// folder's presets (an add, a removal, a move, the directory relative locations are read in)
+// gives the answer the presets give.
+TEST_F(PresetStoreTest, TheDuplicateCheckFollowsEveryChangeOfTheFolder) {
+    const QString one = "http://example.org/one";
+    const QString two = "http://example.org/two";
+    EXPECT_FALSE(store->HoldsLocation("Jazz", one));
+    ASSERT_NE(store->AddPreset("Jazz", "One", one), nullptr);
+    EXPECT_TRUE(store->HoldsLocation("Jazz", one)) << "added after the keys were made";
+    EXPECT_TRUE(store->HoldsLocation("jazz", "  " + one + " ")) << "as the folder and key compare";
+    EXPECT_FALSE(store->HoldsLocation("Radio", one));
+    PresetRecord* second = store->AddPreset("Jazz", "One again", one);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(store->RemovePreset(second));
+    EXPECT_TRUE(store->HoldsLocation("Jazz", one)) << "another preset still holds it";
+    PresetRecord* moving = store->AddPreset("Jazz", "Two", two);
+    ASSERT_NE(moving, nullptr);
+    EXPECT_TRUE(store->HoldsLocation("Jazz", two));
+    ASSERT_TRUE(store->MovePreset(moving, "Radio", 0));
+    EXPECT_FALSE(store->HoldsLocation("Jazz", two)) << "moved away";
+    EXPECT_TRUE(store->HoldsLocation("Radio", two));
+    ASSERT_TRUE(store->RemovePreset(moving));
+    EXPECT_FALSE(store->HoldsLocation("Radio", two)) << "removed";
+
+    store->SetLibraryDirectory("/music");
+    ASSERT_NE(store->AddPreset("Jazz", "Local", "tracks/local.ogg"), nullptr);
+    EXPECT_TRUE(store->HoldsLocation("Jazz", "/music/tracks/local.ogg"));
+    store->SetLibraryDirectory("/elsewhere");
+    EXPECT_FALSE(store->HoldsLocation("Jazz", "/music/tracks/local.ogg"));
+    EXPECT_TRUE(store->HoldsLocation("Jazz", "/elsewhere/tracks/local.ogg"));
+}
+
 } // namespace
