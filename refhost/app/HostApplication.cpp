@@ -1,5 +1,7 @@
 #include "refhost/app/HostApplication.h"
 
+#include <QUndoStack>
+
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +29,7 @@
 #include "platform/toolkit/QtBridge.h"
 #include "refhost/HostText.h"
 #include "refhost/app/BarPlace.h"
+#include "refhost/store/StoreCommands.h"
 #include "refhost/ui/MainWindow.h"
 #include "refhost/ui/PanelArea.h"
 
@@ -171,6 +175,27 @@ void HostApplication::ConnectWindow() {
         const int added = store->ImportPlaylist(window.get(), &folder);
         if (added >= 0)
             Status(tr("%n preset(s) imported into \"%1\".", nullptr, added).arg(folder));
+    });
+    // The Edit menu follows the history: enabled when there is something to take back or to
+    // make again, and named for it.
+    QUndoStack& history = store->History().Stack();
+    const auto followHistory = [this, w] {
+        QUndoStack& stack = store->History().Stack();
+        w->undoAction->setEnabled(stack.canUndo());
+        w->redoAction->setEnabled(stack.canRedo());
+        w->undoAction->setText(stack.canUndo() ? tr("&Undo %1").arg(stack.undoText()) : tr("&Undo"));
+        w->redoAction->setText(stack.canRedo() ? tr("&Redo %1").arg(stack.redoText()) : tr("&Redo"));
+    };
+    QObject::connect(&history, &QUndoStack::indexChanged, w, followHistory);
+    QObject::connect(&history, &QUndoStack::cleanChanged, w, followHistory);
+    followHistory();
+    QObject::connect(w->undoAction, &QAction::triggered, w, [this] {
+        if (!store->History().Undo())
+            dialogs->ShowError(window.get(), store->LastProblem());
+    });
+    QObject::connect(w->redoAction, &QAction::triggered, w, [this] {
+        if (!store->History().Redo())
+            dialogs->ShowError(window.get(), store->LastProblem());
     });
     QObject::connect(w->showBarAction, &QAction::triggered, w, [this](bool on) { SetBarShown(on); });
     QObject::connect(w->floatAction, &QAction::triggered, w, [this] { Float(); });

@@ -35,6 +35,7 @@ class QWidget;
 namespace refhost {
 
 struct PlaylistImport;
+class StoreHistory;
 
 // Store notification codes.
 constexpr int32_t kStoreFoldersChanged = 8483;
@@ -161,6 +162,16 @@ public:
     // `records` when it is given.
     bool RestoreFolder(const FolderCopy& copy, std::vector<PresetRecord*>* records = nullptr);
     PresetRecord* RestorePreset(const QString& folder, const PresetCopy& copy);
+    // Adds the presets at the end of the folder (made when there is none; `made` says so),
+    // all or none, in one write, and tells the sinks once. `what` says what could not be
+    // written, with %1 for why. The new records go to `records`.
+    bool AddCopies(const QString& folder, const std::vector<PresetCopy>& copies,
+                   const QString& what, std::vector<PresetRecord*>* records, bool* made);
+    // Deletes the presets, all or none, in one write, and tells the sinks once.
+    bool RemoveRecords(const std::vector<PresetRecord*>& records);
+
+    // The host's one undo history of the library's changes, for the whole run.
+    StoreHistory& History() { return *history; }
 
     // The bar's question before a delete, asked over `parent`: true when the user agreed.
     bool ConfirmFolderDelete(QWidget* parent, const QString& folder);
@@ -214,6 +225,7 @@ private:
         QString name, location;
         bool duplicate = false;
     };
+    static std::vector<PresetCopy> Copies(const std::vector<Addition>& additions);
     // Writes the additions into the folder of that name (made when the store has none) in
     // one transaction and takes them into the store: the folder, or null with the problem
     // left in words that follow `what`. The new records go to `added` when it is given.
@@ -285,6 +297,7 @@ private:
     // Its texts before the edit, which the record shows again when the library refuses it.
     QString pendingOldName, pendingOldLocation;
     QPointer<QWidget> pendingParent;
+    std::unique_ptr<StoreHistory> history;
 };
 
 } // namespace refhost

@@ -13,6 +13,7 @@
 #include "refhost/HostText.h"
 #include "refhost/playlist/PlaylistFile.h"
 #include "refhost/playlist/PlaylistImport.h"
+#include "refhost/store/StoreCommands.h"
 #include "refhost/store/StoreDialogs.h"
 #include "refhost/store/StoreTexts.h"
 
@@ -22,6 +23,14 @@ using hosttext::CutToCodePage;
 using hosttext::FromCodePage;
 using hosttext::ToCodePage;
 using namespace storetext;
+
+std::vector<PresetStore::PresetCopy> PresetStore::Copies(const std::vector<Addition>& additions) {
+    std::vector<PresetCopy> copies;
+    copies.reserve(additions.size());
+    for (const Addition& addition : additions)
+        copies.push_back({addition.name, addition.location, copies.size()});
+    return copies;
+}
 
 int PresetStore::ScanDirectory(const QString& folder, const QString& directory, QWidget* parent) {
     static const QStringList media = {"*.mp3", "*.ogg", "*.oga", "*.opus", "*.flac", "*.wav",
@@ -67,9 +76,12 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory, 
         return 0;
     // One write for the whole directory: each insert on its own waits for the disk, and a
     // scan that fails halfway leaves nothing behind.
-    if (!AddMany(folderName, rows, tr("The directory could not be added to the folder: %1.")))
+    // Through the history, so that Undo takes the whole scan back.
+    auto* command = new AddPresetsCommand(history->Context(), folderName, Copies(rows),
+                                          tr("The directory could not be added to the folder: %1."));
+    command->setText(tr("Scan Directory"));
+    if (!history->Push(command))
         return -1;
-    Notify(kStoreFoldersChanged, nullptr);
     return static_cast<int>(rows.size());
 }
 
@@ -233,13 +245,14 @@ int PresetStore::ImportPlaylist(QWidget* parent, const QString& path, const QStr
     if (entries.empty())
         return NothingImported(over, path, !duplicates.isEmpty(), notes);
     // The folder and every entry go in together or not at all.
-    const Folder* into = AddMany(folderName, entries,
-                                 tr("The playlist could not be imported into the library: %1."));
-    if (!into) {
+    auto* command = new AddPresetsCommand(history->Context(), folderName, Copies(entries),
+                                          tr("The playlist could not be imported into the library: %1."));
+    command->setText(tr("Import Playlist"));
+    if (!history->Push(command)) {
         dialogs.ShowError(over, problem);
         return -1;
     }
-    Notify(kStoreFoldersChanged, nullptr);
+    const Folder* into = FolderNamed(folderName);
     if (!notes.isEmpty()) {
         QString message =
             QCoreApplication::translate("PresetStore", "%n preset(s) imported into \"%1\".",

@@ -107,6 +107,22 @@
             <numerusform>%n Voreinstellungen nach „%1“ importiert.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation>&amp;Rückgängig: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>&amp;Redo %1</source>
+        <translation>&amp;Wiederholen: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Wiederholen</translation>
+    </message>
 </context>
 <context>
     <name>HostDialogs</name>
@@ -320,6 +336,18 @@
         <source>&amp;Import Playlist...</source>
         <translation>Wiedergabeliste &amp;importieren...</translation>
     </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Wiederholen</translation>
+    </message>
 </context>
 <context>
     <name>ModuleLoader</name>
@@ -399,10 +427,6 @@
         <translation>&amp;Rückgängig</translation>
     </message>
     <message>
-        <source>Take back the last delete, move or rename (Ctrl+Z)</source>
-        <translation>Das letzte Löschen, Verschieben oder Umbenennen rückgängig machen (Strg+Z)</translation>
-    </message>
-    <message>
         <source>&amp;Play</source>
         <translation>&amp;Abspielen</translation>
     </message>
@@ -425,6 +449,18 @@
     <message>
         <source>Add the entries of a playlist file to a folder</source>
         <translation>Die Einträge einer Wiedergabeliste zu einem Ordner hinzufügen</translation>
+    </message>
+    <message>
+        <source>Take back the last change to the library (Ctrl+Z)</source>
+        <translation>Die letzte Änderung der Bibliothek zurücknehmen (Strg+Z)</translation>
+    </message>
+    <message>
+        <source>Re&amp;do</source>
+        <translation>&amp;Wiederholen</translation>
+    </message>
+    <message>
+        <source>Make the change taken back again (Ctrl+Shift+Z)</source>
+        <translation>Die zurückgenommene Änderung wieder vornehmen (Strg+Umschalt+Z)</translation>
     </message>
 </context>
 <context>
@@ -913,6 +949,26 @@
     <message>
         <source>The preset could not be put back: %1.</source>
         <translation>Die Voreinstellung konnte nicht wiederhergestellt werden: %1.</translation>
+    </message>
+    <message>
+        <source>The presets could not be deleted: %1.</source>
+        <translation>Die Voreinstellungen konnten nicht gelöscht werden: %1.</translation>
+    </message>
+    <message>
+        <source>Delete Folder</source>
+        <translation>Ordner löschen</translation>
+    </message>
+    <message>
+        <source>Delete Preset</source>
+        <translation>Voreinstellung löschen</translation>
+    </message>
+    <message>
+        <source>Scan Directory</source>
+        <translation>Verzeichnis durchsuchen</translation>
+    </message>
+    <message>
+        <source>Import Playlist</source>
+        <translation>Wiedergabeliste importieren</translation>
     </message>
 </context>
 </TS>

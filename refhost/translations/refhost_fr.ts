@@ -105,6 +105,22 @@
         <source>(preset)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Redo %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HostDialogs</name>
@@ -318,6 +334,18 @@
         <source>Nothing playing</source>
         <translation>Aucune lecture</translation>
     </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ModuleLoader</name>
@@ -397,10 +425,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Take back the last delete, move or rename (Ctrl+Z)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>&amp;Play</source>
         <translation type="unfinished"></translation>
     </message>
@@ -422,6 +446,18 @@
     </message>
     <message>
         <source>Found: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Take back the last change to the library (Ctrl+Z)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Re&amp;do</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Make the change taken back again (Ctrl+Shift+Z)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -910,6 +946,26 @@
     </message>
     <message>
         <source>The preset could not be put back: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The presets could not be deleted: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Preset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scan Directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Playlist</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

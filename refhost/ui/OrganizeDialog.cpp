@@ -24,7 +24,7 @@
 
 #include "refhost/ui/DialogAnswerer.h"
 #include "refhost/ui/DialogFields.h"
-#include "refhost/ui/OrganizeCommands.h"
+#include "refhost/store/StoreCommands.h"
 #include "refhost/HostText.h"
 #include "refhost/store/PresetStore.h"
 
@@ -87,7 +87,7 @@ void OrganizeTree::DropAt(const QPoint& at) {
 }
 
 OrganizeDialog::OrganizeDialog(QWidget* parent, PresetStore& presetStore, ErrorShower errors)
-    : QDialog(parent), store(presetStore), showError(std::move(errors)), context{presetStore, {}, false, {}} {
+    : QDialog(parent), store(presetStore), showError(std::move(errors)), history(presetStore.History()), context(history.Context()) {
     setObjectName(QStringLiteral("organize"));
     setWindowTitle(tr("Organize Presets"));
     auto* layout = new QVBoxLayout(this);
@@ -151,12 +151,16 @@ OrganizeDialog::OrganizeDialog(QWidget* parent, PresetStore& presetStore, ErrorS
     moveTarget->setMinimumContentsLength(12);
     undoButton = new QPushButton(tr("U&ndo"));
     undoButton->setObjectName(QStringLiteral("undo"));
-    undoButton->setToolTip(tr("Take back the last delete, move or rename (Ctrl+Z)"));
+    undoButton->setToolTip(tr("Take back the last change to the library (Ctrl+Z)"));
+    redoButton = new QPushButton(tr("Re&do"));
+    redoButton->setObjectName(QStringLiteral("redo"));
+    redoButton->setToolTip(tr("Make the change taken back again (Ctrl+Shift+Z)"));
     moves->addWidget(moveUpButton);
     moves->addWidget(moveDownButton);
     moves->addWidget(moveToButton);
     moves->addWidget(moveTarget, 1);
     moves->addWidget(undoButton);
+    moves->addWidget(redoButton);
     layout->addLayout(moves);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
@@ -202,12 +206,15 @@ OrganizeDialog::OrganizeDialog(QWidget* parent, PresetStore& presetStore, ErrorS
     connect(moveDownButton, &QPushButton::clicked, this, [this] { MovePicked(1); });
     connect(moveToButton, &QPushButton::clicked, this, [this] { MoveToTarget(); });
     connect(undoButton, &QPushButton::clicked, this, [this] { UndoLast(); });
+    connect(redoButton, &QPushButton::clicked, this, [this] { RedoLast(); });
     connect(playButton, &QPushButton::clicked, this, [this] { PlayPicked(); });
     connect(editButton, &QPushButton::clicked, this, [this] { EditPicked(); });
     connect(importButton, &QPushButton::clicked, this, [this] { ImportPlaylist(); });
     // Wherever the focus is, except in a field, whose own Ctrl+Z takes back the typing.
     auto* undoKey = new QShortcut(QKeySequence::Undo, this);
     connect(undoKey, &QShortcut::activated, this, [this] { UndoLast(); });
+    auto* redoKey = new QShortcut(QKeySequence::Redo, this);
+    connect(redoKey, &QShortcut::activated, this, [this] { RedoLast(); });
     Fill();
     UpdateButtons();
 }
@@ -224,6 +231,20 @@ bool OrganizeDialog::eventFilter(QObject* watched, QEvent* event) {
         }
         if (key->matches(QKeySequence::Undo)) {
             UndoLast();
+            return true;
+        }
+        if (key->matches(QKeySequence::Redo)) {
+            RedoLast();
+            return true;
+        }
+        if (key->matches(QKeySequence::Delete) && modifiers == Qt::NoModifier) {
+            DeletePicked();
+            return true;
+        }
+        // Renaming is typing in the name field: F2 takes the user there, the name selected.
+        if (key->key() == Qt::Key_F2 && modifiers == Qt::NoModifier && tree->currentItem()) {
+            newName->setFocus(Qt::ShortcutFocusReason);
+            newName->selectAll();
             return true;
         }
     }
@@ -377,7 +398,8 @@ void OrganizeDialog::UpdateButtons() {
     moveTarget->setEnabled(record != nullptr);
     playButton->setEnabled(record != nullptr);
     editButton->setEnabled(record != nullptr);
-    undoButton->setEnabled(undo.canUndo());
+    undoButton->setEnabled(history.Stack().canUndo());
+    redoButton->setEnabled(history.Stack().canRedo());
 }
 
 void OrganizeDialog::Refused() {
@@ -385,10 +407,9 @@ void OrganizeDialog::Refused() {
     showError(this, store.LastProblem());
 }
 
-void OrganizeDialog::Change(QUndoCommand* command) {
+void OrganizeDialog::Change(OrganizeCommand* command) {
     // The stack makes the change; one the store refused is not kept on it.
-    undo.push(command);
-    if (!context.worked) {
+    if (!history.Push(command)) {
         Refused();
         return;
     }
@@ -524,14 +545,21 @@ void OrganizeDialog::Dropped(QTreeWidgetItem* dragged, QTreeWidgetItem* target, 
 }
 
 void OrganizeDialog::UndoLast() {
-    if (!undo.canUndo())
+    if (!history.Stack().canUndo())
         return;
-    undo.undo();
-    if (!context.worked) {
-        // Kept, so that it can be taken back once the library lets it: the redo only puts
-        // the stack's place back.
-        undo.redo();
+    if (!history.Undo()) {
         Refused();
+        return;
+    }
+    Refill();
+}
+
+void OrganizeDialog::RedoLast() {
+    if (!history.Stack().canRedo())
+        return;
+    if (!history.Redo()) {
+        Refused();
+        Fill();
         return;
     }
     Refill();

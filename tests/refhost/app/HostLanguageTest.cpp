@@ -226,7 +226,8 @@ TEST_F(HostLanguageTest, TheMainWindowSpeaksGermanWithTheGermanTranslation) {
     refhost::MainWindow window;
     const Texts german = WindowTexts(window);
     ExpectGerman(english, german, "main window");
-    EXPECT_EQ(window.menuBar()->actions().size(), 4);
+    // File, Edit, View, Play and Tools.
+    EXPECT_EQ(window.menuBar()->actions().size(), 5);
     ExpectOwnMnemonics(QStringLiteral("menu bar"), window.menuBar()->actions());
     // The menus keep their names, which scripts and the module's items go by.
     EXPECT_EQ(window.toolsMenu->objectName(), QStringLiteral("toolsMenu"));
