@@ -75,8 +75,13 @@ PlaceParts SplitPlace(const QString& location) {
 }
 
 QString JoinPlace(const QString& location, std::optional<int64_t> positionMs) {
-    if (!positionMs || *positionMs < 1000)
+    if (!positionMs || *positionMs < 1000) {
+        // A location that itself ends the way a place does keeps that end only behind a
+        // place of its own, since the last place is the one read.
+        if (SplitPlace(location).positionMs)
+            return location + QStringLiteral("#t=0");
         return location;
+    }
     return location + QStringLiteral("#t=%1").arg(*positionMs / 1000);
 }
 

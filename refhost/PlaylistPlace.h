@@ -22,7 +22,8 @@ struct PlaceParts {
 PlaceParts SplitPlace(const QString& location);
 
 // The store's form of a place: the location with "#t=SECONDS" when there is a position of a
-// second or more.
+// second or more. A location that would itself read as a place gets "#t=0", so that
+// SplitPlace always gives back the location whole.
 QString JoinPlace(const QString& location, std::optional<int64_t> positionMs);
 
 // Reads a clock text as above into milliseconds; nullopt when it is not one.

@@ -7,6 +7,10 @@
 // unless KQ_LANGUAGE chooses its pack. Script actions name commands, dialogs and fields,
 // never translated texts, so a script runs the same in every language.
 //
+// Sound goes to the engine's own choice of output (PipeWire, PulseAudio or ALSA);
+// REFHOST_AUDIO_OUTPUT names another ("null" plays into nothing, as the tests and the
+// scripted demo do).
+//
 // Actions, each as a person would do it:
 //   folder NAME        pick the folder in the bar's folder list
 //   select N, activate pick line N of the preset list; press Enter on it
@@ -22,6 +26,7 @@
 //   open TITLE|SOURCE  play a clip of the host's own
 //   float, dock, hide, show, closeframe, moveframe X Y (screen), moveframe area
 //   play, pause, stop, wait MS
+//   seek SECONDS, volume PERCENT, mute on|off
 //   expect folders A|B|..., expect presets A|B|...
 //                      fail the script unless the bar lists these folders, or these
 //                      presets in the folder it shows, in this order

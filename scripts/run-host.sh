@@ -4,7 +4,7 @@
 #
 # With a display the host opens for a person; arguments go to the host. Without one it runs
 # under a virtual X server: with arguments once, as given; without, the demo, which leaves
-# screenshots of the docked bar playing a preset, the floating bar, and the German texts,
+# screenshots of the docked bar playing a local clip of the sample library, the floating bar, and the German texts,
 # then the docked and the floating bar on a screen shown at 1.5 and at 2 times the size,
 # in screenshots/ and prints their paths.
 set -euo pipefail
@@ -30,12 +30,14 @@ if (($#)); then
 fi
 
 mkdir -p screenshots
-virtual --data "$scratch/docked" --script "folder Radio" --script "select 1" \
+# The sample library's local clips play into the null output: a virtual display has no sound.
+export REFHOST_AUDIO_OUTPUT=${REFHOST_AUDIO_OUTPUT:-null}
+virtual --data "$scratch/docked" --script "folder Jazz" --script "select 1" \
   --script activate --script "wait 2600" --screenshot screenshots/refhost.png
 virtual --data "$scratch/floating" --script "folder Jazz" --script "select 3" \
   --script float --script "wait 400" --screenshot screenshots/refhost-floating.png
-virtual --data "$scratch/german" --lang de --script "folder Podcasts" --script "select 0" \
-  --script activate --script "wait 1200" --script pause --screenshot screenshots/refhost-de.png
+virtual --data "$scratch/german" --lang de --script "folder Jazz" --script "select 3" \
+  --script activate --script "wait 1800" --script pause --screenshot screenshots/refhost-de.png
 # A larger screen for the scaled sessions, so the window has the room it would have there.
 shots=(refhost refhost-floating refhost-de)
 for factor in 1.5 2; do

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -13,7 +14,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -32,6 +35,8 @@
 #include "refhost/store/StoreCommands.h"
 #include "refhost/ui/MainWindow.h"
 #include "refhost/ui/PanelArea.h"
+#include "refhost/player/SampleClips.h"
+#include "refhost/player/TransportBar.h"
 
 namespace refhost {
 
@@ -61,8 +66,8 @@ QSize FirstWindowSize(const QWidget& w) {
 } // namespace
 
 HostApplication::HostApplication(HostOptions hostOptions)
-    : options(std::move(hostOptions)), player(250) {
-    clock.setInterval(500);
+    : options(std::move(hostOptions)), player(engine) {
+    clock.setInterval(250);
     QObject::connect(&clock, &QTimer::timeout, [this] { UpdateDisplay(); });
     AddBarVerbs();
     AddWindowVerbs();
@@ -122,6 +127,7 @@ bool HostApplication::OpenLibrary(bool scripted) {
     }
     const QDir data(options.dataDirectory);
     const QString libraryFile = data.filePath("presets.sqlite");
+    const bool newLibrary = !QFileInfo::exists(libraryFile);
     if (!database.Open(QFile::encodeName(libraryFile).toStdString(), true)) {
         // The host stops rather than run on a library it cannot keep; the file is untouched.
         const QString message = tr("The preset library %1 cannot be opened.\n\n%2")
@@ -133,6 +139,9 @@ bool HostApplication::OpenLibrary(bool scripted) {
             QMessageBox::critical(nullptr, tr("Reference Host"), message);
         return false;
     }
+    // A new library is the sample library: its local clips come along.
+    if (newLibrary)
+        InstallSampleClips(SampleClipsDirectory(), data.absolutePath());
     if (database.IsReadOnly())
         std::fprintf(stderr, "refhost: the preset library %s is read-only; changes will not be saved\n",
                      qPrintable(QDir::toNativeSeparators(libraryFile)));
@@ -143,6 +152,7 @@ void HostApplication::MakeServices() {
     const QDir data(options.dataDirectory);
     store = std::make_unique<PresetStore>(database, *dialogs);
     store->SetLibraryDirectory(data.absolutePath());
+    player.SetBaseDirectory(data.absolutePath());
     folderEditing = std::make_unique<FolderEditing>(*store, *dialogs);
     preferences = std::make_unique<Preferences>(data.filePath("preferences.ini"));
     preferences->SetProblemHandler([this](const QString& message) {
@@ -156,14 +166,19 @@ void HostApplication::MakeServices() {
         player.Open(title, location, true);
     });
     store->SetPresetActiveQuery([this] { return player.PlayingPreset(); });
-    store->SetPositionQuery([this] { return player.PositionMilliseconds(); });
-    folderEditing->SetPositionQuery([this] { return player.PositionMilliseconds(); });
+    // A live stream has no place to come back to.
+    store->SetPositionQuery([this] { return player.PlaceMilliseconds(); });
+    folderEditing->SetPositionQuery([this] { return player.PlaceMilliseconds(); });
     player.SetListener([this] { UpdateDisplay(); });
 
 }
 
 void HostApplication::ConnectWindow() {
     MainWindow* w = window.get();
+    w->transportBar->Attach(&player);
+    w->onKey = [this](int key) { return window->transportBar->HandleKey(key); };
+    if (!engine.Ready())
+        Status(engine.StartProblem());
     QObject::connect(w->quitAction, &QAction::triggered, w, &QWidget::close);
     QObject::connect(w->openLocationAction, &QAction::triggered, w, [this] {
         QString title, location;
@@ -320,10 +335,19 @@ void HostApplication::UpdateDisplay() {
     else if (state != kPlaying && clock.isActive())
         clock.stop();
     QString stateText = MainWindow::StateName(state);
-    if (player.HasClip())
+    if (player.HasClip() && state != kStopped)
         stateText += QStringLiteral("   ") + Clock(player.PositionMilliseconds());
     if (player.PlayingPreset())
         stateText += QStringLiteral("   ") + tr("(preset)");
+    if (state == kStopped && !player.Problem().isEmpty())
+        stateText += QStringLiteral(" — ") + player.Problem();
+    // Why a clip stopped is told once in the status line, when it happens.
+    if (player.Problem() != shownProblem) {
+        shownProblem = player.Problem();
+        if (!shownProblem.isEmpty())
+            Status(shownProblem);
+    }
+    window->transportBar->Refresh();
     window->ShowClip(player.HasClip() ? player.Title() : QString(),
                      player.HasClip() ? player.Source() : QString(), stateText);
     window->playButton->setEnabled(player.HasClip() && (state == kStopped || state == kPaused));

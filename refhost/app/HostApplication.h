@@ -26,6 +26,7 @@
 #include "refhost/app/Preferences.h"
 #include "refhost/library/PresetDatabase.h"
 #include "refhost/store/PresetStore.h"
+#include "refhost/player/PlaybackEngine.h"
 #include "refhost/ui/ScriptVerbs.h"
 
 class CKQMenu;
@@ -64,6 +65,8 @@ public:
     // The bar's own window while it floats, or null.
     QWidget* FloatingFrame() const;
     int ExitCode() const { return exitCode; }
+    // The player, for tests that drive it as the window's transport does.
+    Player& MediaPlayer() { return player; }
 
     // PanelHost
     _KQxWindow PanelWindow() override;
@@ -116,7 +119,10 @@ private:
     std::unique_ptr<PresetStore> store;
     // Works through the store, so it is made after it and goes before it.
     std::unique_ptr<FolderEditing> folderEditing;
+    // The engine goes after the player that drives it.
+    PlaybackEngine engine;
     Player player;
+    QString shownProblem;  // the player's last problem the status line told
     std::unique_ptr<Preferences> preferences;
     HostCommands commands;
     std::unique_ptr<PanelSite> site;

@@ -12,11 +12,14 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
 
 #include <cstdio>
 
 #include "refhost/ui/MainWindow.h"
 #include "refhost/ui/PanelArea.h"
+#include "refhost/player/TransportBar.h"
 
 namespace refhost {
 
@@ -176,6 +179,21 @@ void HostApplication::AddPlayerAndAnswerVerbs() {
     verbs.Add(QStringLiteral("play"), [this](const QString&) { player.Play(); return true; });
     verbs.Add(QStringLiteral("pause"), [this](const QString&) { player.Pause(); return true; });
     verbs.Add(QStringLiteral("stop"), [this](const QString&) { player.Stop(); return true; });
+    // To a position in seconds, where the clip can seek.
+    verbs.Add(QStringLiteral("seek"), [this](const QString& seconds) {
+        if (!player.Seekable())
+            return false;
+        player.Seek(static_cast<int64_t>(seconds.toDouble() * 1000));
+        return true;
+    });
+    verbs.Add(QStringLiteral("volume"), [this](const QString& percent) {
+        window->transportBar->volumeSlider->setValue(percent.toInt());
+        return true;
+    });
+    verbs.Add(QStringLiteral("mute"), [this](const QString& on) {
+        window->transportBar->muteButton->setChecked(on != QLatin1String("off"));
+        return true;
+    });
     verbs.Add(QStringLiteral("choose"), [this](const QString& item) {
         menuChoices.push_back(item.toUInt());
         return true;

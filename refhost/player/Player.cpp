@@ -1,11 +1,26 @@
 #include "refhost/player/Player.h"
 
+#include <QDir>
+
 #include <algorithm>
 
 #include "refhost/HostText.h"
 #include "refhost/PlaylistPlace.h"
 
 namespace refhost {
+
+namespace {
+
+// What the engine opens for a location: a relative path is taken from the base directory,
+// addresses and absolute paths as they are.
+QString OpenedLocation(const QString& location, const QString& base) {
+    if (base.isEmpty() || location.isEmpty() || location.contains(QLatin1String("://")) ||
+        !QDir::isRelativePath(location))
+        return location;
+    return QDir(base).absoluteFilePath(location);
+}
+
+} // namespace
 
 HRESULT32 ClipText::QueryInterface(const KQIID& id, void** out) {
     return AnswerQuery(id, out, {{&IUnknown::iid, this}, {&IClipText::iid, this}});
@@ -35,7 +50,97 @@ Player::Player(int stepMilliseconds) : stepMs(stepMilliseconds) {
     QObject::connect(&stepTimer, &QTimer::timeout, [this] { Advance(); });
 }
 
-Player::~Player() { stepTimer.stop(); }
+Player::Player(PlaybackEngine& playbackEngine) : engine(&playbackEngine), stepMs(0) {
+    engine->SetListener([this](PlaybackEngine::Event event) { OnEngine(event); });
+}
+
+Player::~Player() {
+    stepTimer.stop();
+    if (engine) {
+        engine->SetListener({});
+        engine->Stop();
+    }
+}
+
+void Player::TellSinks(int32_t event) {
+    std::vector<IUnknown*> snapshot = sinks;  // a sink may unregister while called
+    for (IUnknown* sink : snapshot) {
+        if (std::find(sinks.begin(), sinks.end(), sink) == sinks.end())
+            continue;
+        void* answer = nullptr;
+        if (sink->QueryInterface(IPlayerStateSink::iid, &answer) != KQ_OK || !answer)
+            continue;
+        auto* stateSink = static_cast<IPlayerStateSink*>(answer);
+        stateSink->OnOtherEvent(event);
+        stateSink->Release();
+    }
+}
+
+// The clip's own title while it names one, else the name it was opened with.
+void Player::RefreshTitle() {
+    const QString tagged = engine ? engine->TagTitle() : QString();
+    const QByteArray now = hosttext::ToCodePage(tagged.isEmpty() ? givenTitle : tagged);
+    if (now == clip.title.text)
+        return;
+    clip.title.text = now;
+    TellSinks(kTitleChanged);
+    if (onChange)
+        onChange();
+}
+
+void Player::OnEngine(PlaybackEngine::Event event) {
+    if (!hasClip)
+        return;
+    RefreshTitle();
+    if (event == PlaybackEngine::Event::Ended) {
+        problem = PlaybackEngine::EndMessage(engine->EndReason(), engine->EndDetail());
+        Enter(kStopped);
+        TellSinks(PlayerEventOf(engine->EndReason()));
+        if (onChange)
+            onChange();
+        return;
+    }
+    int32_t now = state;
+    switch (engine->Activity()) {
+    case EngineActivity::Idle: return;
+    case EngineActivity::Connecting: now = kConnecting; break;
+    case EngineActivity::Buffering: now = kBuffering; break;
+    case EngineActivity::Playing: now = kPlaying; break;
+    case EngineActivity::Paused: now = kPaused; break;
+    }
+    if (now != state)
+        Enter(now);
+    else if (onChange)
+        onChange();
+}
+
+std::optional<int64_t> Player::DurationMilliseconds() const {
+    return engine && hasClip ? engine->Duration() : std::nullopt;
+}
+
+bool Player::Seekable() const { return engine && hasClip && engine->Seekable(); }
+
+int64_t Player::PlaceMilliseconds() const {
+    return engine && engine->Live() ? 0 : PositionMilliseconds();
+}
+
+void Player::Seek(int64_t positionMs) {
+    if (engine && hasClip)
+        engine->Seek(positionMs);
+}
+
+void Player::SetVolume(int percent) {
+    if (engine)
+        engine->SetVolume(percent);
+}
+
+void Player::SetMuted(bool muted) {
+    if (engine)
+        engine->SetMuted(muted);
+}
+
+int Player::Volume() const { return engine ? engine->Volume() : 100; }
+bool Player::Muted() const { return engine && engine->Muted(); }
 
 HRESULT32 Player::QueryInterface(const KQIID& id, void** out) {
     return AnswerQuery(id, out,
@@ -64,6 +169,8 @@ QString Player::Title() const { return hosttext::FromCodePage(clip.title.text.co
 QString Player::Source() const { return hosttext::FromCodePage(clip.source.text.constData()); }
 
 int64_t Player::PositionMilliseconds() const {
+    if (engine)
+        return hasClip && state != kStopped && state != kConnecting ? engine->Position() : 0;
     return positionBefore + (state == kPlaying && running.isValid() ? running.elapsed() : 0);
 }
 
@@ -74,6 +181,8 @@ void Player::Enter(int32_t newState) {
     if (newState == kPlaying)
         running.start();
     state = newState;
+    if (newState != kStopped)
+        problem.clear();
     std::vector<IUnknown*> snapshot = sinks;  // a sink may unregister while called
     for (IUnknown* sink : snapshot) {
         if (std::find(sinks.begin(), sinks.end(), sink) == sinks.end())
@@ -104,9 +213,13 @@ void Player::Advance() {
 
 void Player::Open(const QString& title, const QString& source, bool preset) {
     stepTimer.stop();
+    if (engine)
+        engine->Stop();
     if (state != kStopped && state != kClosed)
         Enter(kStopped);
-    clip.title.text = hosttext::ToCodePage(title.trimmed());
+    problem.clear();
+    givenTitle = title.trimmed();
+    clip.title.text = hosttext::ToCodePage(givenTitle);
     clip.source.text = hosttext::ToCodePage(source.trimmed());
     const PlaceParts place = SplitPlace(source.trimmed());
     mediaLocation = place.location;
@@ -120,6 +233,13 @@ void Player::Open(const QString& title, const QString& source, bool preset) {
 void Player::Play() {
     if (!hasClip || state == kPlaying || state == kConnecting || state == kBuffering)
         return;
+    if (engine) {
+        if (state == kPaused)
+            engine->SetPaused(false);
+        else
+            engine->Load(OpenedLocation(mediaLocation, baseDirectory), startMs);
+        return;
+    }
     if (state == kPaused) {
         Enter(kPlaying);
         return;
@@ -133,12 +253,16 @@ void Player::Play() {
 }
 
 void Player::Pause() {
-    if (state == kPlaying)
+    if (engine && (state == kPlaying || state == kBuffering))
+        engine->SetPaused(true);
+    else if (state == kPlaying)
         Enter(kPaused);
 }
 
 void Player::Stop() {
     stepTimer.stop();
+    if (engine)
+        engine->Stop();
     if (hasClip && state != kStopped) {
         Enter(kStopped);
         positionBefore = 0;
@@ -147,6 +271,9 @@ void Player::Stop() {
 
 void Player::Close() {
     stepTimer.stop();
+    if (engine)
+        engine->Stop();
+    problem.clear();
     if (!hasClip)
         return;
     hasClip = false;

@@ -1,7 +1,10 @@
-// The host's player. It models the transport of a clip without decoding anything: opening a
-// clip connects, buffers and plays it in timed steps, and the position runs while it plays.
-// States, as the sinks hear them:
+// The host's player: the current clip and its transport, as the bar and the host's window see
+// them. With an engine it plays for real and its states are the engine's; without one (tests
+// of the store, which need a clip but no sound) it steps through the states on a timer and
+// decodes nothing. States, as the sinks hear them:
 //   0 stopped, 1 connecting, 2 buffering, 3 playing, 4 paused, 5 closed (the clip is gone).
+// Besides the states the sinks hear a PlayerEvent through OnOtherEvent: a new title, and why
+// a clip stopped on its own (just after the state 0 it stopped in).
 #pragma once
 
 #include <QByteArray>
@@ -11,10 +14,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "host/HostServices.h"
 #include "refhost/HostObject.h"
+#include "refhost/player/PlaybackEngine.h"
 
 namespace refhost {
 
@@ -52,6 +57,8 @@ class Player final : public IPlayer, public IPlayerSinkRegistry {
 public:
     // How long connecting and buffering take each; 0 runs them through at once.
     explicit Player(int stepMilliseconds = 250);
+    // Plays through the engine, which the player uses alone while it lives.
+    explicit Player(PlaybackEngine& engine);
     ~Player();
 
     REFHOST_COUNTED
@@ -80,12 +87,34 @@ public:
     // What a transport opens: the source without its place fragment, and where it starts.
     QString MediaLocation() const { return hasClip ? mediaLocation : QString(); }
     int64_t StartMilliseconds() const { return hasClip ? startMs : 0; }
+    // Why the clip stopped on its own, in words for the user; empty while all is well.
+    const QString& Problem() const { return problem; }
+    // The clip's length, when it has one (a live stream has none).
+    std::optional<int64_t> DurationMilliseconds() const;
+    bool Seekable() const;
+    // Where a saved place of the clip starts: its position, or 0 for a live stream.
+    int64_t PlaceMilliseconds() const;
+    void Seek(int64_t positionMs);
+    void SetVolume(int percent);
+    void SetMuted(bool muted);
+    int Volume() const;
+    bool Muted() const;
+    // Where relative locations (the library's own media) are opened from.
+    void SetBaseDirectory(const QString& directory) { baseDirectory = directory; }
     // For the host's own display; called after the sinks at every change.
     void SetListener(std::function<void()> listener) { onChange = std::move(listener); }
 
 private:
     void Enter(int32_t newState);
     void Advance();
+    void OnEngine(PlaybackEngine::Event event);
+    void TellSinks(int32_t event);
+    void RefreshTitle();
+
+    PlaybackEngine* engine = nullptr;
+    QString givenTitle;  // the preset's or the opener's name, when the clip names nothing
+    QString baseDirectory;
+    QString problem;
 
     int stepMs;
     QTimer stepTimer;

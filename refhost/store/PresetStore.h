@@ -213,7 +213,14 @@ public:
 private:
     // Asks the new preset's fields until the library takes it; `cancelled` is the answer when
     // the user gives up at the first question.
-    HRESULT32 AskAndAdd(QWidget* parent, PresetFields& fields, HRESULT32 cancelled);
+    // A saved place (`place`) is checked against the places the folder keeps of the same
+    // clip, which the user may replace, instead of against its exact location.
+    HRESULT32 AskAndAdd(QWidget* parent, PresetFields& fields, HRESULT32 cancelled, bool place = false);
+    // The preset of the folder that keeps a place of the clip at `location` (whatever its
+    // position, or none), or null.
+    Preset* PlaceOfClip(const QString& folder, const QString& location) const;
+    // Moves the preset to the new place; the user is told when the library refuses it.
+    bool ReplacePlace(QWidget* parent, Preset& preset, const QString& location);
     void ShortenLongFolderNames();
     QWidget* ParentOf(CKQWindow* window) const;
     bool Export(QWidget* parent, const QString& baseName, const std::vector<PresetRecord*>& records);

@@ -16,6 +16,8 @@ class PresetStore;
 
 // What to do with presets whose location the folder holds already.
 enum class DuplicateChoice { Skip, AddAnyway, Cancel };
+// What to do with a place saved for a clip the folder holds a place of already.
+enum class PlaceChoice { Replace, Skip, AddAnyway, Cancel };
 
 struct PresetFields {
     QString name;
@@ -47,6 +49,9 @@ public:
     // (`total` of them; the list may be cut short).
     virtual DuplicateChoice AskDuplicates(QWidget* parent, const QString& folder,
                                           const QStringList& names, int total) = 0;
+    // The folder holds a place of the clip already, the preset `name`: move it to the new
+    // position, keep it and add nothing, or add the new place beside it.
+    virtual PlaceChoice AskSavedPlace(QWidget* parent, const QString& folder, const QString& name) = 0;
     // The directory whose media files become presets of the folder.
     virtual bool AskScanDirectory(QWidget* parent, const QString& folder, QString& directory) = 0;
     // Lets the user rename and delete folders and presets until the dialog is closed.

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "refhost/HostText.h"
+#include "refhost/PlaylistPlace.h"
 #include "refhost/playlist/PlaylistFile.h"
 #include "refhost/playlist/PlaylistImport.h"
 #include "refhost/store/StoreCommands.h"
@@ -289,7 +290,8 @@ int PresetStore::ImportPlaylist(QWidget* parent, QString* folder) {
     return ImportPlaylist(over, path, name);
 }
 
-HRESULT32 PresetStore::AskAndAdd(QWidget* parent, PresetFields& fields, HRESULT32 cancelled) {
+HRESULT32 PresetStore::AskAndAdd(QWidget* parent, PresetFields& fields, HRESULT32 cancelled,
+                                 bool place) {
     // Asked until the library takes the preset or the user gives up; what the user typed is
     // in the dialog each time it comes back.
     for (bool again = false;; again = true) {
@@ -298,8 +300,17 @@ HRESULT32 PresetStore::AskAndAdd(QWidget* parent, PresetFields& fields, HRESULT3
         QString name = fields.name;
         if (name.trimmed().isEmpty())
             name = QFileInfo(fields.location).completeBaseName();
-        // Skipping a preset the folder holds adds nothing; cancelling goes back to the dialog.
-        if (HoldsLocation(fields.folder, fields.location)) {
+        if (Preset* earlier = place ? PlaceOfClip(fields.folder, fields.location) : nullptr) {
+            const PlaceChoice choice =
+                dialogs.AskSavedPlace(parent, earlier->folder->name, NameOf(*earlier));
+            if (choice == PlaceChoice::Skip)
+                return KQ_OK;
+            if (choice == PlaceChoice::Cancel)
+                continue;
+            if (choice == PlaceChoice::Replace)
+                return ReplacePlace(parent, *earlier, fields.location) ? KQ_OK : KQ_E_FAIL;
+        } else if (!place && HoldsLocation(fields.folder, fields.location)) {
+            // Skipping a preset the folder holds adds nothing; cancelling goes back to the dialog.
             const DuplicateChoice choice =
                 AskAboutDuplicates(parent, fields.folder, {CleanName(name)});
             if (choice == DuplicateChoice::Skip)
@@ -313,6 +324,34 @@ HRESULT32 PresetStore::AskAndAdd(QWidget* parent, PresetFields& fields, HRESULT3
     }
 }
 
+PresetStore::Preset* PresetStore::PlaceOfClip(const QString& folderName, const QString& location) const {
+    const Folder* folder = FolderNamed(CleanName(folderName));
+    if (!folder)
+        return nullptr;
+    const QString clip = LocationKey(SplitPlace(location.trimmed()).location);
+    for (Preset* preset : folder->presets)
+        if (LocationKey(SplitPlace(LocationOf(*preset)).location) == clip)
+            return preset;
+    return nullptr;
+}
+
+bool PresetStore::ReplacePlace(QWidget* parent, Preset& preset, const QString& location) {
+    problem.clear();
+    const PresetFields fields{NameOf(preset), preset.folder->name, location};
+    const QString editProblem = EditProblem(fields);
+    if (!editProblem.isEmpty()) {
+        Fail(editProblem);
+        dialogs.ShowError(parent, problem);
+        return false;
+    }
+    if (!WriteEdit(preset, fields)) {
+        dialogs.ShowError(parent, problem);
+        return false;
+    }
+    Notify(kStoreFoldersChanged, nullptr);
+    return true;
+}
+
 HRESULT32 PresetStore::SavePlace(QWidget* parent, IPlayer* player, const QString& folder,
                                  bool ask, const std::function<int64_t()>& position) {
     PresetFields fields;
@@ -321,25 +360,32 @@ HRESULT32 PresetStore::SavePlace(QWidget* parent, IPlayer* player, const QString
         dialogs.ShowError(parent, tr("This clip cannot be saved as a place."));
         return KQ_E_FAIL;
     }
-    if (position && !fields.location.contains(QLatin1Char('#'))) {
-        const int64_t seconds = position() / 1000;
-        if (seconds > 0)
-            fields.location += QStringLiteral("#t=%1").arg(seconds);
-    }
+    // The clip may be a place being played: the place saved is where it stands now, whatever
+    // its location holds ('#' in a file's name among them).
+    const QString clip = SplitPlace(fields.location).location;
+    fields.location = JoinPlace(clip, position ? std::optional<int64_t>(position()) : std::nullopt);
     if (fields.name.isEmpty())
-        fields.name = QFileInfo(fields.location).completeBaseName();
+        fields.name = QFileInfo(clip).completeBaseName();
     // Nobody typed the clip's title: one too long for the list is cut, not refused.
     fields.name = CutToCodePage(fields.name, kPresetNameLimit);
     if (!ask) {
-        if (HoldsLocation(fields.folder, fields.location) &&
-            AskAboutDuplicates(parent, fields.folder, {fields.name}) != DuplicateChoice::AddAnyway)
-            return KQ_OK;
+        if (Preset* earlier = PlaceOfClip(fields.folder, fields.location)) {
+            switch (dialogs.AskSavedPlace(parent, earlier->folder->name, NameOf(*earlier))) {
+            case PlaceChoice::Replace:
+                return ReplacePlace(parent, *earlier, fields.location) ? KQ_OK : KQ_E_FAIL;
+            case PlaceChoice::AddAnyway:
+                break;
+            case PlaceChoice::Skip:
+            case PlaceChoice::Cancel:
+                return KQ_OK;
+            }
+        }
         if (AddPreset(fields.folder, fields.name, fields.location))
             return KQ_OK;
         dialogs.ShowError(parent, problem);
         return KQ_E_FAIL;
     }
-    return AskAndAdd(parent, fields, 1);
+    return AskAndAdd(parent, fields, 1, true);
 }
 
 // The same questions whether the bar or the organize dialog deletes.

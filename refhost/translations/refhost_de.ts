@@ -228,6 +228,24 @@
         <source>&amp;Add Anyway</source>
         <translation>Trotzdem &amp;hinzufügen</translation>
     </message>
+    <message>
+        <source>The folder &quot;%1&quot; already holds a place of this clip:
+%2</source>
+        <translation>Der Ordner „%1“ enthält schon eine Stelle dieses Clips:
+%2</translation>
+    </message>
+    <message>
+        <source>Saved Place</source>
+        <translation>Gespeicherte Stelle</translation>
+    </message>
+    <message>
+        <source>&amp;Replace Its Place</source>
+        <translation>Seine Stelle &amp;ersetzen</translation>
+    </message>
+    <message>
+        <source>&amp;Skip</source>
+        <translation>Ü&amp;berspringen</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -468,6 +486,53 @@
     <message>
         <source>The presets bar floats in its own window (View &gt; Dock).</source>
         <translation>Die Voreinstellungsleiste schwebt in einem eigenen Fenster (Ansicht &gt; Voreinstellungsleiste andocken).</translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackEngine</name>
+    <message>
+        <source>The playback engine could not be started.</source>
+        <translation>Die Wiedergabe-Engine konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>The engine refused the location.</source>
+        <translation>Die Engine hat den Ort abgelehnt.</translation>
+    </message>
+    <message>
+        <source>Played to the end.</source>
+        <translation>Bis zum Ende abgespielt.</translation>
+    </message>
+    <message>
+        <source>The stream ended.</source>
+        <translation>Der Stream ist zu Ende.</translation>
+    </message>
+    <message>
+        <source>The file does not exist.</source>
+        <translation>Die Datei existiert nicht.</translation>
+    </message>
+    <message>
+        <source>The server refused the connection.</source>
+        <translation>Der Server hat die Verbindung abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The server has no such stream.</source>
+        <translation>Der Server hat keinen solchen Stream.</translation>
+    </message>
+    <message>
+        <source>The clip holds nothing that can be played.</source>
+        <translation>Der Clip enthält nichts, was sich abspielen lässt.</translation>
+    </message>
+    <message>
+        <source>The audio output could not be opened.</source>
+        <translation>Die Audioausgabe konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>The clip could not be played.</source>
+        <translation>Der Clip konnte nicht abgespielt werden.</translation>
+    </message>
+    <message>
+        <source>The clip could not be played: %1</source>
+        <translation>Der Clip konnte nicht abgespielt werden: %1</translation>
     </message>
 </context>
 <context>
@@ -969,6 +1034,25 @@
     <message>
         <source>Import Playlist</source>
         <translation>Wiedergabeliste importieren</translation>
+    </message>
+</context>
+<context>
+    <name>TransportBar</name>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Stumm</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
     </message>
 </context>
 </TS>

@@ -226,6 +226,24 @@
         <source>&amp;Title:</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The folder &quot;%1&quot; already holds a place of this clip:
+%2</source>
+        <translation>Le dossier « %1 » contient déjà une position de ce clip :
+%2</translation>
+    </message>
+    <message>
+        <source>Saved Place</source>
+        <translation>Emplacement enregistré</translation>
+    </message>
+    <message>
+        <source>&amp;Replace Its Place</source>
+        <translation>&amp;Remplacer sa position</translation>
+    </message>
+    <message>
+        <source>&amp;Skip</source>
+        <translation>&amp;Ignorer</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -466,6 +484,53 @@
     <message>
         <source>The presets bar floats in its own window (View &gt; Dock).</source>
         <translation>La barre des préréglages flotte dans sa propre fenêtre (Affichage &gt; Ancrer).</translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackEngine</name>
+    <message>
+        <source>The playback engine could not be started.</source>
+        <translation>Le moteur de lecture n’a pas pu démarrer.</translation>
+    </message>
+    <message>
+        <source>The engine refused the location.</source>
+        <translation>Le moteur a refusé l’emplacement.</translation>
+    </message>
+    <message>
+        <source>Played to the end.</source>
+        <translation>Lu jusqu’à la fin.</translation>
+    </message>
+    <message>
+        <source>The stream ended.</source>
+        <translation>Le flux s’est terminé.</translation>
+    </message>
+    <message>
+        <source>The file does not exist.</source>
+        <translation>Le fichier n’existe pas.</translation>
+    </message>
+    <message>
+        <source>The server refused the connection.</source>
+        <translation>Le serveur a refusé la connexion.</translation>
+    </message>
+    <message>
+        <source>The server has no such stream.</source>
+        <translation>Le serveur n’a pas ce flux.</translation>
+    </message>
+    <message>
+        <source>The clip holds nothing that can be played.</source>
+        <translation>Le clip ne contient rien qui puisse être lu.</translation>
+    </message>
+    <message>
+        <source>The audio output could not be opened.</source>
+        <translation>La sortie audio n’a pas pu être ouverte.</translation>
+    </message>
+    <message>
+        <source>The clip could not be played.</source>
+        <translation>Le clip n’a pas pu être lu.</translation>
+    </message>
+    <message>
+        <source>The clip could not be played: %1</source>
+        <translation>Le clip n’a pas pu être lu : %1</translation>
     </message>
 </context>
 <context>
@@ -967,6 +1032,25 @@
     <message>
         <source>Import Playlist</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TransportBar</name>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Muet</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
     </message>
 </context>
 </TS>

@@ -279,6 +279,42 @@ DuplicateChoice HostDialogs::AskDuplicates(QWidget* parent, const QString& folde
                : DuplicateChoice::Skip;
 }
 
+PlaceChoice HostDialogs::AskSavedPlace(QWidget* parent, const QString& folder,
+                                       const QString& name) {
+    const QString message =
+        tr("The folder \"%1\" already holds a place of this clip:\n%2").arg(folder, name);
+    QMessageBox box(QMessageBox::Question, tr("Saved Place"), message, QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("savedPlace"));
+    QPushButton* replace = box.addButton(tr("&Replace Its Place"), QMessageBox::AcceptRole);
+    replace->setObjectName(QStringLiteral("replace"));
+    QPushButton* skip = box.addButton(tr("&Skip"), QMessageBox::AcceptRole);
+    skip->setObjectName(QStringLiteral("skip"));
+    QPushButton* add = box.addButton(tr("&Add Anyway"), QMessageBox::AcceptRole);
+    add->setObjectName(QStringLiteral("add"));
+    box.addButton(QMessageBox::Cancel);
+    // Someone saving their place again mostly wants the place they keep to move along.
+    box.setDefaultButton(replace);
+    if (!answerer) {
+        box.exec();
+        if (box.clickedButton() == replace)
+            return PlaceChoice::Replace;
+        if (box.clickedButton() == add)
+            return PlaceChoice::AddAnyway;
+        return box.clickedButton() == skip ? PlaceChoice::Skip : PlaceChoice::Cancel;
+    }
+    // Answered by the button's object name in the field "choice"; replacing is the default.
+    std::optional<DialogAnswer> answer = answerer->Take(
+        box.objectName(), {{QStringLiteral("message"), message}, {QStringLiteral("name"), name}});
+    if (!answer || !answer->accept)
+        return PlaceChoice::Cancel;
+    const QString choice = answer->fields.value(QStringLiteral("choice"));
+    if (choice == QLatin1String("skip"))
+        return PlaceChoice::Skip;
+    if (choice == QLatin1String("add"))
+        return PlaceChoice::AddAnyway;
+    return PlaceChoice::Replace;
+}
+
 bool HostDialogs::AskScanDirectory(QWidget* parent, const QString& folder, QString& directory) {
     QFileDialog dialog(parent, tr("Scan a Directory into \"%1\"").arg(folder));
     dialog.setObjectName(QStringLiteral("scanFolder"));

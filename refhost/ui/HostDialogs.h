@@ -33,6 +33,7 @@ public:
                        PlaylistFormat& format) override;
     bool AskImportFile(QWidget* parent, QString& path) override;
     bool AskImportFolder(QWidget* parent, QString& folder, const QStringList& folders) override;
+    PlaceChoice AskSavedPlace(QWidget* parent, const QString& folder, const QString& name) override;
     DuplicateChoice AskDuplicates(QWidget* parent, const QString& folder,
                                   const QStringList& names, int total) override;
     bool AskScanDirectory(QWidget* parent, const QString& folder, QString& directory) override;

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include <utility>
 
 #include "refhost/ui/PanelArea.h"
+#include "refhost/player/TransportBar.h"
 
 namespace refhost {
 
@@ -77,7 +79,8 @@ MainWindow::MainWindow() {
     stopButton->setObjectName(QStringLiteral("stopButton"));
     for (QPushButton* button : {playButton, pauseButton, stopButton})
         transport->addWidget(button);
-    transport->addStretch(1);
+    transportBar = new TransportBar;
+    transport->addWidget(transportBar, 1);
     layout->addLayout(transport);
 
     titleStrip = new TitleStrip;
@@ -175,6 +178,15 @@ void MainWindow::ShowClip(const QString& title, const QString& source, const QSt
     titleLabel->SetFullText(title.isEmpty() ? tr("Nothing playing") : title);
     sourceLabel->SetFullText(source);
     stateLabel->setText(state);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // Only keys the focused control passed on arrive here: the bar's lists keep theirs.
+    if (event->modifiers() == Qt::NoModifier && onKey && onKey(event->key())) {
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -20,6 +20,7 @@ namespace refhost {
 
 class PanelArea;
 class TitleStrip;
+class TransportBar;
 
 // A line of text that never widens its window: it shows as much as its width holds, with an
 // ellipsis where it was cut, and the whole text in its tooltip.
@@ -76,12 +77,16 @@ public:
     ElidedLabel* titleLabel;
     ElidedLabel* sourceLabel;
     QLabel* stateLabel;
+    TransportBar* transportBar;
     TitleStrip* titleStrip;
     PanelArea* panelArea;
     // Called when the window has agreed to close, before the host's other windows are.
     std::function<void()> onClosing;
+    // A key that no control of the window used; true when it was taken.
+    std::function<bool(int key)> onKey;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     // The host ends with its main window, whatever other windows (a floating bar) are open.
     void closeEvent(QCloseEvent* event) override;
 

@@ -260,6 +260,7 @@ TEST_F(HostLanguageTest, EveryDialogOfTheHostSpeaksGermanWithTheGermanTranslatio
         {"import", [&] { dialogs.AskImportFile(nullptr, text); }},
         {"import folder", [&] { dialogs.AskImportFolder(nullptr, text, {}); }},
         {"duplicates", [&] { dialogs.AskDuplicates(nullptr, QString(), {}, 1); }},
+        {"saved place", [&] { dialogs.AskSavedPlace(nullptr, QString(), QString()); }},
         {"scan", [&] { dialogs.AskScanDirectory(nullptr, QString(), text); }},
     };
     std::vector<Texts> english;

@@ -14,6 +14,7 @@
 #include "platform/kernel/kqkernel.h"
 #include "refhost/HostText.h"
 #include "refhost/player/Player.h"
+#include "refhost/PlaylistPlace.h"
 #include "refhost/playlist/PlaylistFile.h"
 #include "tests/foundation/CodePageScope.h"
 #include "tests/refhost/store/StoreFixture.h"
@@ -346,19 +347,79 @@ TEST_F(PlaylistStoreTest, AddingALocationTheFolderHoldsAsksAndSkipsOrAddsAsAnswe
     EXPECT_EQ(Count("duplicates"), 2);
     EXPECT_FALSE(answerer.Pending());
 
-    // Saving the current place asks the same, and saves nothing unless told to.
+    // Saving the current place of a clip the folder keeps asks whether to replace that
+    // place, and saves nothing new unless told to.
     refhost::Player player(0);
     player.Open("Harbour", "http://example.org/harbour", false);
     store->SetCurrentFolder("Radio");
     const size_t now = store->RecordsOf("Radio").size();
-    answerer.Queue({"duplicates", true, {{"choice", "skip"}}});
+    answerer.Queue({"savedPlace", true, {{"choice", "skip"}}});
     EXPECT_EQ(store->AddPlace(nullptr, &player, 1), KQ_OK);
     EXPECT_EQ(store->AddPlace(nullptr, &player, 1), KQ_OK);  // cancelled
     EXPECT_EQ(store->RecordsOf("Radio").size(), now);
-    answerer.Queue({"duplicates", true, {{"choice", "add"}}});
+    answerer.Queue({"savedPlace", true, {{"choice", "add"}}});
     EXPECT_EQ(store->AddPlace(nullptr, &player, 1), KQ_OK);
     EXPECT_EQ(store->RecordsOf("Radio").size(), now + 1);
-    EXPECT_EQ(Count("duplicates"), 4);
+    EXPECT_EQ(Count("savedPlace"), 2);
+    EXPECT_EQ(Count("duplicates"), 2);
+}
+
+// A saved place keeps the position whatever the location holds, and reads back whole: the
+// last place of a location is its place, and a location that ends like one is kept apart.
+TEST_F(PlaylistStoreTest, ASavedPlaceKeepsItsPositionWhateverTheLocationHolds) {
+    struct Case {
+        const char* clip;       // what the player stands on
+        int64_t positionMs;
+        const char* saved;      // what the store keeps
+        const char* media;      // what a later play opens
+    } cases[] = {
+        {"/music/Track #1.mp3", 75500, "/music/Track #1.mp3#t=75", "/music/Track #1.mp3"},
+        {"/music/book.flac#t=10", 42000, "/music/book.flac#t=42", "/music/book.flac"},
+        // A file whose name ends like a place, as the store gives it back to be played.
+        {"/music/odd#t=5#t=0", 0, "/music/odd#t=5#t=0", "/music/odd#t=5"},
+        {"/music/odd#t=5#t=0", 9000, "/music/odd#t=5#t=9", "/music/odd#t=5"},
+        {"/music/a#b#t=x.ogg", 3000, "/music/a#b#t=x.ogg#t=3", "/music/a#b#t=x.ogg"},
+        {"http://example.org/show#t=1:15", 500, "http://example.org/show", "http://example.org/show"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString folder = QStringLiteral("Places %1").arg(++n);
+        ASSERT_TRUE(store->CreateFolder(folder));
+        refhost::Player player(0);
+        player.Open("Clip", QString::fromUtf8(c.clip), false);
+        ASSERT_EQ(store->SavePlace(nullptr, &player, folder, false, [&] { return c.positionMs; }), KQ_OK)
+            << c.clip;
+        const std::vector<PresetRecord*> records = store->RecordsOf(folder);
+        ASSERT_EQ(records.size(), 1u) << c.clip;
+        EXPECT_STREQ(records[0]->location.c_str(), c.saved) << c.clip;
+        EXPECT_EQ(refhost::SplitPlace(QString::fromUtf8(c.saved)).location.toStdString(), c.media) << c.clip;
+    }
+}
+
+// Saving a place again for the same clip moves the place it keeps, when the user says so:
+// whichever position either of them holds, and with the preset's own name kept.
+TEST_F(PlaylistStoreTest, SavingAPlaceAgainReplacesThePlaceTheFolderKeeps) {
+    ASSERT_TRUE(store->AddPreset("Kept Places", "My Podcast", "/pods/episode 7.mp3#t=120"));
+    ASSERT_TRUE(store->AddPreset("Kept Places", "Other", "/pods/episode 8.mp3#t=5"));
+    refhost::Player player(0);
+    player.Open("Episode 7", "/pods/episode 7.mp3#t=120", false);
+    answerer.Queue({"savedPlace", true, {{"choice", "replace"}}});
+    sink.notices.clear();
+    ASSERT_EQ(store->SavePlace(nullptr, &player, "Kept Places", false, [] { return int64_t{615000}; }), KQ_OK);
+    EXPECT_EQ(Count("savedPlace"), 1);
+    EXPECT_EQ(ShownField(answerer.Asked().size() - 1, "name"), QStringLiteral("My Podcast"));
+    EXPECT_EQ(Names(List("Kept Places")), (std::vector<std::string>{"My Podcast", "Other"}));
+    EXPECT_STREQ(store->RecordsOf("Kept Places")[0]->location.c_str(), "/pods/episode 7.mp3#t=615");
+    EXPECT_STREQ(store->RecordsOf("Kept Places")[1]->location.c_str(), "/pods/episode 8.mp3#t=5");
+    EXPECT_FALSE(Codes().empty()) << "the sinks hear of the change";
+
+    // Through the dialog of a new place too; what the user typed goes into the kept place.
+    answerer.Queue({"addPreset", true, {{"folder", "Kept Places"}}});
+    answerer.Queue({"savedPlace", true, {{"choice", "replace"}}});
+    ASSERT_EQ(store->SavePlace(nullptr, &player, "Kept Places", true, [] { return int64_t{30000}; }), KQ_OK);
+    EXPECT_STREQ(store->RecordsOf("Kept Places")[0]->location.c_str(), "/pods/episode 7.mp3#t=30");
+    EXPECT_EQ(store->RecordsOf("Kept Places").size(), 2u);
+    EXPECT_FALSE(answerer.Pending());
 }
 
 TEST_F(PlaylistStoreTest, ARescanAsksOnceAndAddsOnlyTheNewFiles) {
