@@ -198,8 +198,8 @@ void HostApplication::ConnectWindow() {
         QUndoStack& stack = store->History().Stack();
         w->undoAction->setEnabled(stack.canUndo());
         w->redoAction->setEnabled(stack.canRedo());
-        w->undoAction->setText(stack.canUndo() ? tr("&Undo %1").arg(stack.undoText()) : tr("&Undo"));
-        w->redoAction->setText(stack.canRedo() ? tr("&Redo %1").arg(stack.redoText()) : tr("&Redo"));
+        w->undoAction->setText(stack.undoText().isEmpty() ? tr("&Undo") : tr("&Undo %1").arg(stack.undoText()));
+        w->redoAction->setText(stack.redoText().isEmpty() ? tr("&Redo") : tr("&Redo %1").arg(stack.redoText()));
     };
     QObject::connect(&history, &QUndoStack::indexChanged, w, followHistory);
     QObject::connect(&history, &QUndoStack::cleanChanged, w, followHistory);

@@ -176,6 +176,12 @@ public:
     // The bar's question before a delete, asked over `parent`: true when the user agreed.
     bool ConfirmFolderDelete(QWidget* parent, const QString& folder);
     bool ConfirmPresetDelete(QWidget* parent, const PresetRecord* record);
+    bool ConfirmPresetsDelete(QWidget* parent, int count);
+    // Asks for a playlist file and writes the presets into it, named after `baseName`.
+    bool ExportRecords(QWidget* parent, const QString& baseName,
+                       const std::vector<PresetRecord*>& records) {
+        return Export(parent ? parent : defaultParent, baseName, records);
+    }
     // Plays the preset as the bar's activation does.
     void Play(const PresetRecord* record);
 

@@ -190,6 +190,32 @@ bool AddPresetsCommand::Undo() {
     return true;
 }
 
+bool GroupCommand::Do() {
+    for (size_t done = 0; done < parts.size(); ++done) {
+        if (parts[done]->Do())
+            continue;
+        const OrganizePick pick = ctx.pick;
+        while (done > 0)
+            parts[--done]->Undo();
+        ctx.pick = pick;
+        return false;
+    }
+    return true;
+}
+
+bool GroupCommand::Undo() {
+    for (size_t left = parts.size(); left > 0; --left) {
+        if (parts[left - 1]->Undo())
+            continue;
+        const OrganizePick pick = ctx.pick;
+        for (size_t again = left; again < parts.size(); ++again)
+            parts[again]->Do();
+        ctx.pick = pick;
+        return false;
+    }
+    return true;
+}
+
 bool StoreHistory::Push(OrganizeCommand* command) {
     context.worked = false;
     stack.push(command);

@@ -10,6 +10,7 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -58,6 +59,7 @@ public:
     void undo() final;
 
 protected:
+    friend class GroupCommand;
     explicit OrganizeCommand(OrganizeContext& context) : ctx(context) {}
     virtual bool Do() = 0;
     virtual bool Undo() = 0;
@@ -171,6 +173,21 @@ private:
     QString failure;
     bool madeFolder = false;
     std::vector<int> presets;  // the added presets' handles, in order
+};
+
+// Several changes as one: made in turn and taken back in the reverse turn, all or none (a
+// part the store refuses has the parts before it taken back again).
+class GroupCommand final : public OrganizeCommand {
+public:
+    explicit GroupCommand(OrganizeContext& context) : OrganizeCommand(context) {}
+    // Takes the part, which is made when the group is.
+    void Add(OrganizeCommand* part) { parts.emplace_back(part); }
+    size_t Size() const { return parts.size(); }
+
+private:
+    bool Do() override;
+    bool Undo() override;
+    std::vector<std::unique_ptr<OrganizeCommand>> parts;
 };
 
 // The host's history of changes to the library: one stack for the run, whatever window

@@ -411,4 +411,9 @@ bool PresetStore::ConfirmPresetDelete(QWidget* parent, const PresetRecord* recor
     return preset && dialogs.ConfirmDelete(parent ? parent : defaultParent, PresetDeleteQuestion(*preset));
 }
 
+bool PresetStore::ConfirmPresetsDelete(QWidget* parent, int count) {
+    return dialogs.ConfirmDelete(parent ? parent : defaultParent,
+                                 tr("Delete the %n selected preset(s)?", nullptr, count));
+}
+
 } // namespace refhost

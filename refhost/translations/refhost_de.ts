@@ -480,6 +480,14 @@
         <source>Make the change taken back again (Ctrl+Shift+Z)</source>
         <translation>Die zurückgenommene Änderung wieder vornehmen (Strg+Umschalt+Z)</translation>
     </message>
+    <message>
+        <source>E&amp;xport...</source>
+        <translation>E&amp;xportieren...</translation>
+    </message>
+    <message>
+        <source>Write the picked presets, or the picked folder, to a playlist file</source>
+        <translation>Die gewählten Voreinstellungen oder den gewählten Ordner in eine Wiedergabeliste schreiben</translation>
+    </message>
 </context>
 <context>
     <name>PanelArea</name>
@@ -1034,6 +1042,13 @@
     <message>
         <source>Import Playlist</source>
         <translation>Wiedergabeliste importieren</translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete the %n selected preset(s)?</source>
+        <translation>
+            <numerusform>Die %n gewählte Voreinstellung löschen?</numerusform>
+            <numerusform>Die %n gewählten Voreinstellungen löschen?</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -110,5 +110,12 @@
             <numerusform>Delete the folder &quot;%1&quot; and its %n presets?</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Delete the %n selected preset(s)?</source>
+        <translation>
+            <numerusform>Delete the %n selected preset?</numerusform>
+            <numerusform>Delete the %n selected presets?</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

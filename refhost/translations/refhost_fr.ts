@@ -478,6 +478,14 @@
         <source>Make the change taken back again (Ctrl+Shift+Z)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>E&amp;xport...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write the picked presets, or the picked folder, to a playlist file</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PanelArea</name>
@@ -1032,6 +1040,13 @@
     <message>
         <source>Import Playlist</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete the %n selected preset(s)?</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -40,7 +40,9 @@ constexpr int kFoundShown = 500;
 } // namespace
 
 OrganizeTree::OrganizeTree(DropHandler handler) : onDrop(std::move(handler)) {
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Shift and Ctrl pick several presets for a delete, a move or an export at once; a drag
+    // moves the item it started on.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragEnabled(true);
     setAcceptDrops(true);
     setDropIndicatorShown(true);
@@ -168,6 +170,9 @@ OrganizeDialog::OrganizeDialog(QWidget* parent, PresetStore& presetStore, ErrorS
     playButton->setObjectName(QStringLiteral("play"));
     editButton = buttons->addButton(tr("&Edit..."), QDialogButtonBox::ActionRole);
     editButton->setObjectName(QStringLiteral("edit"));
+    exportButton = buttons->addButton(tr("E&xport..."), QDialogButtonBox::ActionRole);
+    exportButton->setObjectName(QStringLiteral("export"));
+    exportButton->setToolTip(tr("Write the picked presets, or the picked folder, to a playlist file"));
     importButton = buttons->addButton(tr("&Import..."), QDialogButtonBox::ActionRole);
     importButton->setObjectName(QStringLiteral("import"));
     importButton->setToolTip(tr("Add the entries of a playlist file to a folder"));
@@ -210,6 +215,8 @@ OrganizeDialog::OrganizeDialog(QWidget* parent, PresetStore& presetStore, ErrorS
     connect(playButton, &QPushButton::clicked, this, [this] { PlayPicked(); });
     connect(editButton, &QPushButton::clicked, this, [this] { EditPicked(); });
     connect(importButton, &QPushButton::clicked, this, [this] { ImportPlaylist(); });
+    connect(exportButton, &QPushButton::clicked, this, [this] { ExportPicked(); });
+    connect(tree, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
     // Wherever the focus is, except in a field, whose own Ctrl+Z takes back the typing.
     auto* undoKey = new QShortcut(QKeySequence::Undo, this);
     connect(undoKey, &QShortcut::activated, this, [this] { UndoLast(); });
@@ -390,12 +397,14 @@ void OrganizeDialog::UpdateButtons() {
     PresetRecord* record = RecordOf(item);
     const int place = record ? store.PlaceOfPreset(record) : item ? store.PlaceOfFolder(item->text(0)) : -1;
     const int count = record ? item->parent()->childCount() : tree->topLevelItemCount();
-    renameButton->setEnabled(item != nullptr);
+    const bool several = SelectedPresets().size() > 1;
+    exportButton->setEnabled(item != nullptr || several);
+    renameButton->setEnabled(item != nullptr && !several);
     deleteButton->setEnabled(item != nullptr);
     moveUpButton->setEnabled(place > 0);
     moveDownButton->setEnabled(place >= 0 && place + 1 < count);
-    moveToButton->setEnabled(record != nullptr);
-    moveTarget->setEnabled(record != nullptr);
+    moveToButton->setEnabled(record != nullptr || several);
+    moveTarget->setEnabled(record != nullptr || several);
     playButton->setEnabled(record != nullptr);
     editButton->setEnabled(record != nullptr);
     undoButton->setEnabled(history.Stack().canUndo());
@@ -442,8 +451,33 @@ void OrganizeDialog::RenamePicked() {
     Change(new RenameFolderCommand(context, before, typed, place));
 }
 
+std::vector<PresetRecord*> OrganizeDialog::SelectedPresets() const {
+    // In the tree's order, whatever order they were picked in.
+    std::vector<PresetRecord*> picked;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* folder = tree->topLevelItem(i);
+        for (int j = 0; j < folder->childCount(); ++j)
+            if (folder->child(j)->isSelected())
+                picked.push_back(RecordOf(folder->child(j)));
+    }
+    return picked;
+}
+
 void OrganizeDialog::DeletePicked() {
     QTreeWidgetItem* item = tree->currentItem();
+    const std::vector<PresetRecord*> several = SelectedPresets();
+    if (several.size() > 1) {
+        if (!store.ConfirmPresetsDelete(this, static_cast<int>(several.size())))
+            return;
+        // Last first: each copy's place is then still right when the undo puts them back
+        // first to last.
+        auto* group = new GroupCommand(context);
+        for (auto it = several.rbegin(); it != several.rend(); ++it)
+            if (std::optional<PresetStore::PresetCopy> copy = store.CopyOfPreset(*it))
+                group->Add(new DeletePresetCommand(context, *it, store.FolderOf(*it), std::move(*copy)));
+        Change(group);
+        return;
+    }
     if (!item)
         return;
     if (PresetRecord* record = RecordOf(item)) {
@@ -488,8 +522,28 @@ void OrganizeDialog::MovePicked(int by) {
 }
 
 void OrganizeDialog::MoveToTarget() {
-    PresetRecord* record = RecordOf(tree->currentItem());
     const QString target = moveTarget->currentText();
+    const std::vector<PresetRecord*> several = SelectedPresets();
+    if (several.size() > 1 && !target.isEmpty()) {
+        // Last first, each to the place the target's end had: they land in the tree's order,
+        // and each one's own place is still right when the undo takes them back.
+        const size_t end = store.RecordsOf(target).size();
+        auto* group = new GroupCommand(context);
+        for (auto it = several.rbegin(); it != several.rend(); ++it) {
+            const QString folder = store.FolderOf(*it);
+            if (folder.compare(target, Qt::CaseInsensitive) != 0)
+                group->Add(new MovePresetCommand(context, *it, folder,
+                                                 static_cast<size_t>(store.PlaceOfPreset(*it)),
+                                                 target, end));
+        }
+        if (group->Size() == 0) {
+            delete group;
+            return;
+        }
+        Change(group);
+        return;
+    }
+    PresetRecord* record = RecordOf(tree->currentItem());
     if (!record || target.isEmpty())
         return;
     const QString folder = store.FolderOf(record);
@@ -563,6 +617,24 @@ void OrganizeDialog::RedoLast() {
         return;
     }
     Refill();
+}
+
+void OrganizeDialog::ExportPicked() {
+    std::vector<PresetRecord*> records = SelectedPresets();
+    QString name;
+    if (records.size() > 1) {
+        name = store.FolderOf(records.front());
+    } else if (QTreeWidgetItem* item = tree->currentItem()) {
+        if (PresetRecord* record = RecordOf(item)) {
+            records = {record};
+            name = item->text(0);
+        } else {
+            name = item->text(0);
+            records = store.RecordsOf(name);
+        }
+    }
+    if (!records.empty())
+        store.ExportRecords(this, name, records);
 }
 
 void OrganizeDialog::PlayPicked() {

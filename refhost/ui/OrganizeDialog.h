@@ -91,6 +91,9 @@ private:
     void UndoLast();
     void RedoLast();
     void PlayPicked();
+    void ExportPicked();
+    // The presets picked in the tree, in its order.
+    std::vector<PresetRecord*> SelectedPresets() const;
     void EditPicked();
     void ImportPlaylist();
     // Makes the change through the undo stack; one the store refused is told.
@@ -120,6 +123,7 @@ private:
     QPushButton* playButton;
     QPushButton* editButton;
     QPushButton* importButton;
+    QPushButton* exportButton;
     QTimer* searchTimer;
     QHash<PresetRecord*, QTreeWidgetItem*> items;
     struct Indexed {
