@@ -220,9 +220,12 @@
         <source>Duplicate Presets</source>
         <translation>Doppelte Voreinstellungen</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>&amp;Skip Them</source>
-        <translation>&amp;Überspringen</translation>
+        <translation>
+            <numerusform>&amp;Überspringen</numerusform>
+            <numerusform>&amp;Überspringen</numerusform>
+        </translation>
     </message>
     <message>
         <source>&amp;Add Anyway</source>

@@ -34,6 +34,13 @@
             <numerusform>and %n more</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>&amp;Skip Them</source>
+        <translation>
+            <numerusform>&amp;Skip It</numerusform>
+            <numerusform>&amp;Skip Them</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Playlist</name>

@@ -257,7 +257,8 @@ DuplicateChoice HostDialogs::AskDuplicates(QWidget* parent, const QString& folde
     QMessageBox box(QMessageBox::Question, tr("Duplicate Presets"), message, QMessageBox::NoButton,
                     parent);
     box.setObjectName(QStringLiteral("duplicates"));
-    QPushButton* skip = box.addButton(tr("&Skip Them"), QMessageBox::AcceptRole);
+    // "Skip It" for one, "Skip Them" for more: the button follows the count.
+    QPushButton* skip = box.addButton(tr("&Skip Them", nullptr, total), QMessageBox::AcceptRole);
     skip->setObjectName(QStringLiteral("skip"));
     QPushButton* add = box.addButton(tr("&Add Anyway"), QMessageBox::AcceptRole);
     add->setObjectName(QStringLiteral("add"));

@@ -285,6 +285,19 @@ TEST_F(HostLanguageTest, EveryDialogOfTheHostSpeaksGermanWithTheGermanTranslatio
     }
 }
 
+// The question's buttons follow its count, as its text does.
+TEST_F(HostLanguageTest, TheDuplicatesButtonsFollowTheCount) {
+    refhost::HostDialogs dialogs;
+    const auto skipText = [&](int total) {
+        for (const Shown& shown : OpenAndRead([&] { dialogs.AskDuplicates(nullptr, "Jazz", {"a"}, total); }))
+            if (shown.text.contains(QStringLiteral("Skip")))
+                return shown.text;
+        return QString();
+    };
+    EXPECT_EQ(skipText(1), QStringLiteral("&Skip It"));
+    EXPECT_EQ(skipText(3), QStringLiteral("&Skip Them"));
+}
+
 // What the store and its library say goes through the same translation: whole sentences,
 // a plural that follows the number, and a refused file's reason inside its frame.
 TEST_F(HostLanguageTest, TheStoreAndTheLibrarySpeakGermanWithTheGermanTranslation) {
