@@ -350,9 +350,16 @@ void HostApplication::UpdateDisplay() {
     window->transportBar->Refresh();
     window->ShowClip(player.HasClip() ? player.Title() : QString(),
                      player.HasClip() ? player.Source() : QString(), stateText);
-    window->playButton->setEnabled(player.HasClip() && (state == kStopped || state == kPaused));
-    window->pauseButton->setEnabled(state == kPlaying);
-    window->stopButton->setEnabled(player.HasClip() && state != kStopped);
+    // The Play menu's commands can act exactly when their buttons can.
+    const bool canPlay = player.HasClip() && (state == kStopped || state == kPaused);
+    const bool canPause = state == kPlaying;
+    const bool canStop = player.HasClip() && state != kStopped;
+    window->playButton->setEnabled(canPlay);
+    window->pauseButton->setEnabled(canPause);
+    window->stopButton->setEnabled(canStop);
+    window->playAction->setEnabled(canPlay);
+    window->pauseAction->setEnabled(canPause);
+    window->stopAction->setEnabled(canStop);
 }
 
 void HostApplication::Status(const QString& text) {

@@ -47,6 +47,10 @@
         <source>FILE</source>
         <translation>DATEI</translation>
     </message>
+    <message>
+        <source>Script actions (--script ACTION):</source>
+        <translation>Skriptaktionen (--script AKTION):</translation>
+    </message>
 </context>
 <context>
     <name>FolderEditing</name>

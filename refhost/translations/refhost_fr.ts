@@ -47,6 +47,10 @@
         <source>FILE</source>
         <translation>FICHIER</translation>
     </message>
+    <message>
+        <source>Script actions (--script ACTION):</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FolderEditing</name>

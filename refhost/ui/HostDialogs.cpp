@@ -1,6 +1,7 @@
 #include "refhost/ui/HostDialogs.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -169,9 +171,25 @@ std::optional<PlaylistFormat> FormatNamed(const QString& type) {
 
 } // namespace
 
+QString HostDialogs::StartDirectory() const {
+    if (!lastDirectory.isEmpty() && QFileInfo(lastDirectory).isDir())
+        return lastDirectory;
+    // Not the working directory, which for a host started from a menu is anywhere.
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    return !music.isEmpty() && QFileInfo(music).isDir() ? music : QDir::homePath();
+}
+
+void HostDialogs::Remember(const QString& chosen, bool isDirectory) {
+    if (chosen.isEmpty())
+        return;
+    const QFileInfo info(chosen);
+    lastDirectory = isDirectory ? info.absoluteFilePath() : info.absolutePath();
+}
+
 bool HostDialogs::AskExportFile(QWidget* parent, const QString& baseName, QString& path,
                                 PlaylistFormat& format) {
     QFileDialog dialog(parent, tr("Export Playlist"));
+    dialog.setDirectory(StartDirectory());
     dialog.setObjectName(QStringLiteral("exportFile"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     const QStringList filters = PlaylistSaveFilters();
@@ -188,7 +206,8 @@ bool HostDialogs::AskExportFile(QWidget* parent, const QString& baseName, QStrin
     const std::optional<Answer> answer =
         Ask(dialog,
             {{QStringLiteral("file"), PlaylistFileName(baseName, format)},
-             {QStringLiteral("type"), PlaylistExtension(format)}},
+             {QStringLiteral("type"), PlaylistExtension(format)},
+             {QStringLiteral("opensIn"), dialog.directory().absolutePath()}},
             ChosenFile(dialog, QStringLiteral("file")));
     if (!answer)
         return false;
@@ -206,21 +225,26 @@ bool HostDialogs::AskExportFile(QWidget* parent, const QString& baseName, QStrin
     else if (std::optional<PlaylistFormat> chosen = PlaylistFormatOfFilter(filter))
         format = *chosen;
     path = file;
+    Remember(path, false);
     return true;
 }
 
 bool HostDialogs::AskImportFile(QWidget* parent, QString& path) {
     QFileDialog dialog(parent, tr("Import Playlist"));
+    dialog.setDirectory(StartDirectory());
     dialog.setObjectName(QStringLiteral("importFile"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     QStringList filters = PlaylistOpenFilters();
     filters << tr("All files (*)");
     dialog.setNameFilters(filters);
-    const std::optional<Answer> answer = Ask(dialog, {}, ChosenFile(dialog, QStringLiteral("file")));
+    const std::optional<Answer> answer =
+        Ask(dialog, {{QStringLiteral("opensIn"), dialog.directory().absolutePath()}},
+            ChosenFile(dialog, QStringLiteral("file")));
     if (!answer)
         return false;
     path = answer->value(QStringLiteral("file"));
+    Remember(path, false);
     return !path.isEmpty();
 }
 
@@ -319,13 +343,16 @@ PlaceChoice HostDialogs::AskSavedPlace(QWidget* parent, const QString& folder,
 bool HostDialogs::AskScanDirectory(QWidget* parent, const QString& folder, QString& directory) {
     QFileDialog dialog(parent, tr("Scan a Directory into \"%1\"").arg(folder));
     dialog.setObjectName(QStringLiteral("scanFolder"));
+    dialog.setDirectory(StartDirectory());
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     const std::optional<Answer> answer =
-        Ask(dialog, {}, ChosenFile(dialog, QStringLiteral("directory")));
+        Ask(dialog, {{QStringLiteral("opensIn"), dialog.directory().absolutePath()}},
+            ChosenFile(dialog, QStringLiteral("directory")));
     if (!answer)
         return false;
     directory = answer->value(QStringLiteral("directory"));
+    Remember(directory, true);
     return !directory.isEmpty();
 }
 

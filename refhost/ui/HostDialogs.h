@@ -57,12 +57,20 @@ public:
     // Runs the dialog, or answers it: fields filled by object name, then accepted or not.
     bool Run(QDialog& dialog);
 
+    // The directory the next file dialog opens in.
+    QString NextDirectory() const { return StartDirectory(); }
+
 private:
     // A dialog that asks for one name, under an optional question.
     bool AskName(QWidget* parent, const QString& objectName, const QString& title,
                  const QString& question, const QString& label, QString& name);
 
     DialogAnswerer* answerer;
+    // Where the file dialogs open: the user's music folder at first, then where the user
+    // last chose a file or a directory, for the run.
+    QString StartDirectory() const;
+    void Remember(const QString& chosen, bool isDirectory);
+    QString lastDirectory;
 };
 
 } // namespace refhost

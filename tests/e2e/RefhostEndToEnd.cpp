@@ -276,6 +276,24 @@ TEST(RefhostEndToEnd, UndoWithNothingDoneIsRefused) {
     EXPECT_NE(RunHost(work.filePath("data"), {"menu undo"}).exitCode, 0);
 }
 
+// Nothing open: the Play menu's commands are disabled as their buttons are, so a script
+// that asks for one fails.
+TEST(RefhostEndToEnd, ThePlayMenuFollowsTheButtonsWithNothingOpen) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    for (const char* command : {"menu play", "menu pause", "menu stop"})
+        EXPECT_NE(RunHost(work.filePath("data"), {command}).exitCode, 0) << command;
+}
+
+// --help lists the script's actions, each with what follows it.
+TEST(RefhostEndToEnd, TheHelpListsTheScriptActions) {
+    const HostRun run = RunHostWith({"--help"}, {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG=C.UTF-8"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const char* line : {"Script actions (--script ACTION):", "  folder NAME\n", "  expect folders",
+                             "  menu NAME", "  answer DIALOG key=value", "  wait MS\n"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+}
+
 // Another program holds the library for writing: the add is refused, the user is told, and a
 // script that did not expect that message fails.
 TEST(RefhostEndToEnd, AnAddTheLockedLibraryRefusesFailsTheScript) {
