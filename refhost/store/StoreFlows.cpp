@@ -56,10 +56,14 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory, 
         dir.entryInfoList(media, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     std::vector<Addition> rows;
     QStringList duplicates;
+    int shortened = 0;
     const QSet<QString> held = LocationKeys(target);
     for (const QFileInfo& file : files) {
         // A file's name is not typed: one the list cannot show whole is cut, not refused.
-        const QString name = CutToCodePage(CleanName(file.completeBaseName()), kPresetNameLimit);
+        const QString whole = CleanName(file.completeBaseName());
+        const QString name = CutToCodePage(whole, kPresetNameLimit);
+        if (name != whole && !name.isEmpty())
+            ++shortened;
         const QString location = file.absoluteFilePath();
         if (name.isEmpty() || ToCodePage(location).size() > kLocationLimit)
             continue;
@@ -83,6 +87,12 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory, 
     command->setText(tr("Scan Directory"));
     if (!history->Push(command))
         return -1;
+    if (shortened > 0)
+        dialogs.ShowNotice(parent ? parent : defaultParent,
+                           tr("%n name(s) shortened to %1 bytes in the current character set (%2).",
+                              nullptr, shortened)
+                               .arg(kPresetNameLimit)
+                               .arg(CodePageNote()));
     return static_cast<int>(rows.size());
 }
 
@@ -152,6 +162,7 @@ std::vector<PresetStore::Addition> PresetStore::ImportAdditions(const PlaylistIm
     entries.reserve(read.entries.size());
     QSet<QString> held = LocationKeys(target);
     int tooLong = 0;
+    int shortened = 0;
     for (const ImportedEntry& imported : read.entries) {
         const QString location = StoredLocation(imported, libraryDirectory);
         if (location.isEmpty())
@@ -166,9 +177,12 @@ std::vector<PresetStore::Addition> PresetStore::ImportAdditions(const PlaylistIm
             name = CleanName(NameFromLocation(location));
         if (name.isEmpty())
             name = CleanName(location);
+        const QString whole = name;
         name = CutToCodePage(name, kPresetNameLimit);
         if (name.isEmpty())
             continue;
+        if (name != whole)
+            ++shortened;
         const QString key = LocationKey(location);
         // The same location twice in the playlist is a duplicate of the first one too.
         const bool duplicate = held.contains(key);
@@ -184,6 +198,13 @@ std::vector<PresetStore::Addition> PresetStore::ImportAdditions(const PlaylistIm
                      "character set (%2).",
                      nullptr, tooLong)
                      .arg(kLocationLimit)
+                     .arg(CodePageNote());
+    if (shortened > 0)
+        notes << QCoreApplication::translate(
+                     "PresetStore",
+                     "%n name(s) shortened to %1 bytes in the current character set (%2).",
+                     nullptr, shortened)
+                     .arg(kPresetNameLimit)
                      .arg(CodePageNote());
     return entries;
 }

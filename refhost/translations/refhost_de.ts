@@ -1057,6 +1057,13 @@
             <numerusform>Die %n gewählten Voreinstellungen löschen?</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n name(s) shortened to %1 bytes in the current character set (%2).</source>
+        <translation>
+            <numerusform>%n Name auf %1 Bytes im aktuellen Zeichensatz (%2) gekürzt.</numerusform>
+            <numerusform>%n Namen auf %1 Bytes im aktuellen Zeichensatz (%2) gekürzt.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TransportBar</name>

@@ -124,5 +124,12 @@
             <numerusform>Delete the %n selected presets?</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n name(s) shortened to %1 bytes in the current character set (%2).</source>
+        <translation>
+            <numerusform>%n name shortened to %1 bytes in the current character set (%2).</numerusform>
+            <numerusform>%n names shortened to %1 bytes in the current character set (%2).</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>
