@@ -104,11 +104,14 @@ public:
     bool RemoveFolder(const QString& folder);
     bool RenamePreset(PresetRecord* record, const QString& newName);
     bool RemovePreset(PresetRecord* record);
-    // Adds every media file of the directory (not its subdirectories) to the folder, in
-    // name order, all or none; returns how many, or -1 when nothing could be added. Files the
+    // Adds every media file of the directory (and of its subdirectories, with `subfolders`)
+    // to the folder, in the order of their paths, all or none, each named from its tags
+    // ("Artist – Title") where it has them, else from its file name; returns how many,
+    // or -1 when nothing could be added. Files the
     // folder holds already are pointed out once for the whole scan (over `parent`), and
     // skipped or added as the user says; -1 with no problem when the user cancelled.
-    int ScanDirectory(const QString& folder, const QString& directory, QWidget* parent = nullptr);
+    int ScanDirectory(const QString& folder, const QString& directory, QWidget* parent = nullptr,
+                      bool subfolders = false);
     // The bar's scan of the folder it names: asks for the directory and scans it. -1 when
     // the user cancelled or the scan failed (the user has been told why); `folder` receives
     // the folder's name.

@@ -4,11 +4,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QWidget>
 
 #include <algorithm>
+
+#include <taglib/fileref.h>
+#include <taglib/tag.h>
 
 #include "refhost/HostText.h"
 #include "refhost/PlaylistPlace.h"
@@ -25,6 +30,24 @@ using hosttext::FromCodePage;
 using hosttext::ToCodePage;
 using namespace storetext;
 
+namespace {
+
+// "Artist – Title" from the file's tags, the title alone without an artist, or empty when
+// the file has no title (or no tags the library reads).
+QString TaggedName(const QString& path) {
+    const QByteArray local = QFile::encodeName(path);
+    TagLib::FileRef file(local.constData(), false);
+    if (file.isNull() || !file.tag())
+        return QString();
+    const QString title = QString::fromStdString(file.tag()->title().to8Bit(true)).trimmed();
+    const QString artist = QString::fromStdString(file.tag()->artist().to8Bit(true)).trimmed();
+    if (title.isEmpty())
+        return QString();
+    return artist.isEmpty() ? title : artist + QStringLiteral(" \u2013 ") + title;
+}
+
+} // namespace
+
 std::vector<PresetStore::PresetCopy> PresetStore::Copies(const std::vector<Addition>& additions) {
     std::vector<PresetCopy> copies;
     copies.reserve(additions.size());
@@ -33,7 +56,8 @@ std::vector<PresetStore::PresetCopy> PresetStore::Copies(const std::vector<Addit
     return copies;
 }
 
-int PresetStore::ScanDirectory(const QString& folder, const QString& directory, QWidget* parent) {
+int PresetStore::ScanDirectory(const QString& folder, const QString& directory, QWidget* parent,
+                               bool subfolders) {
     static const QStringList media = {"*.mp3", "*.ogg", "*.oga", "*.opus", "*.flac", "*.wav",
                                       "*.m4a", "*.aac", "*.wma", "*.mp4", "*.m4v", "*.mkv",
                                       "*.webm", "*.avi", "*.mov", "*.mpg", "*.mpeg"};
@@ -52,15 +76,29 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory, 
             return -1;
         }
     }
-    const QFileInfoList files =
-        dir.entryInfoList(media, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    QFileInfoList files;
+    if (subfolders) {
+        QDirIterator found(directory, media, QDir::Files | QDir::Readable,
+                           QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+        while (found.hasNext())
+            files << QFileInfo(found.next());
+        // By the path under the directory, so that each subfolder's files stay together.
+        std::sort(files.begin(), files.end(), [&dir](const QFileInfo& a, const QFileInfo& b) {
+            return dir.relativeFilePath(a.filePath()).compare(dir.relativeFilePath(b.filePath()),
+                                                              Qt::CaseInsensitive) < 0;
+        });
+    } else {
+        files = dir.entryInfoList(media, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    }
     std::vector<Addition> rows;
     QStringList duplicates;
     int shortened = 0;
     const QSet<QString> held = LocationKeys(target);
     for (const QFileInfo& file : files) {
         // A file's name is not typed: one the list cannot show whole is cut, not refused.
-        const QString whole = CleanName(file.completeBaseName());
+        QString whole = CleanName(TaggedName(file.absoluteFilePath()));
+        if (whole.isEmpty())
+            whole = CleanName(file.completeBaseName());
         const QString name = CutToCodePage(whole, kPresetNameLimit);
         if (name != whole && !name.isEmpty())
             ++shortened;
@@ -107,9 +145,12 @@ int PresetStore::ScanFolder(QWidget* parent, const char* shownName, QString* fol
     if (folder)
         *folder = name;
     QString directory;
-    if (!dialogs.AskScanDirectory(over, name, directory))
+    // An Artist/Album collection keeps its files in subfolders: looked into unless the user
+    // says otherwise.
+    bool subfolders = true;
+    if (!dialogs.AskScanDirectory(over, name, directory, subfolders))
         return -1;
-    const int added = ScanDirectory(name, directory, over);
+    const int added = ScanDirectory(name, directory, over, subfolders);
     // A scan the user cancelled at the question about duplicates leaves no problem.
     if (added < 0 && !problem.isEmpty())
         dialogs.ShowError(over, problem);

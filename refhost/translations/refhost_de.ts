@@ -253,6 +253,10 @@
         <source>&amp;Skip</source>
         <translation>Ü&amp;berspringen</translation>
     </message>
+    <message>
+        <source>Look into &amp;subfolders</source>
+        <translation>&amp;Unterordner einbeziehen</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

@@ -251,6 +251,10 @@
         <source>&amp;Skip</source>
         <translation>&amp;Ignorer</translation>
     </message>
+    <message>
+        <source>Look into &amp;subfolders</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

@@ -1,5 +1,6 @@
 #include "refhost/ui/HostDialogs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDialog>
@@ -7,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -340,18 +342,36 @@ PlaceChoice HostDialogs::AskSavedPlace(QWidget* parent, const QString& folder,
     return PlaceChoice::Replace;
 }
 
-bool HostDialogs::AskScanDirectory(QWidget* parent, const QString& folder, QString& directory) {
+bool HostDialogs::AskScanDirectory(QWidget* parent, const QString& folder, QString& directory,
+                                   bool& subfolders) {
     QFileDialog dialog(parent, tr("Scan a Directory into \"%1\"").arg(folder));
     dialog.setObjectName(QStringLiteral("scanFolder"));
     dialog.setDirectory(StartDirectory());
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    // The choice sits in the dialog itself, so the dialog is the toolkit's own.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    auto* deep = new QCheckBox(tr("Look into &subfolders"));
+    deep->setObjectName(QStringLiteral("subfolders"));
+    deep->setChecked(subfolders);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(deep, grid->rowCount(), 0, 1, -1);
     const std::optional<Answer> answer =
-        Ask(dialog, {{QStringLiteral("opensIn"), dialog.directory().absolutePath()}},
-            ChosenFile(dialog, QStringLiteral("directory")));
+        Ask(dialog,
+            {{QStringLiteral("opensIn"), dialog.directory().absolutePath()},
+             {QStringLiteral("subfolders"), subfolders ? QStringLiteral("1") : QStringLiteral("0")}},
+            [&dialog, deep](int result) -> std::optional<Answer> {
+                if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                    return std::nullopt;
+                return Answer{{QStringLiteral("directory"), dialog.selectedFiles().front()},
+                              {QStringLiteral("subfolders"),
+                               deep->isChecked() ? QStringLiteral("1") : QStringLiteral("0")}};
+            });
     if (!answer)
         return false;
     directory = answer->value(QStringLiteral("directory"));
+    if (answer->contains(QStringLiteral("subfolders")))
+        subfolders = answer->value(QStringLiteral("subfolders")) != QLatin1String("0");
     Remember(directory, true);
     return !directory.isEmpty();
 }

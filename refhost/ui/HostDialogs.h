@@ -36,7 +36,8 @@ public:
     PlaceChoice AskSavedPlace(QWidget* parent, const QString& folder, const QString& name) override;
     DuplicateChoice AskDuplicates(QWidget* parent, const QString& folder,
                                   const QStringList& names, int total) override;
-    bool AskScanDirectory(QWidget* parent, const QString& folder, QString& directory) override;
+    bool AskScanDirectory(QWidget* parent, const QString& folder, QString& directory,
+                          bool& subfolders) override;
     void Organize(QWidget* parent, PresetStore& store) override;
     void ShowError(QWidget* parent, const QString& message) override;
     void ShowNotice(QWidget* parent, const QString& message) override;

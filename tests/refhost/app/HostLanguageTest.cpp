@@ -261,7 +261,7 @@ TEST_F(HostLanguageTest, EveryDialogOfTheHostSpeaksGermanWithTheGermanTranslatio
         {"import folder", [&] { dialogs.AskImportFolder(nullptr, text, {}); }},
         {"duplicates", [&] { dialogs.AskDuplicates(nullptr, QString(), {}, 1); }},
         {"saved place", [&] { dialogs.AskSavedPlace(nullptr, QString(), QString()); }},
-        {"scan", [&] { dialogs.AskScanDirectory(nullptr, QString(), text); }},
+        {"scan", [&] { bool deep = true; dialogs.AskScanDirectory(nullptr, QString(), text, deep); }},
     };
     std::vector<Texts> english;
     for (const auto& [what, open] : opens)

@@ -40,7 +40,8 @@ TEST(FileDialogsTest, TheyOpenInTheMusicFolderAndThenWhereTheUserLastWas) {
     answerer.Queue({"exportFile", true, {{"file", music + "/b.m3u8"}}});
     ASSERT_TRUE(dialogs.AskExportFile(nullptr, "b", path, format));
     answerer.Queue({"scanFolder", true, {{"directory", lists}}});
-    ASSERT_TRUE(dialogs.AskScanDirectory(nullptr, "Jazz", path));
+    bool deep = true;
+    ASSERT_TRUE(dialogs.AskScanDirectory(nullptr, "Jazz", path, deep));
     answerer.Queue({"importFile", false, {}});
     EXPECT_FALSE(dialogs.AskImportFile(nullptr, path));
 
