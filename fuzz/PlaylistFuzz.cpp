@@ -69,6 +69,9 @@ qsizetype CheckLines(PlaylistFormat format, const QByteArray& bytes) {
             CHECK(!BreaksLine(c));
     if (format == PlaylistFormat::M3u8) {
         CHECK(lines.takeFirst() == QStringLiteral("#EXTM3U"));
+        // The mark of a file whose "#t=" fragments are saved places.
+        if (!lines.isEmpty() && lines.first() == QStringLiteral("#PLACES:t"))
+            lines.removeFirst();
         qsizetype locations = 0;
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (lines[i].startsWith(QLatin1Char('#'))) {
@@ -84,6 +87,8 @@ qsizetype CheckLines(PlaylistFormat format, const QByteArray& bytes) {
     }
     static const QRegularExpression entry(QStringLiteral("^(File|Title|Length)([0-9]+)=.*$"));
     CHECK(lines.takeFirst() == QStringLiteral("[playlist]"));
+    if (!lines.isEmpty() && lines.first() == QStringLiteral("Places=t"))
+        lines.removeFirst();
     CHECK(lines.size() >= 2 && lines.takeLast() == QStringLiteral("Version=2"));
     const QString count = lines.takeLast();
     CHECK(count.startsWith(QStringLiteral("NumberOfEntries=")));

@@ -1,4 +1,4 @@
-// The M3U reader: the playlist library behind the host's own checks and copy.
+// The M3U reader, line by line, with its checks of what a line names.
 #include "fuzz/PlaylistFuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

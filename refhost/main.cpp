@@ -1,6 +1,10 @@
 // The reference host: a media-player host that embeds the presets bar.
 //
 //   refhost [--data DIR] [--lang de] [--script ACTION]... [--quit] [--screenshot FILE]
+//   refhost --help | --version
+//
+// Help and version are texts only, given without a display; anything else needs one and
+// ends with a line saying so, and exit code 1, when there is none.
 //
 // --lang names the language of the host's texts and of the bar's language pack; without it
 // the locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) chooses the host's, and the bar follows
@@ -27,6 +31,7 @@
 //   float, dock, hide, show, closeframe, moveframe X Y (screen), moveframe area
 //   play, pause, stop, wait MS
 //   seek SECONDS, volume PERCENT, mute on|off
+//   geometry           print where the window, its controls and the floating frame are
 //   expect folders A|B|..., expect presets A|B|...
 //                      fail the script unless the bar lists these folders, or these
 //                      presets in the folder it shows, in this order
@@ -42,6 +47,9 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #include "refhost/app/HostApplication.h"
 #include "refhost/app/HostLanguage.h"
@@ -63,6 +71,7 @@ void AddOptions(QCommandLineParser& parser) {
     }
     parser.setApplicationDescription(description);
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addOptions({
         {QStringLiteral("data"),
          QCoreApplication::translate("CommandLine", "Keep the library and preferences in DIR."),
@@ -87,11 +96,100 @@ void AddOptions(QCommandLineParser& parser) {
     });
 }
 
+// True when the command line asks only for a text (help or version), which needs no window.
+// The value of an option that takes one ("--data -v") is no option of its own.
+bool AsksForTextOnly(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            return false;
+        for (const char* option : {"-h", "--help", "-?", "--help-all", "-v", "--version"})
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+        for (const char* takesValue : {"--data", "--lang", "--modules", "--script", "--screenshot"})
+            if (std::strcmp(argv[i], takesValue) == 0)
+                ++i;
+    }
+    return false;
+}
+
+// Whether the platform Qt will open has a display to open on. The platforms that draw
+// without a server (offscreen, minimal, a frame buffer) always do; the X and Wayland ones
+// only with the variable that names their server. A variable that names a server that does
+// not answer is found out when the application starts (see StartGui).
+bool HasDisplay() {
+    const bool x = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const QString platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (platforms.trimmed().isEmpty())
+        return x || wayland;
+    // A list is tried in order: one usable platform is enough.
+    for (const QString& entry : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
+        if (name == QLatin1String("xcb")) {
+            if (x)
+                return true;
+        } else if (name.startsWith(QLatin1String("wayland"))) {
+            if (wayland)
+                return true;
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* const kNoDisplay =
+    "refhost: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); "
+    "only --help and --version work without one\n";
+
+// While the window system is being opened, Qt's complaints are held back: when it cannot
+// open one it ends the process with a page of advice about plug-ins, where one line says
+// what is wrong. When it opens after all, the held messages are told as they came.
+bool openingDisplay = false;
+QtMessageHandler previousHandler = nullptr;
+QList<std::pair<QtMsgType, QString>> heldMessages;
+
+void HoldWhileOpening(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (!openingDisplay) {
+        previousHandler(type, context, text);
+        return;
+    }
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr,
+                     "refhost: the display could not be opened (DISPLAY=%s, WAYLAND_DISPLAY=%s)\n",
+                     qPrintable(qEnvironmentVariable("DISPLAY")),
+                     qPrintable(qEnvironmentVariable("WAYLAND_DISPLAY")));
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    heldMessages.append({type, text});
+}
+
+std::unique_ptr<QCoreApplication> StartGui(int& argc, char** argv) {
+    previousHandler = qInstallMessageHandler(HoldWhileOpening);
+    openingDisplay = true;
+    auto app = std::make_unique<QApplication>(argc, argv);
+    openingDisplay = false;
+    qInstallMessageHandler(previousHandler);
+    for (const auto& [type, text] : heldMessages)
+        previousHandler(type, QMessageLogContext(), text);
+    heldMessages.clear();
+    return app;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("refhost"));
+    const bool textOnly = AsksForTextOnly(argc, argv);
+    if (!textOnly && !HasDisplay()) {
+        std::fputs(kNoDisplay, stderr);
+        return 1;
+    }
+    std::unique_ptr<QCoreApplication> application =
+        textOnly ? std::make_unique<QCoreApplication>(argc, argv) : StartGui(argc, argv);
+    QCoreApplication& app = *application;
+    QCoreApplication::setApplicationName(QStringLiteral("refhost"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(REFHOST_VERSION));
 
     // The language is read first, by a parser of the same options, so that the help and
     // the errors of the real one speak it.
@@ -117,6 +215,11 @@ int main(int argc, char** argv) {
     options.dataDirectory = parser.isSet(QStringLiteral("data"))
                                 ? value("data")
                                 : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // The library stays among the user's data, the preferences go among the configuration;
+    // --data keeps both in the directory it names.
+    if (!parser.isSet(QStringLiteral("data")))
+        options.configDirectory =
+            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     options.moduleDirectory = value("modules");
     options.language = value("lang");
     // Without --lang the bar speaks the language the locale gave the host, unless the

@@ -23,7 +23,7 @@ if [[ -n ${DISPLAY:-} ]]; then
   exit
 fi
 
-virtual() { xvfb-run -a -s "-screen 0 1024x768x24" "$bin" "$@"; }
+virtual() { xvfb-run -a -s "-screen 0 1280x800x24" "$bin" "$@"; }
 if (($#)); then
   virtual --data "$scratch/data" "$@"
   exit
@@ -38,13 +38,14 @@ virtual --data "$scratch/floating" --script "folder Jazz" --script "select 3" \
   --script float --script "wait 400" --screenshot screenshots/refhost-floating.png
 virtual --data "$scratch/german" --lang de --script "folder Jazz" --script "select 3" \
   --script activate --script "wait 1800" --script pause --screenshot screenshots/refhost-de.png
-# A larger screen for the scaled sessions, so the window has the room it would have there.
+# The scaled sessions run on the same laptop-sized screen, where a window shown at twice the
+# size has only 640 x 400 of room.
 shots=(refhost refhost-floating refhost-de)
 for factor in 1.5 2; do
-  QT_SCALE_FACTOR=$factor xvfb-run -a -s "-screen 0 1920x1200x24" "$bin" \
+  QT_SCALE_FACTOR=$factor xvfb-run -a -s "-screen 0 1280x800x24" "$bin" \
     --data "$scratch/docked-$factor" --script "folder Radio" --script "select 1" \
     --script "wait 300" --screenshot "screenshots/refhost-scale$factor.png"
-  QT_SCALE_FACTOR=$factor xvfb-run -a -s "-screen 0 1920x1200x24" "$bin" \
+  QT_SCALE_FACTOR=$factor xvfb-run -a -s "-screen 0 1280x800x24" "$bin" \
     --data "$scratch/floating-$factor" --script "folder Jazz" --script "select 3" \
     --script float --script "wait 300" --screenshot "screenshots/refhost-scale$factor-floating.png"
   shots+=("refhost-scale$factor" "refhost-scale$factor-floating")

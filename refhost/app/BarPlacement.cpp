@@ -3,6 +3,7 @@
 #include "refhost/app/HostApplication.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -21,27 +22,51 @@ QRect AreaFor(const QRect& outer) { return KqWorkAreaFor(outer); }
 
 namespace {
 
-// Where the bar floats: close to the panel area it leaves, kept on the work area by the
-// toolkit's rule for frames, and with its corner outside the panel area, which would dock it
-// again at once. Below the area first, then above it, then beside the main window.
-CKQxPoint FloatingPlace(const QWidget& window, const QWidget& area, const QSize& outer) {
-    const QRect dockZone(area.mapToGlobal(QPoint(0, 0)), area.size());
+// Where the bar floats, and how large its frame is there: never over the host's controls or
+// its status line. Beside the main window first (right, then left, level with the panel area
+// it leaves), then below it or above it, on the work area of the window's screen; where the
+// window leaves no room (a small screen, or one shown at twice the size), inside the panel
+// area it left, cut to that area.
+struct FloatingSpot {
+    QPoint at;    // the frame's outer corner
+    QSize outer;  // the frame's outer size
+    bool inPanelArea = false;
+};
+
+FloatingSpot FloatingPlace(const QWidget& window, const QWidget& area, const QSize& outer) {
     const QRect frame = window.frameGeometry();
+    QRect work = AreaFor(frame);
+    if (work.isEmpty())
+        work = QRect(0, 0, 640, 480);
+    const QRect dockZone(area.mapToGlobal(QPoint(0, 0)), area.size());
+    constexpr int kGap = 8;
     const QPoint candidates[] = {
-        QPoint(dockZone.left() + 24, dockZone.bottom() + 8),
-        QPoint(dockZone.left() + 24, dockZone.top() - outer.height() - 8),
-        QPoint(frame.right() + 8, dockZone.top()),
-        QPoint(frame.left() - outer.width() - 8, dockZone.top()),
+        QPoint(frame.right() + 1 + kGap, dockZone.top()),
+        QPoint(frame.left() - kGap - outer.width(), dockZone.top()),
+        QPoint(dockZone.left() + 24, frame.bottom() + 1 + kGap),
+        QPoint(dockZone.left() + 24, frame.top() - kGap - outer.height()),
     };
-    QPoint chosen = KqKeepOnWorkArea(QRect(candidates[0], outer));
     for (const QPoint& candidate : candidates) {
-        const QPoint kept = KqKeepOnWorkArea(QRect(candidate, outer));
-        if (!dockZone.contains(kept)) {
-            chosen = kept;
-            break;
-        }
+        const QRect placed(KqKeepOnWorkArea(QRect(candidate, outer)), outer);
+        if (work.contains(placed) && !placed.intersects(frame))
+            return {placed.topLeft(), outer, false};
     }
-    return CKQxPoint{chosen.x(), chosen.y()};
+    constexpr int kInset = 4;
+    const QRect room = dockZone.adjusted(kInset, kInset, -kInset, -kInset).intersected(work);
+    const QSize cut = outer.boundedTo(room.size());
+    // Toward the area's left end, where the bar's own lists begin when it is docked.
+    return {QPoint(room.left() + std::min(24, room.width() - cut.width()), room.top()), cut, true};
+}
+
+// The outer width a floating frame needs for its caption to show whole in a title bar: the
+// title in the bold face most desktops draw titles with, and room for the bar's buttons
+// (close, maximise, minimise, and the window's menu) of about a title bar's height each.
+int TitleBarWidthFor(const QString& caption) {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int button = metrics.height() + 10;
+    return metrics.horizontalAdvance(caption) + 4 * button + 24;
 }
 
 // Tells of the floating frame's moves and resizes, which the host keeps for the next start.
@@ -89,6 +114,7 @@ void HostApplication::Float(bool whereItWas) {
     const QVariant savedAt = preferences->HostValue(QString::fromLatin1(kFloatingPositionKey));
     const QVariant savedSize = preferences->HostValue(QString::fromLatin1(kFloatingSizeKey));
     const bool again = whereItWas && savedAt.typeId() == QMetaType::QPoint;
+    openedInDockZone = false;
     if (again) {
         // The desktop may have changed since: a screen gone, panels of the desktop moved, the
         // screens shown at another scale. The frame comes back onto the work area nearest to
@@ -104,14 +130,24 @@ void HostApplication::Float(bool whereItWas) {
         inner = (outer.size() - frameBorder).expandedTo(QSize(1, 1));
         at = CKQxPoint{outer.left(), outer.top()};
     } else {
-        at = FloatingPlace(*window, *window->panelArea, inner + frameBorder);
+        // Wide enough for the caption: a title bar cut to "Visu…ets" names nothing.
+        inner.setWidth(std::max(inner.width(), TitleBarWidthFor(barCaption) - frameBorder.width()));
+        // Without a window manager's frame to measure (none yet, or none at all) a title bar
+        // of about a line is kept free above the frame all the same, so that one drawn
+        // later covers nothing either.
+        const int titleGuess = frameBorder.isEmpty() ? window->fontMetrics().height() + 6 : 0;
+        const QSize guessed = inner + frameBorder + QSize(0, titleGuess);
+        const FloatingSpot spot = FloatingPlace(*window, *window->panelArea, guessed);
+        at = CKQxPoint{spot.at.x(), spot.at.y() + titleGuess};
+        inner = (spot.outer - frameBorder - QSize(0, titleGuess)).expandedTo(QSize(1, 1));
+        openedInDockZone = spot.inPanelArea;
     }
     const HRESULT32 opened = panel->OpenFrame(&at);
     if (opened != KQ_OK) {
         Status(tr("The presets bar could not float."));
         return;
     }
-    if (again && inner != QSize(design.cx, design.cy)) {
+    if (inner != QSize(design.cx, design.cy)) {
         const CKQxSize size{inner.width(), inner.height()};
         panel->SetSize(&size);
     }
@@ -124,6 +160,7 @@ void HostApplication::Float(bool whereItWas) {
     floatingFrame = FloatingFrame();
     if (floatingFrame) {
         frameWatcher = std::make_unique<FrameWatcher>([this] {
+            ShowFrameOverArea();
             // The frame tells the panel of the change after this; it is read once it has.
             if (placeSavePending)
                 return;
@@ -136,8 +173,20 @@ void HostApplication::Float(bool whereItWas) {
         });
         floatingFrame->installEventFilter(frameWatcher.get());
     }
+    ShowFrameOverArea();
     SaveBarPlace();
     Status(tr("The presets bar floats."));
+}
+
+void HostApplication::ShowFrameOverArea() {
+    QRect over;
+    if (floating && floatingFrame) {
+        const QRect outer = floatingFrame->frameGeometry();
+        const QRect area(window->panelArea->mapToGlobal(QPoint(0, 0)), window->panelArea->size());
+        if (outer.intersects(area))
+            over = outer.translated(-area.topLeft());
+    }
+    window->panelArea->SetFrameOver(over);
 }
 
 void HostApplication::Dock() {
@@ -148,6 +197,7 @@ void HostApplication::Dock() {
     panel->CloseFrame();
     floating = false;
     window->panelArea->SetFloating(false);
+    window->panelArea->SetFrameOver(QRect());
     window->floatAction->setEnabled(true);
     window->dockAction->setEnabled(false);
     PlaceDocked();
@@ -219,7 +269,14 @@ bool HostApplication::ShouldDock(uint32_t panelKey) {
     if (!frame)
         return false;
     const QRect dockZone(window->panelArea->mapToGlobal(QPoint(0, 0)), window->panelArea->size());
-    return dockZone.contains(frame->geometry().topLeft());
+    // A frame opened inside the panel area (no room beside the window) docks only once it
+    // has been out of the area and comes back; before that, every step of a drag that is
+    // taking it out would dock it.
+    if (!dockZone.contains(frame->geometry().topLeft())) {
+        openedInDockZone = false;
+        return false;
+    }
+    return !openedInDockZone;
 }
 
 QWidget* HostApplication::FloatingFrame() const {

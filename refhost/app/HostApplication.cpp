@@ -32,6 +32,7 @@
 #include "platform/toolkit/QtBridge.h"
 #include "refhost/HostText.h"
 #include "refhost/app/BarPlace.h"
+#include "refhost/app/SaveProblems.h"
 #include "refhost/store/StoreCommands.h"
 #include "refhost/ui/MainWindow.h"
 #include "refhost/ui/PanelArea.h"
@@ -56,11 +57,31 @@ QString Clock(int64_t milliseconds) {
 // pixels than the window wants), never below what its layout needs.
 QSize FirstWindowSize(const QWidget& w) {
     QSize size(720, 440);
-    if (const QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen()) {
-        const QSize room = screen->availableGeometry().size();
+    const QRect work = AreaFor(w.frameGeometry());
+    if (!work.isEmpty()) {
+        const QSize room = work.size();
         size = size.boundedTo(room).expandedTo(w.minimumSizeHint().boundedTo(room));
     }
     return size;
+}
+
+// Brings the shown window, with the frame the window manager gave it, inside the work area
+// of its screen: smaller when it must be (never below what its layout needs), then moved no
+// more than it must.
+void KeepOnWorkArea(QWidget& w) {
+    const QRect outer = w.frameGeometry();
+    const QRect work = AreaFor(outer);
+    if (work.isEmpty() || work.contains(outer))
+        return;
+    const QSize decoration = outer.size() - w.geometry().size();
+    const QSize fitted = w.size()
+                             .boundedTo(work.size() - decoration)
+                             .expandedTo(w.minimumSizeHint());
+    if (fitted != w.size())
+        w.resize(fitted);
+    const QPoint corner = KqKeepOnWorkArea(QRect(outer.topLeft(), fitted + decoration));
+    if (corner != outer.topLeft())
+        w.move(corner);
 }
 
 } // namespace
@@ -105,13 +126,16 @@ bool HostApplication::Start() {
 
     window->resize(FirstWindowSize(*window));
     window->show();
+    // The window manager's title bar and borders are known only now: the window, with them,
+    // is brought onto the work area.
+    QTimer::singleShot(0, window.get(), [w = window.get()] { KeepOnWorkArea(*w); });
     LoadPanel();
     // A bar that floated when the host last ended floats again where it was.
     if (panel && preferences->HostValue(QString::fromLatin1(kBarFloatsKey)).toBool())
         Float(true);
     UpdateDisplay();
     if (libraryReadOnly)
-        Status(tr("The preset library is read-only: changes to presets cannot be saved."));
+        Status(LibraryReadOnlyMessage());
     // Folders renamed while the library was opened are told once, over the window.
     const QString renamed = store->FolderRenamesMessage();
     if (!renamed.isEmpty())
@@ -142,10 +166,24 @@ bool HostApplication::OpenLibrary(bool scripted) {
     // A new library is the sample library: its local clips come along.
     if (newLibrary)
         InstallSampleClips(SampleClipsDirectory(), data.absolutePath());
+    // The library's own word says why when it knows (a full disk, a read-only folder).
     if (database.IsReadOnly())
-        std::fprintf(stderr, "refhost: the preset library %s is read-only; changes will not be saved\n",
-                     qPrintable(QDir::toNativeSeparators(libraryFile)));
+        std::fprintf(stderr, "refhost: %s: %s\n", qPrintable(QDir::toNativeSeparators(libraryFile)),
+                     qPrintable(LibraryReadOnlyMessage()));
+    // A change is saved when it is in the library's log; the file alone holds it once a
+    // checkpoint copied it there, which a large change does at once and idle time does for
+    // the small ones, so a copy of the file (a backup, a power loss) lacks little.
+    libraryCheckpoint.setInterval(3000);
+    QObject::connect(&libraryCheckpoint, &QTimer::timeout, [this] { database.Checkpoint(); });
+    if (!database.IsReadOnly())
+        libraryCheckpoint.start();
     return true;
+}
+
+QString HostApplication::LibraryReadOnlyMessage() const {
+    return database.OpenNotice().empty()
+               ? tr("The preset library is read-only: changes to presets cannot be saved.")
+               : QString::fromStdString(database.OpenNotice());
 }
 
 void HostApplication::MakeServices() {
@@ -154,10 +192,15 @@ void HostApplication::MakeServices() {
     store->SetLibraryDirectory(data.absolutePath());
     player.SetBaseDirectory(data.absolutePath());
     folderEditing = std::make_unique<FolderEditing>(*store, *dialogs);
-    preferences = std::make_unique<Preferences>(data.filePath("preferences.ini"));
-    preferences->SetProblemHandler([this](const QString& message) {
-        dialogs->ShowError(window.get(), message);
-    });
+    preferences = std::make_unique<Preferences>(Preferences::SettleFile(
+        options.configDirectory.isEmpty() ? data.absolutePath() : options.configDirectory,
+        data.absolutePath()));
+    // A pick writes the library and the preferences; when both fail (a full disk), one
+    // dialog says so.
+    saveProblems = std::make_unique<SaveProblems>(
+        [this](const QString& message) { dialogs->ShowError(window.get(), message); });
+    preferences->SetProblemHandler([this](const QString& message) { saveProblems->Tell(message); });
+    store->SetSettingsProblemHandler([this](const QString& message) { saveProblems->Tell(message); });
     site = std::make_unique<PanelSite>(
         *this, HostServices{store.get(), &player, preferences.get(), &commands, folderEditing.get()});
     entry = std::make_unique<HostEntry>(*site, commands);
@@ -304,7 +347,8 @@ void HostApplication::ShowTitle() {
         if (!image.isNull())
             titleIcon = QIcon(QPixmap::fromImage(image));
     }
-    window->titleStrip->SetTitle(titleIcon, hosttext::FromCodePage(caption).remove(QLatin1Char('&')));
+    barCaption = hosttext::FromCodePage(caption).remove(QLatin1Char('&'));
+    window->titleStrip->SetTitle(titleIcon, barCaption);
 }
 
 _KQxWindow HostApplication::PanelWindow() {

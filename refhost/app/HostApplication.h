@@ -34,9 +34,12 @@ class CKQMenu;
 namespace refhost {
 
 class MainWindow;
+class SaveProblems;
 
 struct HostOptions {
     QString dataDirectory;
+    // Where the preferences are kept; empty: beside the library, in the data directory.
+    QString configDirectory;
     QString moduleDirectory;
     QString language;  // empty: the environment's or the modules' own texts
     QString screenshot;  // empty: none
@@ -86,6 +89,8 @@ public:
 
 private:
     // Opens the library in the data directory; false, said why, when the host cannot use it.
+    // What the status line and the log say of a library open for reading only.
+    QString LibraryReadOnlyMessage() const;
     bool OpenLibrary(bool scripted);
     // The store, the folder editor, the preferences and the panel site over the library.
     void MakeServices();
@@ -97,6 +102,8 @@ private:
     // Floats the bar near the panel area, or, again, where it floated when the host last ended.
     void Float(bool whereItWas = false);
     void Dock();
+    // Tells the panel area where the frame covers it, so its words go beside the frame.
+    void ShowFrameOverArea();
     // Keeps whether the bar floats, the frame's place and size, and the docked height.
     void SaveBarPlace();
     void SetBarShown(bool show);
@@ -113,6 +120,8 @@ private:
     bool RunAction(const QString& action);
     void NextAction();
     bool SaveScreenshot(const QString& path);
+    // Tells where the window, its controls and the floating frame are, on standard error.
+    void ReportGeometry() const;
     QWidget* FindInBar(const char* className) const;
 
     static uint32_t AnswerMenu(CKQMenu* menu, const CKQxPoint& point, void* context);
@@ -121,6 +130,8 @@ private:
     PresetDatabase database;
     DialogAnswerer answerer;
     std::unique_ptr<HostDialogs> dialogs;
+    // Before the store, which may tell of a failed write as it goes.
+    std::unique_ptr<SaveProblems> saveProblems;
     std::unique_ptr<PresetStore> store;
     // Works through the store, so it is made after it and goes before it.
     std::unique_ptr<FolderEditing> folderEditing;
@@ -145,9 +156,14 @@ private:
     QPointer<QWidget> floatingFrame;
     std::unique_ptr<QObject> frameWatcher;
     bool placeSavePending = false;
+    // The frame was opened with its corner in the panel area and has not left it since.
+    bool openedInDockZone = false;
+    QString barCaption;  // as the title strip and the floating frame show it
     bool ending = false;  // the main window has closed: the host is on its way out
     QTimer clock;
     ScriptVerbs verbs;
+    // Puts the library's saved changes into its file while the host is idle.
+    QTimer libraryCheckpoint;
     std::deque<QString> pendingActions;
     std::deque<uint32_t> menuChoices;
     int exitCode = 0;

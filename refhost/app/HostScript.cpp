@@ -8,15 +8,20 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QFontMetrics>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
+#include <QStatusBar>
 
 #include <cstdio>
+#include <utility>
 
+#include "refhost/app/BarPlace.h"
 #include "refhost/ui/MainWindow.h"
 #include "refhost/ui/PanelArea.h"
 #include "refhost/player/TransportBar.h"
@@ -44,6 +49,7 @@ const std::vector<VerbUsage>& HostApplication::ScriptActions() {
         {"activate", ""},            {"rightclick", "N|folders"},
         {"click", ""},               {"expect", "folders A|B|... | presets A|B|..."},
         {"closeframe", ""},          {"moveframe", "X Y | area"},
+        {"geometry", ""},
         {"context", "X Y"},          {"tools", "N"},
         {"menu", "NAME (importPlaylist, undo, redo, play, ...)"},
         {"float", ""},               {"dock", ""},
@@ -154,11 +160,18 @@ void HostApplication::AddWindowVerbs() {
         QWidget* frame = FloatingFrame();
         if (!frame)
             return false;
-        if (where == QLatin1String("area"))
+        if (where == QLatin1String("area")) {
+            // A drag from where the frame is onto the area, wherever it started.
+            openedInDockZone = false;
             frame->move(window->panelArea->mapToGlobal(QPoint(20, 10)));
-        else
+        } else {
             frame->move(where.section(QLatin1Char(' '), 0, 0).toInt(),
                         where.section(QLatin1Char(' '), 1, 1).toInt());
+        }
+        return true;
+    });
+    verbs.Add(QStringLiteral("geometry"), [this](const QString&) {
+        ReportGeometry();
         return true;
     });
     verbs.Add(QStringLiteral("context"), [this](const QString& point) {
@@ -292,6 +305,50 @@ void HostApplication::NextAction() {
         exitCode = 1;
     if (options.quitAfterScript || !options.screenshot.isEmpty())
         window->close();
+}
+
+void HostApplication::ReportGeometry() const {
+    // One line per rectangle, in device-independent screen coordinates:
+    //   refhost: geometry NAME x y width height [title]
+    const auto line = [](const char* name, const QRect& r, const QString& title = QString()) {
+        std::fprintf(stderr, "refhost: geometry %s %d %d %d %d%s%s\n", name, r.x(), r.y(),
+                     r.width(), r.height(), title.isEmpty() ? "" : " ", qPrintable(title));
+    };
+    const auto global = [](const QWidget* w) {
+        return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    };
+    line("work", barplace::AreaFor(window->frameGeometry()));
+    line("window", window->frameGeometry(), window->windowTitle());
+    const std::pair<const char*, const QWidget*> controls[] = {
+        {"menuBar", window->menuBar()},
+        {"display", window->findChild<QWidget*>(QStringLiteral("display"))},
+        {"playButton", window->playButton},
+        {"pauseButton", window->pauseButton},
+        {"stopButton", window->stopButton},
+        {"titleStrip", window->titleStrip},
+        {"panelArea", window->panelArea},
+        {"statusBar", window->statusBar()}};
+    for (const auto& [name, widget] : controls)
+        if (widget && widget->isVisible())
+            line(name, global(widget));
+    if (QWidget* frame = FloatingFrame()) {
+        // The frame's outer rectangle, with a title bar of a line's height above it where
+        // no window manager drew one.
+        QRect outer = frame->frameGeometry();
+        if (outer == frame->geometry())
+            outer.setTop(outer.top() - (window->fontMetrics().height() + 6));
+        line("frame", outer, frame->windowTitle());
+        // What the title needs: its width in the bold face of titles, and a line's height.
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        line("caption",
+             QRect(0, 0, metrics.horizontalAdvance(frame->windowTitle()), metrics.height()));
+        for (const char* kind : {"QComboBox", "QListWidget", "QPushButton"})
+            for (const QWidget* child : frame->findChildren<QWidget*>())
+                if (child->inherits(kind) && child->isVisible())
+                    line(kind, global(child));
+    }
 }
 
 bool HostApplication::SaveScreenshot(const QString& path) {

@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/kernel/kqkernel.h"
@@ -34,6 +37,26 @@ void CopyCut(const QByteArray& text, char* buffer, int32_t size) {
 }
 
 } // namespace
+
+QString Preferences::SettleFile(const QString& configDirectory, const QString& dataDirectory) {
+    const QString name = QStringLiteral("preferences.ini");
+    const QString wanted = QDir(configDirectory).filePath(name);
+    const QString old = QDir(dataDirectory).filePath(name);
+    if (QDir(configDirectory).absolutePath() == QDir(dataDirectory).absolutePath() ||
+        QFileInfo::exists(wanted) || !QFileInfo::exists(old))
+        return wanted;
+    // The two folders may lie on different file systems, where a rename cannot go.
+    if (QDir().mkpath(configDirectory) &&
+        (QFile::rename(old, wanted) || (QFile::copy(old, wanted) && QFile::remove(old))))
+        return wanted;
+    std::fprintf(stderr, "refhost: the preferences could not be moved to %s; they stay in %s\n",
+                 qPrintable(QDir::toNativeSeparators(configDirectory)),
+                 qPrintable(QDir::toNativeSeparators(old)));
+    // A copy made before the old file refused to go would win at the next start.
+    if (QFileInfo::exists(old) && QFileInfo::exists(wanted))
+        QFile::remove(wanted);
+    return old;
+}
 
 Preferences::Preferences(const QString& file) : settings(file, QSettings::IniFormat) {}
 

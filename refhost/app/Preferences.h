@@ -1,4 +1,4 @@
-// The host's numbered preferences, kept in an INI file of the data directory. Values are
+// The host's numbered preferences, kept in an INI file of the configuration directory. Values are
 // stored as Unicode and handed out in the process code page. Beside them the host keeps
 // settings of its own under names (where the bar floats, how tall it is docked), which no
 // module sees.
@@ -34,6 +34,11 @@ class Preferences final : public IPreferences {
 
 public:
     explicit Preferences(const QString& file);
+    // The file of the preferences in the configuration directory. Earlier versions kept it
+    // in the data directory, beside the library: found there, and not yet in the
+    // configuration directory, it is moved over once, values and all. When it cannot be
+    // moved it is used where it is, so nothing is lost.
+    static QString SettleFile(const QString& configDirectory, const QString& dataDirectory);
     ~Preferences();
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;

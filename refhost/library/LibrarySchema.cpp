@@ -49,6 +49,7 @@ struct ExpectedColumn {
     const char* type;
     bool notNull;
     bool key;
+    bool caseless = false;
 };
 struct ExpectedTable {
     const char* name;
@@ -58,7 +59,7 @@ const std::vector<ExpectedTable>& ExpectedTables() {
     static const std::vector<ExpectedTable> tables = {
         {"folders",
          {{"id", "INTEGER", false, true},
-          {"name", "TEXT", true, false},
+          {"name", "TEXT", true, false, true},
           {"position", "INTEGER", true, false}}},
         {"presets",
          {{"id", "INTEGER", false, true},
@@ -186,7 +187,7 @@ PresetDatabase::Shape PresetDatabase::Inspect(int* stamped) {
         if (s.Int(0) == 0)
             return Shape::New;
     }
-    if (!CheckTables())
+    if (!CheckTables() || !CheckRows())
         return Shape::Refused;
     return version == kLibraryVersion ? Shape::Current : Shape::Earlier;
 }
@@ -218,17 +219,40 @@ bool PresetDatabase::CheckTable(size_t index) {
                     //: %1 is a name in the file, %2 what the file has by that name (an index, a view).
                     tr("%1 is a %2, not a table.").arg(Q(Quoted(name)), Q(type)).toStdString());
         }
+        {
+            // A virtual table's rows come from code, and a table without row ids or of strict
+            // types stores rows otherwise than the host's statements expect.
+            Statement s(db, "SELECT type, wr, strict FROM pragma_table_list WHERE name = ?1 "
+                            "COLLATE NOCASE AND schema = 'main'");
+            s.Bind(1, name);
+            const int code = s.Step();
+            if (code != SQLITE_ROW) {
+                Fail(code);
+                return false;
+            }
+            if (s.Text(0) != "table")
+                return Refuse(tr("%1 is a virtual table, whose rows this program cannot keep.")
+                                  .arg(Q(Quoted(name)))
+                                  .toStdString());
+            if (s.Int(1) != 0)
+                return Refuse(tr("table %1 is made WITHOUT ROWID.").arg(Q(Quoted(name))).toStdString());
+            if (s.Int(2) != 0)
+                return Refuse(tr("table %1 is made STRICT.").arg(Q(Quoted(name))).toStdString());
+        }
         struct Column {
             std::string name, type;
-            bool notNull, key, expected;
+            bool notNull, key, expected, plain;
         };
         std::vector<Column> columns;
         {
-            Statement s(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)");
+            // Hidden and generated columns, and defaults, are listed as a difference too.
+            Statement s(db, "SELECT name, type, \"notnull\", pk, "
+                            "hidden = 0 AND dflt_value IS NULL FROM pragma_table_xinfo(?1)");
             s.Bind(1, name);
             int code;
             while ((code = s.Step()) == SQLITE_ROW)
-                columns.push_back({s.Text(0), s.Text(1), s.Int(2) != 0, s.Int(3) != 0, false});
+                columns.push_back(
+                    {s.Text(0), s.Text(1), s.Int(2) != 0, s.Int(3) != 0, false, s.Int(4) != 0});
             if (code != SQLITE_DONE) {
                 Fail(code);
                 return false;
@@ -261,6 +285,10 @@ bool PresetDatabase::CheckTable(size_t index) {
                                             : tr("column %1 may not be empty (NOT NULL)."))
                                   .arg(Q(where))
                                   .toStdString());
+            if (!found->plain)
+                return Refuse(tr("column %1 is hidden, generated or has a default value.")
+                                  .arg(Q(where))
+                                  .toStdString());
         }
         for (const Column& column : columns)
             if (!column.expected)
@@ -272,6 +300,22 @@ bool PresetDatabase::CheckTable(size_t index) {
 }
 
 bool PresetDatabase::CheckConstraints() {
+    // An id that is not the row number itself (a key in descending order, or of another
+    // type) is kept in an index of its own, and a new row gets no id at all.
+    for (const char* table : {"folders", "presets"}) {
+        Statement s(db, "SELECT 1 FROM pragma_index_list(?1) WHERE origin = 'pk'");
+        s.Bind(1, std::string(table));
+        const int code = s.Step();
+        if (code == SQLITE_ROW)
+            return Refuse(tr("column %1 is not the number of the row (INTEGER PRIMARY KEY, in "
+                             "ascending order).")
+                              .arg(Q(Quoted(std::string(table) + ".id")))
+                              .toStdString());
+        if (code != SQLITE_DONE) {
+            Fail(code);
+            return false;
+        }
+    }
     // What the tables' columns do not show: folder names unique regardless of case, and
     // a folder's presets going with it.
     {
@@ -308,8 +352,115 @@ bool PresetDatabase::CheckConstraints() {
             return false;
         }
     }
+    return CheckNothingElse();
+}
+
+bool PresetDatabase::CheckNothingElse() {
+    // The host finds folders by name with the column's own comparison.
+    for (const ExpectedTable& table : ExpectedTables())
+        for (const ExpectedColumn& want : table.columns) {
+            const std::string where = Quoted(std::string(table.name) + "." + want.name);
+            const char* collation = nullptr;
+            if (sqlite3_table_column_metadata(db, "main", table.name, want.name, nullptr,
+                                              &collation, nullptr, nullptr, nullptr) != SQLITE_OK) {
+                Fail(sqlite3_extended_errcode(db));
+                return false;
+            }
+            const char* wanted = want.caseless ? "NOCASE" : "BINARY";
+            if (!collation || strcasecmp(collation, wanted) != 0)
+                return Refuse(tr("column %1 compares its texts by %2, not %3.")
+                                  .arg(Q(where), QString::fromUtf8(collation ? collation : "?"),
+                                       QString::fromLatin1(wanted))
+                                  .toStdString());
+        }
+    // Constraints and indexes beyond the host's own change what a write does (a unique one
+    // that ignores conflicts drops a row without a word), so each table has only its own:
+    // the folders' unique names, the key of the values, and the presets' own index.
+    {
+        Statement s(db,
+                    "SELECT t.name, "
+                    "(SELECT count(*) FROM pragma_foreign_key_list(t.name)), "
+                    "(SELECT count(*) FROM pragma_index_list(t.name) WHERE origin <> 'c'), "
+                    "(SELECT group_concat(l.name, ' ') FROM pragma_index_list(t.name) l "
+                    " WHERE l.origin = 'c') "
+                    "FROM (SELECT 'folders' AS name UNION ALL SELECT 'presets' "
+                    "UNION ALL SELECT 'library') t");
+        int code;
+        while ((code = s.Step()) == SQLITE_ROW) {
+            const std::string table = s.Text(0);
+            const bool presets = table == "presets";
+            if (s.Int(1) != (presets ? 1 : 0))
+                return Refuse(tr("table %1 refers to other tables in ways this program does not "
+                                 "know.")
+                                  .arg(Q(Quoted(table)))
+                                  .toStdString());
+            if (s.Int(2) != (presets ? 0 : 1))
+                return Refuse(tr("table %1 has constraints that this program does not know.")
+                                  .arg(Q(Quoted(table)))
+                                  .toStdString());
+        }
+        if (code != SQLITE_DONE) {
+            Fail(code);
+            return false;
+        }
+    }
+    // Of the objects made with CREATE, only the presets' index of an earlier host, as it
+    // made it. Statistics of ANALYZE and AUTOINCREMENT's counters are data.
+    Statement s(db,
+                "SELECT type, name, "
+                "type = 'index' AND name = 'presets_by_folder' AND tbl_name = 'presets' "
+                "AND (SELECT \"unique\" = 0 AND partial = 0 FROM pragma_index_list('presets') "
+                "     WHERE name = 'presets_by_folder') "
+                "AND (SELECT group_concat(name || ':' || \"desc\" || ':' || coll, ',') "
+                "     FROM (SELECT * FROM pragma_index_xinfo('presets_by_folder') WHERE key = 1 "
+                "           ORDER BY seqno)) = 'folder_id:0:BINARY,position:0:BINARY' "
+                "FROM sqlite_master "
+                "WHERE NOT (type = 'table' AND name IN ('folders', 'presets', 'library', "
+                "           'sqlite_sequence', 'sqlite_stat1', 'sqlite_stat4')) "
+                "AND NOT (type = 'index' AND name LIKE 'sqlite\\_autoindex\\_%' ESCAPE '\\' "
+                "         AND tbl_name IN ('folders', 'presets', 'library')) "
+                "ORDER BY type, name");
+    int code;
+    while ((code = s.Step()) == SQLITE_ROW) {
+        if (s.Int(2) != 0)
+            continue;
+        const std::string type = s.Text(0);
+        const QString name = Q(Quoted(s.Text(1)));
+        //: %1 is the name of something in the file.
+        if (type == "trigger")
+            return Refuse(tr("it holds a trigger %1, code that would run on this program's "
+                             "changes.")
+                              .arg(name)
+                              .toStdString());
+        if (type == "view")
+            return Refuse(tr("it holds a view %1 that this program does not know.").arg(name).toStdString());
+        if (type == "index")
+            return Refuse(tr("it holds an index %1 that this program does not know.").arg(name).toStdString());
+        if (type == "table")
+            return Refuse(tr("it holds a table %1 that this program does not know.").arg(name).toStdString());
+        return Refuse(tr("it holds %1 of a kind this program does not know.").arg(name).toStdString());
+    }
+    if (code != SQLITE_DONE) {
+        Fail(code);
+        return false;
+    }
     return true;
 }
+
+bool PresetDatabase::CheckRows() {
+    // The host's own writes never leave a preset without its folder; a file that has one was
+    // written otherwise, and a folder made later would take such presets in as its own.
+    Statement s(db, "SELECT 1 FROM pragma_foreign_key_check('presets') LIMIT 1");
+    const int code = s.Step();
+    if (code == SQLITE_ROW)
+        return Refuse(tr("it holds presets of folders that are not in it.").toStdString());
+    if (code != SQLITE_DONE) {
+        Fail(code);
+        return false;
+    }
+    return true;
+}
+
 
 bool PresetDatabase::Seed(const std::vector<SampleFolder>& samples) {
     for (const SampleFolder& folder : samples) {

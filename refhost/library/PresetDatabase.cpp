@@ -2,8 +2,17 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include <chrono>
 #include <functional>
 
 #include <utility>
@@ -17,7 +26,14 @@ using library::Statement;
 
 PresetDatabase::~PresetDatabase() { sqlite3_close(db); }
 
+void PresetDatabase::SetBusyTimeout(int milliseconds) {
+    busyTimeout = milliseconds;
+    if (db)
+        sqlite3_busy_timeout(db, milliseconds);
+}
+
 void PresetDatabase::Fail(int code, const char* taken) {
+    busy = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
     QString cause;
     switch (code & 0xff) {
     case SQLITE_BUSY:
@@ -46,6 +62,9 @@ void PresetDatabase::Fail(int code, const char* taken) {
         break;
     case SQLITE_NOMEM:
         cause = tr("There is not enough memory.");
+        break;
+    case SQLITE_INTERRUPT:
+        cause = tr("The library took too long to answer, so what was asked of it was stopped.");
         break;
     case SQLITE_TOOBIG:
         cause = tr("The text is too long for the library.");
@@ -79,13 +98,43 @@ bool PresetDatabase::Refuse(const std::string& why) {
 
 bool PresetDatabase::Ready() {
     error.clear();
+    busy = false;
+    Arm();
     if (db)
         return true;
     error = tr("The library is not open.").toStdString();
     return false;
 }
 
+void PresetDatabase::Harden(int timeLimitMilliseconds) {
+    // A library is data from wherever the user got it: nothing in it may run as code on the
+    // host's writes or break the file's own structures. Triggers and views stay off even
+    // when another program adds one after the library was accepted.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    // Until the file is accepted, closing the connection must not fold another program's
+    // write-ahead log into it: a file that is refused is left as it was, log and all.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (timeLimitMilliseconds <= 0)
+        return;
+    // Every call of a method may run for so long and no more, so nothing in a file can keep
+    // the host busy, or hold the write lock, without end.
+    sqlite3_progress_handler(
+        db, 1000,
+        [](void* self) -> int {
+            const PresetDatabase* database = static_cast<const PresetDatabase*>(self);
+            return std::chrono::steady_clock::now() > database->deadline ? 1 : 0;
+        },
+        this);
+}
+
+void PresetDatabase::Arm() { deadline = std::chrono::steady_clock::now() + timeLimit; }
+
 bool PresetDatabase::Exec(const char* sql) {
+    Arm();
     const int code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     if (code == SQLITE_OK)
         return true;
@@ -95,9 +144,39 @@ bool PresetDatabase::Exec(const char* sql) {
 
 bool PresetDatabase::IsReadOnly() const { return db && sqlite3_db_readonly(db, "main") == 1; }
 
-bool PresetDatabase::Begin() { return Ready() && Exec("BEGIN IMMEDIATE"); }
+bool PresetDatabase::Begin() {
+    if (!Ready() || !Exec("BEGIN IMMEDIATE"))
+        return false;
+    changesAtBegin = sqlite3_total_changes64(db);
+    return true;
+}
 
-bool PresetDatabase::Commit() { return Ready() && Exec("COMMIT"); }
+bool PresetDatabase::Commit() {
+    if (!Ready() || !Exec("COMMIT"))
+        return false;
+    // A large change (an import, a scan) goes into the file itself at once: until then it
+    // lives only in the log, and a copy of the file alone would lack it.
+    if (sqlite3_total_changes64(db) - changesAtBegin >= kLargeChangeRows)
+        Checkpoint();
+    return true;
+}
+
+bool PresetDatabase::Checkpoint() {
+    if (!db || IsReadOnly() || !sqlite3_get_autocommit(db))
+        return false;
+    const int64_t changes = sqlite3_total_changes64(db);
+    if (changes == changesAtCheckpoint)
+        return true;
+    // PASSIVE waits for no one: what a reader of another program still needs stays in the
+    // log until the next time.
+    int logged = 0, copied = 0;
+    const int code =
+        sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+    if (code != SQLITE_OK || logged != copied)
+        return false;
+    changesAtCheckpoint = changes;
+    return true;
+}
 
 void PresetDatabase::Rollback() {
     // SQLite undoes some failed transactions by itself (a full disk, for one).
@@ -112,19 +191,153 @@ bool PresetDatabase::Open(const std::string& path, bool seed) {
     return Open(path, seed, LibraryOpenSettings{});
 }
 
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// Whether the folder takes a new file of the size of the log's index and first pages: 0, or
+// the errno of the first step that failed. A library whose folder does not can still be read.
+int ProbeFolder(const std::string& folder) {
+    std::string name = folder + "/.presets-probe-XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        return errno;
+    int failure = 0;
+    const std::vector<char> block(64 * 1024, '\0');
+    size_t written = 0;
+    while (failure == 0 && written < block.size()) {
+        const ssize_t n = write(fd, block.data() + written, block.size() - written);
+        if (n < 0 && errno != EINTR)
+            failure = errno;
+        else if (n > 0)
+            written += static_cast<size_t>(n);
+    }
+    // A full disk may tell only when the blocks are really placed.
+    if (failure == 0 && fsync(fd) != 0)
+        failure = errno;
+    if (close(fd) != 0 && failure == 0)
+        failure = errno;
+    unlink(name.c_str());
+    return failure;
+}
+
+// A file name as an SQLite URI, every byte that is not plainly safe escaped.
+std::string FileUri(const std::string& path) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += digits[c >> 4];
+            uri += digits[c & 15];
+        }
+    }
+    return uri;
+}
+
+void RemoveLibraryFiles(const std::string& path) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        unlink((path + suffix).c_str());
+}
+
+} // namespace
+
 bool PresetDatabase::Open(const std::string& path, bool seed,
                           const LibraryOpenSettings& settings) {
     error.clear();
+    notice.clear();
     if (db) {
         error = tr("The library is already open.").toStdString();
         return false;
     }
-    const int flags = settings.readOnly ? SQLITE_OPEN_READONLY
-                                        : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    const int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (path.empty() || path == ":memory:" || settings.readOnly)
+        return Connect(path, seed, settings, settings.readOnly, false);
+    struct stat st;
+    const bool exists = stat(path.c_str(), &st) == 0;
+    // A file this program made always holds at least its header. An empty one was made by
+    // someone else, maybe a moment ago and about to be filled: it is not this program's.
+    if (exists && S_ISREG(st.st_mode) && st.st_size == 0)
+        return Refuse(tr("it is empty, so it is not a library of this program.").toStdString());
+    const std::string folder = FolderOf(path);
+    const int probe = settings.probeFolder ? settings.probeFolder(folder) : ProbeFolder(folder);
+    if (probe != 0) {
+        const QString why = probe == ENOSPC || probe == EDQUOT
+                                ? tr("the disk is full")
+                                : probe == EROFS || probe == EACCES || probe == EPERM
+                                      ? tr("it is read-only")
+                                      : QString::fromLocal8Bit(strerror(probe));
+        if (!exists) {
+            //: %1 is a reason: "the disk is full", "it is read-only".
+            error = tr("The library cannot be made: its folder cannot be written (%1).")
+                        .arg(why)
+                        .toStdString();
+            return false;
+        }
+        // Nothing may be made beside the file, not even the log's index: without a log the
+        // file alone is the library and is read as it is; with one, through it.
+        if (!Connect(path, seed, settings, true, !Exists(path + "-wal")))
+            return false;
+        notice = tr("The library's folder cannot be written (%1), so the library is open for "
+                    "reading only: changes will not be saved.")
+                     .arg(why)
+                     .toStdString();
+        return true;
+    }
+    if (!exists && !Create(path, seed, settings))
+        return false;
+    return Connect(path, seed, settings, false, false);
+}
+
+bool PresetDatabase::Create(const std::string& path, bool seed, const LibraryOpenSettings& settings) {
+    // A new library is set up beside its place and put there whole, so no failure or kill on
+    // the way leaves a file that looks like someone else's; one that appeared there meanwhile
+    // wins.
+    const std::string made = path + ".new-" + std::to_string(getpid());
+    RemoveLibraryFiles(made);
+    {
+        PresetDatabase maker;
+        if (!maker.Connect(made, seed, settings, false, false)) {
+            error = maker.error;
+            RemoveLibraryFiles(made);
+            return false;
+        }
+    }
+    int placed = renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    if (placed != 0 && errno != EEXIST)
+        placed = link(made.c_str(), path.c_str());
+    const int failure = placed == 0 ? 0 : errno;
+    RemoveLibraryFiles(made);
+    if (placed == 0 || failure == EEXIST)
+        return true;
+    error = tr("The library cannot be made: %1.")
+                .arg(QString::fromLocal8Bit(strerror(failure)))
+                .toStdString();
+    return false;
+}
+
+bool PresetDatabase::Connect(const std::string& path, bool seed,
+                             const LibraryOpenSettings& settings, bool readOnly, bool immutable) {
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int code =
+        immutable ? sqlite3_open_v2((FileUri(path) + "?immutable=1").c_str(), &db,
+                                    flags | SQLITE_OPEN_URI, nullptr)
+                  : sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (code == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, settings.busyTimeoutMilliseconds);
+        SetBusyTimeout(settings.busyTimeoutMilliseconds);
+        Harden(settings.statementTimeLimitMilliseconds);
     }
     bool ready = code == SQLITE_OK;
     if (!ready) {
@@ -136,13 +349,16 @@ bool PresetDatabase::Open(const std::string& path, bool seed,
     if (ready && settings.maxPageCount > 0)
         ready = Exec(("PRAGMA max_page_count = " + std::to_string(settings.maxPageCount)).c_str());
     ready = ready && Exec("PRAGMA foreign_keys = ON") &&
-            Prepare(seed, settings.samples ? *settings.samples : SampleLibrary(),
-                    settings.readOnly);
+            Prepare(seed, settings.samples ? *settings.samples : SampleLibrary(), readOnly);
     if (!ready) {
         sqlite3_close(db);
         db = nullptr;
         return false;
     }
+    // The look at a file before it is accepted reads all of it, which takes as long as the
+    // file is large; the limit is for what is asked of it afterwards.
+    timeLimit = std::chrono::milliseconds(settings.statementTimeLimitMilliseconds);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     UseWriteAheadLog();
     return true;
 }
@@ -223,6 +439,11 @@ std::optional<int64_t> PresetDatabase::EnsureFolder(const std::string& name, boo
         Fail(code, QT_TR_NOOP("A folder of that name is already in the library."));
         return std::nullopt;
     }
+    // The row id of the last insert is stale when this one stored nothing.
+    if (sqlite3_changes(db) != 1) {
+        error = tr("The library did not keep the new folder.").toStdString();
+        return std::nullopt;
+    }
     if (created)
         *created = true;
     return sqlite3_last_insert_rowid(db);
@@ -269,6 +490,12 @@ std::optional<int64_t> PresetDatabase::AddPreset(int64_t folderId, const std::st
     const int code = s.Step();
     if (code != SQLITE_DONE) {
         Fail(code);
+        return std::nullopt;
+    }
+    // The row id of the last insert is stale when this one stored nothing: handing it out
+    // would have a later edit or delete of this preset hit another.
+    if (sqlite3_changes(db) != 1) {
+        error = tr("The library did not keep the new preset.").toStdString();
         return std::nullopt;
     }
     return sqlite3_last_insert_rowid(db);
@@ -348,10 +575,15 @@ bool PresetDatabase::SetValue(const std::string& key, const std::string& value) 
         Fail(code);
         return false;
     }
+    if (sqlite3_changes(db) != 1) {
+        error = tr("The library did not keep the value.").toStdString();
+        return false;
+    }
     return true;
 }
 
 bool PresetDatabase::ReadFolders(std::vector<FolderRow>& rows) {
+    Arm();
     std::vector<FolderRow> read;
     Statement s(db, "SELECT id, name FROM folders ORDER BY position, id");
     int step = s.Step();
@@ -374,6 +606,7 @@ bool PresetDatabase::ReadPresets(std::vector<PresetRow>& rows) {
 }
 
 bool PresetDatabase::ReadPresets(const std::function<void(const PresetRow&)>& each) {
+    Arm();
     // Folder by folder, each through the index of its presets, which keeps them in order:
     // one statement over all presets would sort the whole library first. The savepoint
     // makes it one read, so a write of another program between two folders is not half seen.

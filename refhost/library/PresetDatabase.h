@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -45,6 +46,10 @@ const std::vector<SampleFolder>& SampleLibrary();
 constexpr int kLibraryVersion = 2;
 // How long a write waits for another program's lock on the file before it gives up.
 constexpr int kBusyTimeoutMilliseconds = 5000;
+// How long one call may keep the library busy before what it asked is stopped.
+constexpr int kStatementTimeLimitMilliseconds = 10000;
+// A transaction that changes this many rows is put into the file itself when it commits.
+constexpr int64_t kLargeChangeRows = 200;
 
 struct LibraryOpenSettings {
     int busyTimeoutMilliseconds = kBusyTimeoutMilliseconds;
@@ -54,6 +59,11 @@ struct LibraryOpenSettings {
     const std::vector<SampleFolder>* samples = nullptr;
     // The most pages the file may grow to, as on a nearly full disk (0: no limit of ours).
     int64_t maxPageCount = 0;
+    // The longest one call may run its statements (0: no limit).
+    int statementTimeLimitMilliseconds = kStatementTimeLimitMilliseconds;
+    // Whether a file can be made in the library's folder: 0, or why not (an errno). Null:
+    // a small file is written there and removed.
+    std::function<int(const std::string& folder)> probeFolder;
 };
 
 // Every method that fails leaves a sentence for the user in LastError(), naming the cause
@@ -69,9 +79,11 @@ public:
     PresetDatabase(const PresetDatabase&) = delete;
     PresetDatabase& operator=(const PresetDatabase&) = delete;
 
-    // Opens the file (":memory:" for none), creating it when it does not exist. A file with
-    // no tables becomes a new library, seeded with the sample library when `seed` is set; a
-    // library of an earlier version is upgraded. Both happen in one transaction. A file this
+    // Opens the file (":memory:" for none), creating it when it does not exist: a new
+    // library, seeded with the sample library when `seed` is set, is put in place whole. A
+    // library of an earlier version is upgraded in one transaction. An empty file is
+    // refused. When the folder cannot take a new file (a full disk, a read-only folder) the
+    // library opens for reading only, with OpenNotice saying so. A file this
     // host cannot use (not a database, damaged, of a newer version, tables of another shape)
     // is refused and left exactly as it was. False with LastError set. A library that can be
     // written is kept in write-ahead-log mode.
@@ -81,6 +93,14 @@ public:
     // Whether writes are bound to fail because the file or the connection is read-only.
     bool IsReadOnly() const;
     const std::string& LastError() const { return error; }
+    // Whether the last failure was another program's lock, which a later try may not meet.
+    bool LastFailureWasBusy() const { return busy; }
+    // How long a write waits for another program's lock; a write off the gesture's path may
+    // wait briefly and try again later instead.
+    int BusyTimeout() const { return busyTimeout; }
+    void SetBusyTimeout(int milliseconds);
+    // What the user is to know of an Open that worked but not fully (read-only, and why).
+    const std::string& OpenNotice() const { return notice; }
 
     // In display order.
     std::vector<FolderRow> Folders();
@@ -113,6 +133,10 @@ public:
     bool Commit();
     // Keeps LastError() telling why the group was abandoned.
     void Rollback();
+    // Puts what the log holds into the file itself, so that a copy of the file alone holds
+    // every change saved so far; for when the host is idle (a large change does it at its
+    // Commit). Waits for nothing; quick when nothing changed since. True when all went in.
+    bool Checkpoint();
 
     // Small named values of the library itself (the current folder).
     std::optional<std::string> GetValue(const std::string& key);
@@ -130,6 +154,9 @@ private:
     enum class Shape { New, Current, Earlier, Refused };
 
     bool Exec(const char* sql);
+    bool Create(const std::string& path, bool seed, const LibraryOpenSettings& settings);
+    bool Connect(const std::string& path, bool seed, const LibraryOpenSettings& settings,
+                 bool readOnly, bool immutable);
     bool Prepare(bool seed, const std::vector<SampleFolder>& samples, bool readOnly);
     // What the file is; `stamped` gets its version when it is one this host knows.
     Shape Inspect(int* stamped);
@@ -138,6 +165,10 @@ private:
     // the columns do not show (unique names, the presets going with their folder).
     bool CheckTable(size_t index);
     bool CheckConstraints();
+    // Nothing in the file but the tables and indexes of this host.
+    bool CheckNothingElse();
+    // Rows the host's writes could not have left.
+    bool CheckRows();
     bool Seed(const std::vector<SampleFolder>& samples);
     // Records the failure of the last call on the connection; `taken` is the sentence for a
     // name that is already taken.
@@ -148,9 +179,19 @@ private:
     bool Refuse(const std::string& why);
     bool Ready();
     void UseWriteAheadLog();
+    void Harden(int timeLimitMilliseconds);
+    // Starts the time the next statements may take.
+    void Arm();
 
     sqlite3* db = nullptr;
+    std::chrono::milliseconds timeLimit = std::chrono::hours(24);
+    std::chrono::steady_clock::time_point deadline;
     std::string error;
+    std::string notice;
+    bool busy = false;
+    int busyTimeout = kBusyTimeoutMilliseconds;
+    int64_t changesAtBegin = 0;
+    int64_t changesAtCheckpoint = -1;
 };
 
 } // namespace refhost

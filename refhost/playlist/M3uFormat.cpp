@@ -1,110 +1,151 @@
-// M3U and M3U8: read through the playlist library, written as extended M3U in UTF-8.
-// The playlist library's headers come first: GLib names a member "signals", which Qt's
-// keyword macro would otherwise rewrite.
-#include <totem-pl-parser.h>
-
+// M3U and M3U8: read line by line here, written as extended M3U in UTF-8. Any line end is
+// one: LF, CRLF, and the CR alone of old Mac writers.
 #include "refhost/playlist/PlaylistCodec.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QUrl>
+#include <QStringList>
 
-#include <memory>
-
+#include "refhost/PlaylistPlace.h"
 #include "refhost/playlist/Location.h"
 
 namespace refhost::playlistcodec {
 
 namespace {
 
-void OnLibraryEntry(TotemPlParser*, const char* uri, GHashTable* metadata, gpointer data) {
-    auto* collector = static_cast<Collector*>(data);
-    const char* title =
-        metadata ? static_cast<const char*>(g_hash_table_lookup(metadata, TOTEM_PL_PARSER_FIELD_TITLE))
-                 : nullptr;
-    const QString text = QString::fromUtf8(uri ? uri : "");
-    // The library gives local files as file URIs, and absolute paths as they stood.
-    const bool fileUri = text.startsWith(QLatin1String("file:"));
-    // An information line without a title comes back as its duration and comma.
-    static const QRegularExpression durationOnly(QStringLiteral("^-?[0-9]+,\\s*$"));
-    QString name = QString::fromUtf8(title ? title : "");
-    if (durationOnly.match(name).hasMatch())
-        name.clear();
-    collector->Add(name, text, fileUri);
+const QRegularExpression& LineEnds() {
+    static const QRegularExpression ends(QStringLiteral("\r\n|\r|\n"));
+    return ends;
 }
 
-// The library is handed a copy of the playlist in a private folder: it keeps a byte order mark
-// as part of the first line (a header then reads as a file beside the playlist), and it leaks
-// the content type it guesses for a file without the "#EXTM3U" header. The copy has no mark,
-// has the header, and has its relative locations made absolute against the playlist's folder,
-// since the library resolves them against the copy's. It also holds just the bytes that were
-// checked, however the file changes meanwhile.
-std::unique_ptr<QTemporaryDir> LibraryCopy(const QByteArray& bytes, const QString& folder,
-                                           QString* copy) {
-    auto scratch = std::make_unique<QTemporaryDir>();
-    if (!scratch->isValid())
-        return nullptr;
-    const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-    const QByteArray base = folder.toUtf8() + '/';
-    QByteArray text;
-    text.reserve(body.size() + 64);
-    if (!body.trimmed().startsWith("#EXTM3U"))
-        text += "#EXTM3U\n";
-    for (const QByteArray& line : body.split('\n')) {
-        const QByteArray trimmed = line.trimmed();
-        // Only the ASCII start of a line is looked at, whatever the code page of the rest.
-        const QString start = QString::fromLatin1(trimmed.left(64));
-        if (!trimmed.isEmpty() && !trimmed.startsWith('#') && !trimmed.startsWith('/') &&
-            !HasScheme(start))
-            text += base + trimmed;
-        else
-            text += line;
-        text += '\n';
+// "#EXTINF:123 tvg-id="a,b",Title": the length, attributes whose quoted values may hold a
+// comma, and the title after the first comma outside quotes.
+void ReadInformation(QStringView info, QString* title, std::optional<int64_t>* lengthMs) {
+    qsizetype comma = -1;
+    bool quoted = false;
+    for (qsizetype i = 0; i < info.size(); ++i) {
+        if (info[i] == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (info[i] == QLatin1Char(',') && !quoted) {
+            comma = i;
+            break;
+        }
     }
-    *copy = scratch->filePath(QStringLiteral("playlist.m3u8"));
-    QFile file(*copy);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-        return nullptr;
-    return scratch;
+    const QStringView head = comma < 0 ? info : info.left(comma);
+    *title = comma < 0 ? QString() : info.mid(comma + 1).trimmed().toString();
+    static const QRegularExpression seconds(QStringLiteral("^\\s*(-?[0-9]{1,9}(?:\\.[0-9]*)?)"));
+    const QRegularExpressionMatch match = seconds.match(head.toString());
+    lengthMs->reset();
+    if (match.hasMatch()) {
+        const double value = match.captured(1).toDouble();
+        if (value > 0)
+            *lengthMs = int64_t(value * 1000.0 + 0.5);
+    }
+}
+
+// What a line of a plain M3U names when it is a playlist's entry: an address, an absolute
+// path, a file URL, a Windows path, or a path to a file with an extension. A line of prose
+// is none of these.
+bool LooksLikeLocation(const QString& line) {
+    if (IsAddress(line) || line.startsWith(QLatin1Char('/')) ||
+        line.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) ||
+        line.contains(QLatin1Char('\\')))
+        return true;
+    static const QRegularExpression named(QStringLiteral("\\.[A-Za-z][A-Za-z0-9]{0,4}$"));
+    // "b.mp3#t=30": a fragment after the name.
+    return named.match(line).hasMatch() ||
+           named.match(line.section(QLatin1Char('#'), 0, 0)).hasMatch();
 }
 
 } // namespace
 
-PlaylistImport ReadM3u(const QByteArray& bytes, const QString& folder, Collector& collector) {
-    QString source;
-    const std::unique_ptr<QTemporaryDir> scratch = LibraryCopy(bytes, folder, &source);
-    if (!scratch) {
+PlaylistImport ReadM3u(const QString& text, const QString& fileName, Collector& collector) {
+    const QStringList lines = text.split(LineEnds());
+    bool header = false;
+    bool information = false;
+    for (const QString& line : lines) {
+        const QStringView trimmed = QStringView(line).trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        if (!header && trimmed.startsWith(QLatin1String("#EXTM3U")))
+            header = true;
+        if (trimmed.startsWith(QLatin1String("#EXT-X-"))) {
+            // A stream's list of segments or variants: the player opens the file as one
+            // stream, and its lines are no presets.
+            if (fileName.isEmpty()) {
+                collector.Damaged(QCoreApplication::translate(
+                    "Playlist", "The file is a stream's segment list (HLS), not a playlist."));
+                return collector.Finish();
+            }
+            collector.AddStream(collector.Folder() + QLatin1Char('/') + fileName);
+            return collector.Finish();
+        }
+        if (trimmed.startsWith(QLatin1String("#EXTINF:")))
+            information = true;
+        if (trimmed == QLatin1String(kM3uPlacesMark))
+            collector.OwnPlaces(true);
+    }
+    // Any text file would read as one entry per line: a playlist names at least one file or
+    // address, and one without the extended header names them on most of its lines.
+    int entries = 0;
+    int locations = 0;
+    for (const QString& line : lines) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')) ||
+            trimmed.size() > kPlaylistLineLimit)
+            continue;
+        ++entries;
+        if (LooksLikeLocation(trimmed))
+            ++locations;
+    }
+    const bool extended = header || information;
+    if (entries > 0 && (locations == 0 || (!extended && locations * 2 < entries))) {
         collector.Damaged(QCoreApplication::translate(
-            "Playlist", "The playlist could not be copied for reading."));
+            "Playlist", "The file is not a playlist: its lines name no files or addresses."));
         return collector.Finish();
     }
-    TotemPlParser* parser = totem_pl_parser_new();
-    // Nested playlists are not followed, and nothing is fetched from the network.
-    g_object_set(parser, "recurse", FALSE, "disable-unsafe", TRUE, nullptr);
-    g_signal_connect(parser, "entry-parsed", G_CALLBACK(OnLibraryEntry), &collector);
-    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath()).toEncoded();
-    const TotemPlParserResult result = totem_pl_parser_parse(parser, uri.constData(), FALSE);
-    g_object_unref(parser);
-    if (result != TOTEM_PL_PARSER_RESULT_SUCCESS)
-        collector.Damaged(QCoreApplication::translate(
-            "Playlist", "The file could not be read as an M3U playlist."));
+    QString title;
+    std::optional<int64_t> lengthMs;
+    int longLines = 0;
+    for (const QString& line : lines) {
+        if (line.size() > kPlaylistLineLimit) {
+            ++longLines;
+            title.clear();
+            lengthMs.reset();
+            continue;
+        }
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        if (trimmed.startsWith(QLatin1String("#EXTINF:"))) {
+            ReadInformation(QStringView(trimmed).mid(8), &title, &lengthMs);
+            continue;
+        }
+        if (trimmed.startsWith(QLatin1Char('#')))
+            continue;
+        collector.Add(title, trimmed, false, std::nullopt, lengthMs);
+        title.clear();
+        lengthMs.reset();
+    }
+    collector.LongLines(longLines);
     return collector.Finish();
 }
 
 QByteArray WriteM3u8(const std::vector<PlaylistEntry>& entries, const PlaylistPlaces& places) {
+    const bool marked = HoldsPlaces(entries, places);
     QString text = QStringLiteral("#EXTM3U\n");
+    if (marked)
+        text += QLatin1String(kM3uPlacesMark) + QLatin1Char('\n');
     for (const PlaylistEntry& entry : entries) {
         const Target target = TargetOf(entry.location, places);
         if (target.text.isEmpty())
             continue;
         // Readers differ on an information line with an empty title; none is needed.
         const QString title = OneLine(entry.title);
-        if (!title.isEmpty())
-            text += QStringLiteral("#EXTINF:-1,") + title + QLatin1Char('\n');
-        text += LineLocation(target) + QLatin1Char('\n');
+        if (!title.isEmpty() || (entry.lengthMs && *entry.lengthMs > 0))
+            text += QStringLiteral("#EXTINF:") + SecondsOf(entry.lengthMs) + QLatin1Char(',') +
+                    title + QLatin1Char('\n');
+        text += PlacedLocation(LineLocation(target), target, marked) + QLatin1Char('\n');
     }
     return text.toUtf8();
 }

@@ -15,7 +15,7 @@ namespace refhost::playlistcodec {
 // ---- Reading ------------------------------------------------------------------------------
 
 void Collector::Add(const QString& title, const QString& text, bool uri,
-                    std::optional<int64_t> positionMs) {
+                    std::optional<int64_t> positionMs, std::optional<int64_t> lengthMs) {
     if (result.entries.size() >= size_t(kPlaylistEntryLimit)) {
         ++overLimit;
         return;
@@ -29,23 +29,29 @@ void Collector::Add(const QString& title, const QString& text, bool uri,
         ++tooLong;
         return;
     }
-    ImportedEntry entry;
-    entry.title = CutTitle(title.trimmed());
-    entry.location = Resolve(trimmed, uri);
-    if (entry.location.isEmpty()) {
+    const ReadLocation read = ReadPlaylistLocation(trimmed, folder, uri, ownPlaces);
+    switch (read.problem) {
+    case ReadLocation::Problem::Empty:
         ++withoutLocation;
         return;
+    case ReadLocation::Problem::ControlCharacter:
+        ++control;
+        return;
+    case ReadLocation::Problem::Invalid:
+        ++invalid;
+        return;
+    case ReadLocation::Problem::NotFound:
+    case ReadLocation::Problem::None:
+        break;
     }
-    // A place fragment on an address is the address's own way of keeping one; in a path a
-    // '#' is a character of the name.
-    if (IsAddress(entry.location)) {
-        PlaceParts place = SplitPlace(entry.location);
-        if (place.positionMs) {
-            entry.location = place.location;
-            if (!positionMs)
-                positionMs = place.positionMs;
-        }
+    if (read.location.size() > kPlaylistLineLimit) {
+        ++tooLong;
+        return;
     }
+    ImportedEntry entry;
+    entry.title = CleanTitle(title);
+    entry.location = read.location;
+    entry.unresolved = read.problem == ReadLocation::Problem::NotFound;
     // A playlist file among the entries is not followed: a player would open it in turn,
     // and it may name this one. An address of a playlist is a station's stream, as a
     // preset has it.
@@ -53,7 +59,17 @@ void Collector::Add(const QString& title, const QString& text, bool uri,
         ++nested;
         return;
     }
-    entry.positionMs = positionMs;
+    if (entry.unresolved)
+        ++notFound;
+    entry.positionMs = positionMs ? positionMs : read.positionMs;
+    if (lengthMs && *lengthMs > 0)
+        entry.lengthMs = lengthMs;
+    result.entries.push_back(std::move(entry));
+}
+
+void Collector::AddStream(const QString& path) {
+    ImportedEntry entry;
+    entry.location = QDir::cleanPath(path);
     result.entries.push_back(std::move(entry));
 }
 
@@ -82,6 +98,19 @@ PlaylistImport Collector::Finish() {
     if (withoutLocation)
         result.notes << QCoreApplication::translate(
             "Playlist", "%n entry(s) without a location left out.", nullptr, withoutLocation);
+    if (control)
+        result.notes << QCoreApplication::translate(
+            "Playlist", "%n entry(s) left out: the location holds a control character.",
+            nullptr, control);
+    if (invalid)
+        result.notes << QCoreApplication::translate(
+            "Playlist", "%n entry(s) with an invalid location left out.", nullptr, invalid);
+    if (notFound)
+        result.notes << QCoreApplication::translate(
+            "Playlist",
+            "%n entry(s) name a Windows path that was not found beside the playlist; kept as "
+            "written.",
+            nullptr, notFound);
     if (result.entries.empty() && result.error.isEmpty())
         result.error =
             result.notes.isEmpty()
@@ -104,26 +133,6 @@ void Collector::Damaged(const QString& why) {
                                                         nullptr, int(result.entries.size()));
 }
 
-QString Collector::Resolve(const QString& text, bool uri) const {
-    QUrl url;
-    if (uri) {
-        url = QUrl(text, QUrl::TolerantMode);
-        if (!url.isValid())
-            return {};
-        if (url.isRelative())
-            url = QUrl::fromLocalFile(folder + QLatin1Char('/')).resolved(url);
-    } else if (HasScheme(text)) {
-        url = QUrl(text, QUrl::TolerantMode);
-        if (!url.isValid())
-            return {};
-    } else {
-        return QDir::cleanPath(QDir(folder).absoluteFilePath(text));
-    }
-    if (url.isLocalFile())
-        return QDir::cleanPath(url.toLocalFile());
-    return url.toString();
-}
-
 QString Collector::CutTitle(const QString& title) {
     if (title.size() <= kPlaylistTitleLimit)
         return title;
@@ -132,6 +141,14 @@ QString Collector::CutTitle(const QString& title) {
     if (!characters.isAtBoundary())
         characters.toPreviousBoundary();
     return title.left(std::max<qsizetype>(characters.position(), 0));
+}
+
+QString CleanTitle(const QString& title) {
+    QString line = title;
+    for (QChar& c : line)
+        if (HoldsControlCharacter(QStringView(&c, 1)))
+            c = QLatin1Char(' ');
+    return Collector::CutTitle(line.trimmed());
 }
 
 bool Collector::IsPlaylist(const QString& path) {
@@ -149,6 +166,12 @@ PlaylistImport Refused(const QString& why) {
 }
 
 // ---- Writing ------------------------------------------------------------------------------
+
+QString SecondsOf(std::optional<int64_t> lengthMs) {
+    if (!lengthMs || *lengthMs <= 0)
+        return QStringLiteral("-1");
+    return QString::number(std::max<int64_t>(1, (*lengthMs + 500) / 1000));
+}
 
 QString OneLine(const QString& text) {
     QString line = text;
@@ -214,6 +237,24 @@ QString GuardedRelative(const QString& path) {
 
 QString LineLocation(const Target& target) {
     return target.relative ? GuardedRelative(target.text) : target.text;
+}
+
+bool HoldsPlaces(const std::vector<PlaylistEntry>& entries, const PlaylistPlaces& places) {
+    for (const PlaylistEntry& entry : entries) {
+        const Target target = TargetOf(entry.location, places);
+        if (!target.text.isEmpty() && !target.address && target.positionMs &&
+            *target.positionMs >= 1000)
+            return true;
+    }
+    return false;
+}
+
+QString PlacedLocation(const QString& line, const Target& target, bool marked) {
+    if (target.positionMs && *target.positionMs >= 1000)
+        return JoinPlace(line, target.positionMs);
+    if (marked && !target.address && SplitPlace(line).positionMs)
+        return line + QStringLiteral("#t=0");
+    return line;
 }
 
 QString UriLocation(const Target& target) {

@@ -13,6 +13,8 @@
 #include "refhost/playlist/PlaylistFile.h"
 #include "refhost/playlist/PlaylistImport.h"
 
+class QXmlStreamReader;
+
 namespace refhost::playlistcodec {
 
 // ---- Reading ------------------------------------------------------------------------------
@@ -25,7 +27,13 @@ public:
     // `uri` true: the text is a URI reference (XSPF); false: a path or an address as a line
     // of text holds it.
     void Add(const QString& title, const QString& text, bool uri,
-             std::optional<int64_t> positionMs = std::nullopt);
+             std::optional<int64_t> positionMs = std::nullopt,
+             std::optional<int64_t> lengthMs = std::nullopt);
+    // The playlist itself as one entry: a stream's segment list.
+    void AddStream(const QString& path);
+    // Whether "#t=" fragments on paths are the host's own places (its writer's mark).
+    void OwnPlaces(bool own) { ownPlaces = own; }
+    const QString& Folder() const { return folder; }
 
     // Lines a reader left out for their length, and entries beyond the limit it did not hand on.
     void LongLines(int count) { longLines += count; }
@@ -33,12 +41,11 @@ public:
     void LongLocations(int count) { tooLong += count; }
 
     PlaylistImport Finish();
+    static QString CutTitle(const QString& title);
     // The playlist could not be read on from here: why, said once.
     void Damaged(const QString& why);
 
 private:
-    QString Resolve(const QString& text, bool uri) const;
-    static QString CutTitle(const QString& title);
     static bool IsPlaylist(const QString& path);
 
     QString folder;
@@ -48,7 +55,14 @@ private:
     int tooLong = 0;
     int nested = 0;
     int withoutLocation = 0;
+    int control = 0;
+    int invalid = 0;
+    int notFound = 0;
+    bool ownPlaces = false;
 };
+
+// Shared by the line formats and the XML ones: a title as one line, cut to the limit.
+QString CleanTitle(const QString& title);
 
 PlaylistImport Refused(const QString& why);
 
@@ -65,20 +79,37 @@ struct Target {
     std::optional<int64_t> positionMs;
 };
 
+// A length as M3U and PLS write it: whole seconds, -1 for unknown.
+QString SecondsOf(std::optional<int64_t> lengthMs);
+
 Target TargetOf(const QString& stored, const PlaylistPlaces& places);
 // The location as a line of M3U or PLS holds it, and as an XSPF URI.
 QString LineLocation(const Target& target);
+// Whether any entry has a saved place to write, so the file is marked as one with places.
+bool HoldsPlaces(const std::vector<PlaylistEntry>& entries, const PlaylistPlaces& places);
+// A line location with its place as a "#t=" fragment. In a marked file, a path whose own
+// name ends like a place gets an empty place after it, so it reads back as the name it is.
+QString PlacedLocation(const QString& line, const Target& target, bool marked);
 QString UriLocation(const Target& target);
 
 // ---- The formats --------------------------------------------------------------------------
 
-PlaylistImport ReadM3u(const QByteArray& bytes, const QString& folder, Collector& collector);
+// The line that marks a playlist whose "#t=" fragments on paths are saved places.
+inline constexpr char kM3uPlacesMark[] = "#PLACES:t";
+inline constexpr char kPlsPlacesKey[] = "Places";
+
+PlaylistImport ReadM3u(const QString& text, const QString& fileName, Collector& collector);
 QByteArray WriteM3u8(const std::vector<PlaylistEntry>& entries, const PlaylistPlaces& places);
 
 PlaylistImport ReadPls(const QString& text, Collector& collector);
 QByteArray WritePls(const std::vector<PlaylistEntry>& entries, const PlaylistPlaces& places);
 
-PlaylistImport ReadXspf(const QByteArray& bytes, Collector& collector);
+// XML playlists and feeds: `bytes` are read in their declared encoding; `text`, when not
+// null, is the document already decoded.
+PlaylistImport ReadXml(const QByteArray& bytes, const QString& text, Collector& collector);
+// An RSS or Atom podcast feed, the reader standing on its root element: its episodes' files,
+// newest first.
+PlaylistImport ReadFeed(QXmlStreamReader& xml, Collector& collector);
 QByteArray WriteXspf(const std::vector<PlaylistEntry>& entries, const PlaylistPlaces& places);
 
 } // namespace refhost::playlistcodec

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,7 @@ std::optional<PlaylistFormat> PlaylistFormatOfFileName(const QString& fileName);
 struct PlaylistEntry {
     QString title;
     QString location;  // as the store keeps it: may be relative and may carry a place
+    std::optional<int64_t> lengthMs = std::nullopt;  // written where the format has a field
 };
 
 // Where an export's locations are taken from and written to. The store's relative locations
@@ -43,8 +45,9 @@ struct PlaylistPlaces {
 };
 
 // The file's bytes. A title or location cannot end its line or element early: line breaks
-// and other control characters in them become spaces. A saved place is written as its plain
-// location; XSPF keeps the position in a track extension, M3U8 and PLS have no room for it.
+// and other control characters in them become spaces. XSPF keeps a saved place's position in
+// a track extension; M3U8 and PLS write it as the location's "#t=" fragment and mark the
+// file as one whose fragments are places, so a '#' in another file's name stays a '#'.
 QByteArray PlaylistBytes(PlaylistFormat format, const std::vector<PlaylistEntry>& entries,
                          const PlaylistPlaces& places);
 

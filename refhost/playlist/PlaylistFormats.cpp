@@ -8,8 +8,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "refhost/PlaylistPlace.h"
 #include "refhost/playlist/Location.h"
@@ -77,12 +86,16 @@ QString FileNameWith(const QString& baseName, const QString& extension) {
                                c == QLatin1Char('|') || c.category() == QChar::Other_Control;
         name += forbidden ? QLatin1Char('_') : c;
     }
-    name = name.trimmed();
-    while (name.startsWith(QLatin1Char('.')))
-        name.remove(0, 1);
+    // Dots and spaces are taken off the start together: ". .Jazz" would be hidden still.
+    const auto unhide = [](QString text) {
+        while (!text.isEmpty() && (text[0] == QLatin1Char('.') || text[0].isSpace()))
+            text.remove(0, 1);
+        return text.trimmed();
+    };
+    name = unhide(name);
     if (name.isEmpty())
         name = QStringLiteral("playlist");
-    name = CutAtCharacters(name, 255 - 1 - extension.size()).trimmed();
+    name = unhide(CutAtCharacters(name, 255 - 1 - extension.size()));
     if (name.isEmpty())
         name = QStringLiteral("playlist");
     return name + QLatin1Char('.') + extension;
@@ -132,7 +145,8 @@ QStringList PlaylistOpenFilters() {
     return {QCoreApplication::translate("Playlist", "Playlists (*.m3u8 *.m3u *.pls *.xspf)"),
             PlaylistFilter(PlaylistFormat::M3u8),
             QCoreApplication::translate("Playlist", "M3U playlist (*.m3u)"),
-            PlaylistFilter(PlaylistFormat::Pls), PlaylistFilter(PlaylistFormat::Xspf)};
+            PlaylistFilter(PlaylistFormat::Pls), PlaylistFilter(PlaylistFormat::Xspf),
+            QCoreApplication::translate("Playlist", "Podcast feeds (*.rss *.atom *.xml)")};
 }
 
 std::optional<PlaylistFormat> PlaylistFormatOfFilter(const QString& filter) {
@@ -169,25 +183,55 @@ QString PlaylistFileName(const QString& baseName, PlaylistFormat format) {
 }
 
 PlaylistImport ReadPlaylist(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto tooLarge = [] {
+        return Refused(QCoreApplication::translate(
+                           "Playlist", "The file is larger than %1 MB; it is not read as a "
+                                       "playlist.")
+                           .arg(kPlaylistByteLimit >> 20));
+    };
+    // Opened without waiting: a named pipe or a device would hold the open, or the read,
+    // until another program wrote to it. Only a regular file is a playlist.
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return Refused(
             QCoreApplication::translate("Playlist", "The playlist could not be opened: %1")
-                .arg(file.errorString()));
-    if (file.size() > kPlaylistByteLimit)
+                .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
         return Refused(QCoreApplication::translate(
-                           "Playlist", "The file is larger than %1 MB; it is not read as a "
-                                       "playlist.")
-                           .arg(kPlaylistByteLimit >> 20));
-    // Read with the limit whatever the size said: the file may be growing, or a device.
-    const QByteArray bytes = file.read(kPlaylistByteLimit + 1);
-    if (bytes.size() > kPlaylistByteLimit)
-        return Refused(QCoreApplication::translate(
-                           "Playlist", "The file is larger than %1 MB; it is not read as a "
-                                       "playlist.")
-                           .arg(kPlaylistByteLimit >> 20));
-    file.close();
-    return ReadPlaylistData(bytes, QFileInfo(path).absolutePath());
+            "Playlist", "The file is not a playlist: it is not a regular file."));
+    }
+    if (status.st_size > kPlaylistByteLimit) {
+        ::close(fd);
+        return tooLarge();
+    }
+    // Read with the limit whatever the size said: the file may be growing.
+    QByteArray bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            return Refused(
+                QCoreApplication::translate("Playlist", "The playlist could not be read: %1")
+                    .arg(QString::fromLocal8Bit(std::strerror(error))));
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+        if (bytes.size() > kPlaylistByteLimit) {
+            ::close(fd);
+            return tooLarge();
+        }
+    }
+    ::close(fd);
+    const QFileInfo info(path);
+    return ReadPlaylistData(bytes, info.absolutePath(), info.fileName());
 }
 
 QString StoredLocation(const ImportedEntry& entry, const QString& libraryDirectory) {
@@ -197,54 +241,132 @@ QString StoredLocation(const ImportedEntry& entry, const QString& libraryDirecto
         if (location.startsWith(library + QLatin1Char('/')))
             location = location.mid(library.size() + 1);
     }
+    // A name that itself ends like a place ("b.mp3#t=30") gets "#t=0" after it there.
     return JoinPlace(location, entry.positionMs);
 }
 
-PlaylistImport ReadPlaylistData(const QByteArray& bytes, const QString& folder) {
+QByteArray LegacyCodePage(const QLocale& locale) {
+    switch (locale.language()) {
+    case QLocale::Russian: case QLocale::Ukrainian: case QLocale::Belarusian:
+    case QLocale::Bulgarian: case QLocale::Serbian: case QLocale::Macedonian:
+        return locale.script() == QLocale::LatinScript ? "windows-1250" : "windows-1251";
+    case QLocale::Polish: case QLocale::Czech: case QLocale::Slovak: case QLocale::Hungarian:
+    case QLocale::Slovenian: case QLocale::Croatian: case QLocale::Romanian:
+    case QLocale::Bosnian: case QLocale::Albanian:
+        return "windows-1250";
+    case QLocale::Greek:
+        return "windows-1253";
+    case QLocale::Turkish: case QLocale::Azerbaijani:
+        return "windows-1254";
+    case QLocale::Hebrew:
+        return "windows-1255";
+    case QLocale::Arabic: case QLocale::Persian: case QLocale::Urdu:
+        return "windows-1256";
+    case QLocale::Estonian: case QLocale::Latvian: case QLocale::Lithuanian:
+        return "windows-1257";
+    case QLocale::Vietnamese:
+        return "windows-1258";
+    case QLocale::Thai:
+        return "windows-874";
+    case QLocale::Japanese:
+        return "Shift_JIS";
+    case QLocale::Korean:
+        return "windows-949";
+    case QLocale::Chinese:
+        return locale.script() == QLocale::TraditionalChineseScript ||
+                       locale.territory() == QLocale::Taiwan ||
+                       locale.territory() == QLocale::HongKong
+                   ? "Big5"
+                   : "GBK";
+    default:
+        return "windows-1252";
+    }
+}
+
+QString PlaylistText(const QByteArray& bytes, const QByteArray& declared, const QLocale& locale) {
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16BE)(bytes.mid(2));
+    const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(body);
+    if (!utf8.hasError() || bytes.startsWith("\xEF\xBB\xBF"))
+        return text;
+    for (const QByteArray& name : {declared, LegacyCodePage(locale), QByteArray("windows-1252")}) {
+        if (name.isEmpty())
+            continue;
+        QStringDecoder decoder(name.constData(), QStringDecoder::Flag::Stateless);
+        if (decoder.isValid() && decoder.name() && QByteArray(decoder.name()).toLower() != "utf-8")
+            return decoder(body);
+    }
+    return QString::fromLatin1(body);
+}
+
+namespace {
+
+// An encoding named in the file itself: the XML declaration's, or M3U's "#EXTENC:" line.
+QByteArray DeclaredEncoding(const QByteArray& bytes) {
+    const QByteArray head = bytes.left(1024);
+    static const QRegularExpression xml(QStringLiteral("^\\s*<\\?xml[^>]*encoding=[\"']([A-Za-z0-9._:\\-]{1,40})[\"']"));
+    static const QRegularExpression m3u(QStringLiteral("(?:^|[\\r\\n])#EXTENC:\\s*([A-Za-z0-9._:\\-]{1,40})"));
+    const QString latin = QString::fromLatin1(head);
+    QRegularExpressionMatch match = xml.match(latin);
+    if (!match.hasMatch())
+        match = m3u.match(latin);
+    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
+}
+
+bool IsWebPage(QStringView head) {
+    static const QRegularExpression page(QStringLiteral("^\\s*(<!--.*?-->\\s*)*<(!doctype\\s+html|html)[\\s>]"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+    return page.match(head.toString()).hasMatch();
+}
+
+} // namespace
+
+PlaylistImport ReadPlaylistData(const QByteArray& bytes, const QString& folder,
+                                const QString& fileName) {
     if (bytes.size() > kPlaylistByteLimit)
         return Refused(QCoreApplication::translate(
                            "Playlist", "The file is larger than %1 MB; it is not read as a "
                                        "playlist.")
                            .arg(kPlaylistByteLimit >> 20));
-    if (bytes.trimmed().isEmpty())
+    const QByteArray declared = DeclaredEncoding(bytes);
+    QString text = PlaylistText(bytes, declared, QLocale());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    if (text.trimmed().isEmpty())
         return Refused(QCoreApplication::translate("Playlist", "The playlist is empty."));
-    Collector collector(folder);
-
-    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-    QByteArray head = bytes.left(512);
-    if (head.startsWith("\xEF\xBB\xBF"))
-        head.remove(0, 3);
-    head = head.trimmed();
-    if (utf16) {
-        QStringDecoder decode(QStringDecoder::Utf16);
-        const QString text = decode(bytes);
-        const QString start = text.left(256).trimmed();
-        if (start.startsWith(QLatin1Char('<')))
-            return ReadXspf(bytes, collector);
-        if (start.startsWith(QLatin1String("[playlist]"), Qt::CaseInsensitive))
-            return ReadPls(text, collector);
-        return Refused(QCoreApplication::translate(
-            "Playlist", "The playlist is in UTF-16; M3U playlists are read in "
-                        "UTF-8 or in a single-byte code page."));
-    }
-    for (char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 && c != '\n' && c != '\r' && c != '\t' && c != '\f')
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\r') &&
+            c != QLatin1Char('\t') && c != QLatin1Char('\f'))
             return Refused(QCoreApplication::translate(
                 "Playlist", "The file is not a playlist: it holds binary data."));
     }
-    if (head.startsWith('<'))
-        return ReadXspf(bytes, collector);
-    if (head.startsWith('[')) {
+    Collector collector(folder);
+    const QString head = text.left(2048).trimmed();
+    if (IsWebPage(head))
+        return Refused(
+            QCoreApplication::translate("Playlist", "The file is a web page, not a playlist."));
+    if (head.startsWith(QLatin1Char('<'))) {
+        // The XML reader decodes what declares its encoding or is UTF-8 itself; anything
+        // else it is handed decoded as above.
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = utf8(bytes);
-        if (utf8.hasError())
-            text = QString::fromLatin1(bytes);  // older players wrote their code page
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        return ReadPls(text, collector);
+        const QString probe = utf8(bytes);
+        (void)probe;
+        const bool readerDecodes =
+            bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || !utf8.hasError() ||
+            (!declared.isEmpty() && declared.toLower() != "utf-8" && declared.toLower() != "utf8");
+        if (readerDecodes)
+            return ReadXml(bytes, QString(), collector);
+        static const QRegularExpression declaration(QStringLiteral("^\\s*<\\?xml[^>]*\\?>"));
+        return ReadXml(QByteArray(), QString(text).remove(declaration), collector);
     }
-    return ReadM3u(bytes, folder, collector);
+    if (head.startsWith(QLatin1Char('[')))
+        return ReadPls(text, collector);
+    return ReadM3u(text, fileName, collector);
 }
 
 } // namespace refhost

@@ -1,6 +1,7 @@
 // Reading playlists that other players keep: M3U and M3U8, PLS and XSPF.
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,9 @@ struct ImportedEntry {
     QString title;     // may be empty
     QString location;  // an absolute path or an address, without a place fragment
     std::optional<int64_t> positionMs;  // where a saved place starts
+    std::optional<int64_t> lengthMs = std::nullopt;  // how long the playlist says it plays
+    // A Windows path that was not found beside the playlist, kept as written and said so.
+    bool unresolved = false;
 };
 
 struct PlaylistImport {
@@ -41,7 +45,19 @@ struct PlaylistImport {
 PlaylistImport ReadPlaylist(const QString& path);
 
 // The same for a playlist's bytes, read as if they were a file in `folder` (an absolute path).
-PlaylistImport ReadPlaylistData(const QByteArray& bytes, const QString& folder);
+// `fileName` is the playlist's own name in the folder: an HLS stream's segment list is one
+// stream, the file itself, and is refused without it.
+PlaylistImport ReadPlaylistData(const QByteArray& bytes, const QString& folder,
+                                const QString& fileName = QString());
+
+// The single-byte or double-byte code page that programs of the user's language wrote
+// before UTF-8 ("windows-1251" for Russian, "Shift_JIS" for Japanese), Windows-1252 when the
+// language has none of its own.
+QByteArray LegacyCodePage(const QLocale& locale);
+
+// A playlist's text: UTF-16 or UTF-8 after a byte order mark, UTF-8 when it is valid, else
+// the declared encoding when one is known, else the legacy code page of `locale`.
+QString PlaylistText(const QByteArray& bytes, const QByteArray& declared, const QLocale& locale);
 
 // The location the store keeps for an imported entry: relative to the library's directory
 // when the file is in it, as the store's own are, and with "#t=SECONDS" for a saved place.

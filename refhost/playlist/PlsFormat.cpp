@@ -15,6 +15,7 @@ PlaylistImport ReadPls(const QString& text, Collector& collector) {
     struct Numbered {
         QString file;
         QString title;
+        std::optional<int64_t> lengthMs;
         bool hasFile = false;
     };
     std::map<int64_t, Numbered> numbered;
@@ -25,9 +26,8 @@ PlaylistImport ReadPls(const QString& text, Collector& collector) {
     bool sawSection = false;
     int longLines = 0;
     int overLimit = 0;
-    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    static const QRegularExpression lineEnds(QStringLiteral("\r\n|\r|\n"));
+    for (QStringView line : QStringView(text).split(lineEnds)) {
         if (line.size() > kPlaylistLineLimit) {
             ++longLines;
             continue;
@@ -45,6 +45,11 @@ PlaylistImport ReadPls(const QString& text, Collector& collector) {
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals <= 0)
             continue;
+        if (line.left(equals).trimmed().compare(QLatin1String(kPlsPlacesKey), Qt::CaseInsensitive) ==
+            0) {
+            collector.OwnPlaces(line.mid(equals + 1).trimmed() == QLatin1String("t"));
+            continue;
+        }
         const QRegularExpressionMatch match = key.match(line.left(equals).trimmed().toString());
         if (!match.hasMatch())
             continue;
@@ -64,6 +69,11 @@ PlaylistImport ReadPls(const QString& text, Collector& collector) {
         } else if (match.capturedView(1).compare(QLatin1String("Title"), Qt::CaseInsensitive) ==
                    0) {
             found->second.title = value;
+        } else {
+            bool ok = false;
+            const double seconds = value.toDouble(&ok);
+            if (ok && seconds > 0 && seconds < 1e9)
+                found->second.lengthMs = int64_t(seconds * 1000.0 + 0.5);
         }
     }
     if (!sawSection) {
@@ -73,23 +83,29 @@ PlaylistImport ReadPls(const QString& text, Collector& collector) {
         return collector.Finish();
     }
     for (const auto& [number, entry] : numbered)
-        collector.Add(entry.title, entry.hasFile ? entry.file : QString(), false);
+        collector.Add(entry.title, entry.hasFile ? entry.file : QString(), false, std::nullopt,
+                      entry.lengthMs);
     collector.LongLines(longLines);
     collector.OverLimit(overLimit);
     return collector.Finish();
 }
 
 QByteArray WritePls(const std::vector<PlaylistEntry>& entries, const PlaylistPlaces& places) {
+    const bool marked = HoldsPlaces(entries, places);
     QString text = QStringLiteral("[playlist]\n");
+    if (marked)
+        text += QLatin1String(kPlsPlacesKey) + QStringLiteral("=t\n");
     int number = 0;
     for (const PlaylistEntry& entry : entries) {
         const Target target = TargetOf(entry.location, places);
         if (target.text.isEmpty())
             continue;
         ++number;
-        text += QStringLiteral("File%1=%2\n").arg(number).arg(LineLocation(target));
+        text += QStringLiteral("File%1=%2\n")
+                    .arg(number)
+                    .arg(PlacedLocation(LineLocation(target), target, marked));
         text += QStringLiteral("Title%1=%2\n").arg(number).arg(OneLine(entry.title));
-        text += QStringLiteral("Length%1=-1\n").arg(number);
+        text += QStringLiteral("Length%1=%2\n").arg(number).arg(SecondsOf(entry.lengthMs));
     }
     text += QStringLiteral("NumberOfEntries=%1\nVersion=2\n").arg(number);
     return text.toUtf8();

@@ -1,25 +1,41 @@
-// XSPF: read and written with Qt's XML stream classes.
+// XSPF: read and written with Qt's XML stream classes, and the door to the other XML files a
+// user may pick: podcast feeds are read, web pages refused.
 #include "refhost/playlist/PlaylistCodec.h"
 
 #include <QCoreApplication>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <QUrl>
+
+#include <vector>
+
 #include "refhost/PlaylistPlace.h"
+#include "refhost/playlist/Location.h"
 
 namespace refhost::playlistcodec {
 
 namespace {
 
-// The text of the current simple element, read with a limit; none when it is longer.
-std::optional<QString> ElementText(QXmlStreamReader& xml) {
+PlaylistImport RefusedFile(const QString& why) {
+    PlaylistImport refused;
+    refused.error = why;
+    return refused;
+}
+
+// The text of the current simple element, read up to the line limit; `whole` false when more
+// was there and left unread.
+QString ElementText(QXmlStreamReader& xml, bool* whole) {
     QString value;
+    *whole = true;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::Characters) {
             if (value.size() + xml.text().size() > kPlaylistLineLimit) {
+                value += xml.text().left(kPlaylistLineLimit - value.size());
+                *whole = false;
                 xml.skipCurrentElement();
-                return std::nullopt;
+                return value;
             }
             value += xml.text();
         } else if (token == QXmlStreamReader::EndElement) {
@@ -33,100 +49,177 @@ std::optional<QString> ElementText(QXmlStreamReader& xml) {
     return value;
 }
 
-// The track being read, element by element inside the track list.
-struct TrackReader {
+const QString& XmlNamespace() {
+    static const QString xmlNs = QStringLiteral("http://www.w3.org/XML/1998/namespace");
+    return xmlNs;
+}
+
+// The XSPF playlist's tracks, with xml:base applied to their locations.
+PlaylistImport ReadXspf(QXmlStreamReader& xml, Collector& collector) {
     bool inTrack = false;
     bool inStartExtension = false;
     QString location;
     QString title;
+    QString creator;
     std::optional<int64_t> start;
+    std::optional<int64_t> duration;
     bool haveLocation = false;
+    bool locationTooLong = false;
     int tooLong = 0;
-
-    void Start(QXmlStreamReader& xml) {
-        const QStringView name = xml.name();
-        if (name == QLatin1String("track")) {
-            inTrack = true;
-            location.clear();
-            title.clear();
-            start.reset();
-            haveLocation = false;
-        } else if (inTrack && name == QLatin1String("location") && !haveLocation) {
-            if (std::optional<QString> value = ElementText(xml)) {
-                location = *value;
-                haveLocation = true;
-            } else {
-                ++tooLong;
+    // The base of each open element; the first is the playlist's folder.
+    std::vector<QUrl> bases{QUrl::fromLocalFile(collector.Folder() + QLatin1Char('/'))};
+    // The reader stands on the root element, whose base counts too.
+    const QStringView rootBase = xml.attributes().value(XmlNamespace(), QStringLiteral("base"));
+    const bool anyRootBase = !rootBase.isEmpty();
+    if (anyRootBase)
+        bases.push_back(bases.back().resolved(QUrl(rootBase.toString())));
+    bool anyBase = anyRootBase;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::DTD)
+            return RefusedFile(QCoreApplication::translate(
+                "Playlist", "The playlist declares a document type, which an "
+                            "XSPF playlist never does; it was not read."));
+        if (token == QXmlStreamReader::StartElement) {
+            const QStringView base = xml.attributes().value(XmlNamespace(), QStringLiteral("base"));
+            bases.push_back(base.isEmpty() ? bases.back()
+                                           : bases.back().resolved(QUrl(base.toString())));
+            anyBase = anyBase || !base.isEmpty();
+            const QStringView name = xml.name();
+            bool whole = true;
+            if (name == QLatin1String("track")) {
+                inTrack = true;
+                location.clear();
+                title.clear();
+                creator.clear();
+                start.reset();
+                duration.reset();
+                haveLocation = false;
+                locationTooLong = false;
+            } else if (inTrack && name == QLatin1String("location") && !haveLocation &&
+                       !locationTooLong) {
+                const QUrl elementBase = bases.back();
+                const QString value = ElementText(xml, &whole);
+                bases.pop_back();
+                if (!whole) {
+                    locationTooLong = true;
+                    ++tooLong;
+                } else {
+                    location = value.trimmed();
+                    haveLocation = true;
+                    // A relative location under a base of the file's own goes to it; the
+                    // playlist's folder is the reader's own default.
+                    if (anyBase && !location.isEmpty() && !HasScheme(location)) {
+                        const QUrl resolved = elementBase.resolved(QUrl(location));
+                        if (resolved.isValid())
+                            location = QString::fromUtf8(resolved.toEncoded());
+                    }
+                }
+            } else if (inTrack && !inStartExtension && name == QLatin1String("title")) {
+                title = ElementText(xml, &whole);
+                bases.pop_back();
+            } else if (inTrack && !inStartExtension && name == QLatin1String("creator")) {
+                creator = ElementText(xml, &whole);
+                bases.pop_back();
+            } else if (inTrack && !inStartExtension && name == QLatin1String("duration")) {
+                bool number = false;
+                const int64_t ms = ElementText(xml, &whole).trimmed().toLongLong(&number);
+                bases.pop_back();
+                if (number && ms > 0)
+                    duration = ms;
+            } else if (inTrack && name == QLatin1String("extension")) {
+                // Another application's extension may hold titles and locations of its own.
+                if (xml.attributes().value(QLatin1String("application")) ==
+                    QLatin1String(kXspfStartApplication))
+                    inStartExtension = true;
+                else {
+                    xml.skipCurrentElement();
+                    bases.pop_back();
+                }
+            } else if (inStartExtension && name == QLatin1String("starttime")) {
+                const QString value = ElementText(xml, &whole);
+                bases.pop_back();
+                start = ParseClock(value.trimmed());
             }
-        } else if (inTrack && !inStartExtension && name == QLatin1String("title")) {
-            title = ElementText(xml).value_or(QString());
-        } else if (inTrack && name == QLatin1String("extension")) {
-            // Another application's extension may hold titles and locations of its own.
-            if (xml.attributes().value(QLatin1String("application")) ==
-                QLatin1String(kXspfStartApplication))
-                inStartExtension = true;
-            else
-                xml.skipCurrentElement();
-        } else if (inStartExtension && name == QLatin1String("starttime")) {
-            if (std::optional<QString> value = ElementText(xml))
-                start = ParseClock(value->trimmed());
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (bases.size() > 1)
+                bases.pop_back();
+            const QStringView name = xml.name();
+            if (name == QLatin1String("extension"))
+                inStartExtension = false;
+            else if (name == QLatin1String("track") && inTrack) {
+                inTrack = false;
+                const QString artist = creator.trimmed();
+                const QString named = title.trimmed();
+                // U+2013: the dash a reader of titles expects between artist and title.
+                const QString shown = !artist.isEmpty() && !named.isEmpty()
+                                          ? artist + QStringLiteral(" \u2013 ") + named
+                                          : named;
+                if (haveLocation)
+                    collector.Add(shown, location, true, start, duration);
+                else if (!locationTooLong)
+                    collector.Add(shown, QString(), true);
+            }
         }
     }
-
-    void End(QStringView name, Collector& collector) {
-        if (name == QLatin1String("extension")) {
-            inStartExtension = false;
-        } else if (name == QLatin1String("track") && inTrack) {
-            inTrack = false;
-            if (haveLocation)
-                collector.Add(title, location, true, start);
-            else
-                collector.Add(title, QString(), true);
-        }
-    }
-};
+    if (xml.hasError())
+        collector.Damaged(
+            QCoreApplication::translate("Playlist", "The playlist is damaged at line %1: %2")
+                .arg(xml.lineNumber())
+                .arg(xml.errorString()));
+    collector.LongLocations(tooLong);
+    return collector.Finish();
+}
 
 } // namespace
 
 // The playlist library takes an XSPF location for a path, so a location written as a URI
 // ("a%20b.ogg") comes back encoded twice; Qt's reader reads it as the URI it is, and refuses
 // document types, the only way entities get into a file.
-PlaylistImport ReadXspf(const QByteArray& bytes, Collector& collector) {
-    QXmlStreamReader xml(bytes);
+PlaylistImport ReadXml(const QByteArray& bytes, const QString& text, Collector& collector) {
+    QXmlStreamReader xml;
+    bool page = false;
+    if (text.isNull())
+        xml.addData(bytes);
+    else
+        xml.addData(text);
     xml.setNamespaceProcessing(true);
-    TrackReader track;
-    bool root = true;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::DTD)
-            return Refused(QCoreApplication::translate(
+        if (token == QXmlStreamReader::DTD) {
+            if (xml.dtdName().compare(QLatin1String("html"), Qt::CaseInsensitive) == 0) {
+                page = true;
+                break;
+            }
+            return RefusedFile(QCoreApplication::translate(
                 "Playlist", "The playlist declares a document type, which an "
                             "XSPF playlist never does; it was not read."));
-        if (token == QXmlStreamReader::StartElement && root) {
-            root = false;
-            if (xml.name() != QLatin1String("playlist"))
-                return Refused(QCoreApplication::translate(
-                    "Playlist", "The file is XML but not an XSPF playlist."));
-        } else if (token == QXmlStreamReader::StartElement) {
-            track.Start(xml);
-        } else if (token == QXmlStreamReader::EndElement) {
-            track.End(xml.name(), collector);
         }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView root = xml.name();
+        if (root == QLatin1String("playlist"))
+            return ReadXspf(xml, collector);
+        if (root == QLatin1String("rss") || root == QLatin1String("feed"))
+            return ReadFeed(xml, collector);
+        if (root.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0) {
+            page = true;
+            break;
+        }
+        return RefusedFile(
+            QCoreApplication::translate("Playlist", "The file is XML but not an XSPF playlist."));
     }
-    if (xml.hasError()) {
-        if (root)
-            return Refused(QCoreApplication::translate(
+    if (page)
+        return RefusedFile(
+            QCoreApplication::translate("Playlist", "The file is a web page, not a playlist."));
+    if (xml.hasError())
+        return RefusedFile(QCoreApplication::translate(
                                "Playlist", "The file could not be read as an XSPF playlist "
                                            "(line %1): %2")
                                .arg(xml.lineNumber())
                                .arg(xml.errorString()));
-        collector.Damaged(
-            QCoreApplication::translate("Playlist", "The playlist is damaged at line %1: %2")
-                .arg(xml.lineNumber())
-                .arg(xml.errorString()));
-    }
-    collector.LongLocations(track.tooLong);
-    return collector.Finish();
+    return RefusedFile(
+        QCoreApplication::translate("Playlist", "The file is XML but not an XSPF playlist."));
 }
 
 QByteArray WriteXspf(const std::vector<PlaylistEntry>& entries, const PlaylistPlaces& places) {
@@ -148,6 +241,8 @@ QByteArray WriteXspf(const std::vector<PlaylistEntry>& entries, const PlaylistPl
         const QString title = OneLine(entry.title);
         if (!title.isEmpty())
             xml.writeTextElement(QStringLiteral("title"), title);
+        if (entry.lengthMs && *entry.lengthMs > 0)
+            xml.writeTextElement(QStringLiteral("duration"), QString::number(*entry.lengthMs));
         if (target.positionMs && *target.positionMs > 0) {
             xml.writeStartElement(QStringLiteral("extension"));
             xml.writeAttribute(QStringLiteral("application"),

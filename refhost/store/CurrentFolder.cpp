@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 
 #include "refhost/HostText.h"
@@ -47,22 +48,63 @@ bool PresetStore::WriteCurrentFolder() {
     return true;
 }
 
+void PresetStore::FlushSettingsLater() {
+    // Without an event loop there is no later to try again in.
+    if (!QCoreApplication::instance()) {
+        FlushSettings();
+        return;
+    }
+    if (!currentFolderUnsaved || db.IsReadOnly())
+        return;
+    // The window must not stop answering for the library's whole lock wait at every pick.
+    const int patience = db.BusyTimeout();
+    const int wait = std::min(patience, kSettingsLockWaitMilliseconds);
+    db.SetBusyTimeout(wait);
+    const bool written = WriteCurrentFolder();
+    db.SetBusyTimeout(patience);
+    if (written) {
+        currentFolderProblemShown = false;
+        settingsLockWaited = 0;
+        return;
+    }
+    if (db.LastFailureWasBusy()) {
+        settingsLockWaited += wait + kSettingsDelayMilliseconds;
+        if (settingsLockWaited < patience) {
+            pendingWrite.Changed();
+            return;
+        }
+    }
+    settingsLockWaited = 0;
+    TellCurrentFolderProblem();
+}
+
 bool PresetStore::FlushSettings() {
     pendingWrite.Cancel();
+    settingsLockWaited = 0;
     if (!currentFolderUnsaved)
         return true;
+    // The status line says so from the start; the pick is kept for this session only.
+    if (db.IsReadOnly())
+        return false;
     if (WriteCurrentFolder()) {
         currentFolderProblemShown = false;
         return true;
     }
+    TellCurrentFolderProblem();
+    return false;
+}
+
+void PresetStore::TellCurrentFolderProblem() {
     // The bar says the current folder at every pick; one message is enough until it works.
     // The pick stays unwritten and goes in with the next one, or when the host ends.
-    if (!currentFolderProblemShown) {
-        currentFolderProblemShown = true;
-        WriteFailed(tr("The current folder could not be saved in the library: %1."));
+    if (currentFolderProblemShown)
+        return;
+    currentFolderProblemShown = true;
+    WriteFailed(tr("The current folder could not be saved in the library: %1."));
+    if (settingsProblemHandler)
+        settingsProblemHandler(problem);
+    else
         dialogs.ShowError(defaultParent, problem);
-    }
-    return false;
 }
 
 HRESULT32 PresetStore::SetCurrentFolder(const char* folderName) {

@@ -44,6 +44,9 @@ constexpr int32_t kStoreShowPreset = 13107;
 // The longest a picked folder waits before it is written to the library, so that a crash
 // loses at most the picks of the last second.
 constexpr int kSettingsDelayMilliseconds = 500;
+// How long that write, which runs while the user may be at work in the window, waits for
+// another program's lock before it tries again later.
+constexpr int kSettingsLockWaitMilliseconds = 100;
 
 // A folder of the library whose name the bar could not have given back, renamed when the
 // library was opened. `written` is false when the library could not take the new name; the
@@ -70,6 +73,10 @@ public:
     // Where dialogs open when the caller names no window.
     void SetDefaultParent(QWidget* parent) { defaultParent = parent; }
     // PlayPreset hands the preset's name and location to the player through this.
+    // Who tells that a write after the gesture (the current folder) failed; none: a dialog.
+    void SetSettingsProblemHandler(std::function<void(const QString& message)> handler) {
+        settingsProblemHandler = std::move(handler);
+    }
     void SetPlayHandler(std::function<void(const QString& title, const QString& location)> h) {
         playHandler = std::move(h);
     }
@@ -281,6 +288,10 @@ private:
     // kSettingsDelayMilliseconds, at FlushSettings, or when the store goes.
     void RememberCurrentFolder(std::optional<int64_t> folderId);
     bool WriteCurrentFolder();
+    // The write after the gesture: it waits briefly for another program's lock and tries
+    // again later, telling the failure only once the library's whole wait has gone by.
+    void FlushSettingsLater();
+    void TellCurrentFolderProblem();
     void ShowCurrentFolder();
     void RestoreRecord(PresetRecord* record);
     void Refolded() override { ShowCurrentFolder(); }
@@ -302,7 +313,9 @@ private:
     // A current folder that could not be saved is told once, not at every pick.
     bool currentFolderProblemShown = false;
     bool currentFolderUnsaved = false;
-    DeferredWrite pendingWrite{kSettingsDelayMilliseconds, [this] { FlushSettings(); }};
+    std::function<void(const QString& message)> settingsProblemHandler;
+    int settingsLockWaited = 0;  // milliseconds the write after the gesture met a lock
+    DeferredWrite pendingWrite{kSettingsDelayMilliseconds, [this] { FlushSettingsLater(); }};
     PtrList categories;  // ByteString items, the store's
     std::vector<FolderRename> renames;
     QString renameProblem;

@@ -585,14 +585,6 @@
         <translation>Die Wiedergabeliste enthält keine lesbaren Einträge.</translation>
     </message>
     <message>
-        <source>The playlist could not be copied for reading.</source>
-        <translation>Die Wiedergabeliste konnte zum Lesen nicht kopiert werden.</translation>
-    </message>
-    <message>
-        <source>The file could not be read as an M3U playlist.</source>
-        <translation>Die Datei konnte nicht als M3U-Wiedergabeliste gelesen werden.</translation>
-    </message>
-    <message>
         <source>The file is not a PLS playlist: it has no [playlist] section.</source>
         <translation>Die Datei ist keine PLS-Wiedergabeliste: Ihr fehlt der Abschnitt [playlist].</translation>
     </message>
@@ -623,10 +615,6 @@
     <message>
         <source>The playlist is empty.</source>
         <translation>Die Wiedergabeliste ist leer.</translation>
-    </message>
-    <message>
-        <source>The playlist is in UTF-16; M3U playlists are read in UTF-8 or in a single-byte code page.</source>
-        <translation>Die Wiedergabeliste ist in UTF-16; M3U-Wiedergabelisten werden in UTF-8 oder in einer Ein-Byte-Codepage gelesen.</translation>
     </message>
     <message>
         <source>The file is not a playlist: it holds binary data.</source>
@@ -661,6 +649,27 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>%n entry(s) left out: the location holds a control character.</source>
+        <translation>
+            <numerusform>%n Eintrag ausgelassen: die Adresse enthält ein Steuerzeichen.</numerusform>
+            <numerusform>%n Einträge ausgelassen: die Adresse enthält ein Steuerzeichen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(s) with an invalid location left out.</source>
+        <translation>
+            <numerusform>%n Eintrag mit ungültiger Adresse ausgelassen.</numerusform>
+            <numerusform>%n Einträge mit ungültiger Adresse ausgelassen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(s) name a Windows path that was not found beside the playlist; kept as written.</source>
+        <translation>
+            <numerusform>%n Eintrag nennt einen Windows-Pfad, der neben der Wiedergabeliste nicht gefunden wurde; so übernommen, wie er geschrieben ist.</numerusform>
+            <numerusform>%n Einträge nennen einen Windows-Pfad, der neben der Wiedergabeliste nicht gefunden wurde; so übernommen, wie sie geschrieben sind.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%n entry(s) without a location left out.</source>
         <translation>
             <numerusform>%n Eintrag ohne Adresse ausgelassen.</numerusform>
@@ -673,6 +682,38 @@
             <numerusform>Der %n Eintrag davor wurde gelesen.</numerusform>
             <numerusform>Die %n Einträge davor wurden gelesen.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The feed declares a document type; it was not read.</source>
+        <translation>Der Feed deklariert einen Dokumenttyp; er wurde nicht gelesen.</translation>
+    </message>
+    <message>
+        <source>The feed is damaged at line %1: %2</source>
+        <translation>Der Feed ist in Zeile %1 beschädigt: %2</translation>
+    </message>
+    <message>
+        <source>The file is a stream&apos;s segment list (HLS), not a playlist.</source>
+        <translation>Die Datei ist die Segmentliste eines Streams (HLS), keine Wiedergabeliste.</translation>
+    </message>
+    <message>
+        <source>The file is not a playlist: its lines name no files or addresses.</source>
+        <translation>Die Datei ist keine Wiedergabeliste: ihre Zeilen nennen keine Dateien oder Adressen.</translation>
+    </message>
+    <message>
+        <source>The file is not a playlist: it is not a regular file.</source>
+        <translation>Die Datei ist keine Wiedergabeliste: sie ist keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>The playlist could not be read: %1</source>
+        <translation>Die Wiedergabeliste konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The file is a web page, not a playlist.</source>
+        <translation>Die Datei ist eine Webseite, keine Wiedergabeliste.</translation>
+    </message>
+    <message>
+        <source>Podcast feeds (*.rss *.atom *.xml)</source>
+        <translation>Podcast-Feeds (*.rss *.atom *.xml)</translation>
     </message>
 </context>
 <context>
@@ -838,6 +879,104 @@
     <message>
         <source>The preset is no longer in the library.</source>
         <translation>Die Voreinstellung ist nicht mehr in der Bibliothek.</translation>
+    </message>
+    <message>
+        <source>The library took too long to answer, so what was asked of it was stopped.</source>
+        <translation>Die Bibliothek hat zu lange nicht geantwortet, daher wurde der Auftrag abgebrochen.</translation>
+    </message>
+    <message>
+        <source>it is empty, so it is not a library of this program.</source>
+        <translation>sie ist leer und daher keine Bibliothek dieses Programms.</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>it is read-only</source>
+        <translation>er ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>The library cannot be made: its folder cannot be written (%1).</source>
+        <extracomment>%1 is a reason: &quot;the disk is full&quot;, &quot;it is read-only&quot;.</extracomment>
+        <translation>Die Bibliothek kann nicht angelegt werden: In ihren Ordner kann nicht geschrieben werden (%1).</translation>
+    </message>
+    <message>
+        <source>The library&apos;s folder cannot be written (%1), so the library is open for reading only: changes will not be saved.</source>
+        <translation>In den Ordner der Bibliothek kann nicht geschrieben werden (%1), daher ist die Bibliothek nur zum Lesen geöffnet: Änderungen werden nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>The library cannot be made: %1.</source>
+        <translation>Die Bibliothek kann nicht angelegt werden: %1.</translation>
+    </message>
+    <message>
+        <source>%1 is a virtual table, whose rows this program cannot keep.</source>
+        <translation>%1 ist eine virtuelle Tabelle, deren Zeilen dieses Programm nicht halten kann.</translation>
+    </message>
+    <message>
+        <source>table %1 is made WITHOUT ROWID.</source>
+        <translation>Tabelle %1 ist WITHOUT ROWID angelegt.</translation>
+    </message>
+    <message>
+        <source>table %1 is made STRICT.</source>
+        <translation>Tabelle %1 ist STRICT angelegt.</translation>
+    </message>
+    <message>
+        <source>column %1 is hidden, generated or has a default value.</source>
+        <translation>Spalte %1 ist verborgen, berechnet oder hat einen Vorgabewert.</translation>
+    </message>
+    <message>
+        <source>column %1 is not the number of the row (INTEGER PRIMARY KEY, in ascending order).</source>
+        <translation>Spalte %1 ist nicht die Nummer der Zeile (INTEGER PRIMARY KEY, aufsteigend).</translation>
+    </message>
+    <message>
+        <source>table %1 refers to other tables in ways this program does not know.</source>
+        <translation>Tabelle %1 verweist auf andere Tabellen in einer Weise, die dieses Programm nicht kennt.</translation>
+    </message>
+    <message>
+        <source>table %1 has constraints that this program does not know.</source>
+        <translation>Tabelle %1 hat Einschränkungen, die dieses Programm nicht kennt.</translation>
+    </message>
+    <message>
+        <source>it holds a trigger %1, code that would run on this program&apos;s changes.</source>
+        <extracomment>%1 is the name of something in the file.</extracomment>
+        <translation>sie enthält einen Trigger %1, Code, der bei den Änderungen dieses Programms liefe.</translation>
+    </message>
+    <message>
+        <source>it holds a view %1 that this program does not know.</source>
+        <translation>sie enthält eine Sicht %1, die dieses Programm nicht kennt.</translation>
+    </message>
+    <message>
+        <source>it holds an index %1 that this program does not know.</source>
+        <translation>sie enthält einen Index %1, den dieses Programm nicht kennt.</translation>
+    </message>
+    <message>
+        <source>it holds a table %1 that this program does not know.</source>
+        <translation>sie enthält eine Tabelle %1, die dieses Programm nicht kennt.</translation>
+    </message>
+    <message>
+        <source>it holds %1 of a kind this program does not know.</source>
+        <translation>sie enthält %1 einer Art, die dieses Programm nicht kennt.</translation>
+    </message>
+    <message>
+        <source>The library did not keep the new folder.</source>
+        <translation>Die Bibliothek hat den neuen Ordner nicht behalten.</translation>
+    </message>
+    <message>
+        <source>The library did not keep the new preset.</source>
+        <translation>Die Bibliothek hat die neue Voreinstellung nicht behalten.</translation>
+    </message>
+    <message>
+        <source>The library did not keep the value.</source>
+        <translation>Die Bibliothek hat den Wert nicht behalten.</translation>
+    </message>
+    <message>
+        <source>column %1 compares its texts by %2, not %3.</source>
+        <translation>die Spalte %1 vergleicht ihre Texte nach %2 statt nach %3.</translation>
+    </message>
+    <message>
+        <source>it holds presets of folders that are not in it.</source>
+        <translation>sie enthält Voreinstellungen von Ordnern, die nicht in ihr sind.</translation>
     </message>
 </context>
 <context>

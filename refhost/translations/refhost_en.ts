@@ -73,6 +73,27 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>%n entry(s) left out: the location holds a control character.</source>
+        <translation>
+            <numerusform>%n entry left out: the location holds a control character.</numerusform>
+            <numerusform>%n entries left out: the location holds a control character.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(s) with an invalid location left out.</source>
+        <translation>
+            <numerusform>%n entry with an invalid location left out.</numerusform>
+            <numerusform>%n entries with an invalid location left out.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(s) name a Windows path that was not found beside the playlist; kept as written.</source>
+        <translation>
+            <numerusform>%n entry names a Windows path that was not found beside the playlist; kept as written.</numerusform>
+            <numerusform>%n entries name a Windows path that was not found beside the playlist; kept as written.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%n entry(s) without a location left out.</source>
         <translation>
             <numerusform>%n entry without a location left out.</numerusform>

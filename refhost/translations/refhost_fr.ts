@@ -583,14 +583,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The playlist could not be copied for reading.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The file could not be read as an M3U playlist.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The file is not a PLS playlist: it has no [playlist] section.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -620,10 +612,6 @@
     </message>
     <message>
         <source>The playlist is empty.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The playlist is in UTF-16; M3U playlists are read in UTF-8 or in a single-byte code page.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -671,6 +659,59 @@
             <numerusform></numerusform>
             <numerusform></numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The feed declares a document type; it was not read.</source>
+        <translation>Le flux déclare un type de document ; il n&apos;a pas été lu.</translation>
+    </message>
+    <message>
+        <source>The feed is damaged at line %1: %2</source>
+        <translation>Le flux est endommagé à la ligne %1 : %2</translation>
+    </message>
+    <message>
+        <source>The file is a stream&apos;s segment list (HLS), not a playlist.</source>
+        <translation>Le fichier est la liste des segments d&apos;un flux (HLS), pas une liste de lecture.</translation>
+    </message>
+    <message>
+        <source>The file is not a playlist: its lines name no files or addresses.</source>
+        <translation>Le fichier n&apos;est pas une liste de lecture : ses lignes ne nomment ni fichier ni adresse.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(s) left out: the location holds a control character.</source>
+        <translation>
+            <numerusform>%n entrée laissée de côté : l&apos;adresse contient un caractère de contrôle.</numerusform>
+            <numerusform>%n entrées laissées de côté : l&apos;adresse contient un caractère de contrôle.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(s) with an invalid location left out.</source>
+        <translation>
+            <numerusform>%n entrée à l&apos;adresse invalide laissée de côté.</numerusform>
+            <numerusform>%n entrées à l&apos;adresse invalide laissées de côté.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entry(s) name a Windows path that was not found beside the playlist; kept as written.</source>
+        <translation>
+            <numerusform>%n entrée nomme un chemin Windows introuvable à côté de la liste de lecture ; gardée telle qu&apos;écrite.</numerusform>
+            <numerusform>%n entrées nomment un chemin Windows introuvable à côté de la liste de lecture ; gardées telles qu&apos;écrites.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Podcast feeds (*.rss *.atom *.xml)</source>
+        <translation>Flux de podcasts (*.rss *.atom *.xml)</translation>
+    </message>
+    <message>
+        <source>The file is not a playlist: it is not a regular file.</source>
+        <translation>Le fichier n&apos;est pas une liste de lecture : ce n&apos;est pas un fichier ordinaire.</translation>
+    </message>
+    <message>
+        <source>The playlist could not be read: %1</source>
+        <translation>La liste de lecture n&apos;a pas pu être lue : %1</translation>
+    </message>
+    <message>
+        <source>The file is a web page, not a playlist.</source>
+        <translation>Le fichier est une page web, pas une liste de lecture.</translation>
     </message>
 </context>
 <context>
@@ -835,6 +876,104 @@
     </message>
     <message>
         <source>The preset is no longer in the library.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is a virtual table, whose rows this program cannot keep.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>table %1 is made WITHOUT ROWID.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>table %1 is made STRICT.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>column %1 is hidden, generated or has a default value.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>column %1 is not the number of the row (INTEGER PRIMARY KEY, in ascending order).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>column %1 compares its texts by %2, not %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>table %1 refers to other tables in ways this program does not know.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>table %1 has constraints that this program does not know.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds a trigger %1, code that would run on this program&apos;s changes.</source>
+        <extracomment>%1 is the name of something in the file.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds a view %1 that this program does not know.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds an index %1 that this program does not know.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds a table %1 that this program does not know.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds %1 of a kind this program does not know.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it holds presets of folders that are not in it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The library took too long to answer, so what was asked of it was stopped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is empty, so it is not a library of this program.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is read-only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The library cannot be made: its folder cannot be written (%1).</source>
+        <extracomment>%1 is a reason: &quot;the disk is full&quot;, &quot;it is read-only&quot;.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The library&apos;s folder cannot be written (%1), so the library is open for reading only: changes will not be saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The library cannot be made: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The library did not keep the new folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The library did not keep the new preset.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The library did not keep the value.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -16,13 +16,27 @@ void PanelArea::SetFloating(bool isFloating) {
     update();
 }
 
+void PanelArea::SetFrameOver(const QRect& frame) {
+    frameOver = frame;
+    update();
+}
+
 void PanelArea::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!onPaint || !onPaint(painter))
         painter.fillRect(rect(), palette().color(QPalette::Button));
     if (floating) {
         painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
-        painter.drawText(rect(), Qt::AlignCenter,
+        // Beside a frame that floats over the area, on the wider side of it.
+        QRect room = rect();
+        if (!frameOver.isEmpty()) {
+            const int right = width() - frameOver.right() - 1;
+            room = right >= frameOver.left()
+                       ? QRect(frameOver.right() + 1, 0, right, height())
+                       : QRect(0, 0, frameOver.left(), height());
+            room.adjust(8, 0, -8, 0);
+        }
+        painter.drawText(room, Qt::AlignCenter | Qt::TextWordWrap,
                          tr("The presets bar floats in its own window (View > Dock)."));
     }
 }

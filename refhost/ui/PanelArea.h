@@ -24,6 +24,9 @@ public:
     // While the bar floats, the area says where it went.
     void SetFloating(bool floating);
     bool Floating() const { return floating; }
+    // Where the frame floats over the area itself (no room beside the window), in the area's
+    // coordinates: the words go beside it. Empty: the frame is elsewhere.
+    void SetFrameOver(const QRect& frame);
 
     std::function<void(const QSize&)> onResized;
     // Paints the area's background; false leaves it to the area's own face colour.
@@ -37,6 +40,7 @@ protected:
 
 private:
     bool floating = false;
+    QRect frameOver;
 };
 
 // The panel's bitmap and caption, as a host shows a panel's title.

@@ -7,15 +7,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QStandardPaths>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -388,6 +392,57 @@ TEST(RefhostEndToEnd, TheHelpSpeaksTheLanguageOfLangOrOfTheLocale) {
     }
 }
 
+// Without a display the texts still come, and anything else ends at once with one line that
+// says why, and exit code 1, never with the toolkit's abort. A display named but not there
+// is told in one line too.
+TEST(RefhostEndToEnd, WithoutADisplayOnlyHelpAndVersionRun) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString data = work.filePath("data");
+    const QStringList bare{"DISPLAY", "WAYLAND_DISPLAY", "LANGUAGE", "LC_ALL", "LC_MESSAGES",
+                           "LANG=C.UTF-8"};
+    const struct {
+        QStringList arguments;
+        QString platform;  // empty: QT_QPA_PLATFORM taken out
+        int exitCode;
+        const char* said;
+    } cases[] = {
+        {{"--help"}, "", 0, "Usage:"},
+        {{"--help"}, "xcb", 0, "Usage:"},
+        {{"--version"}, "", 0, "refhost " REFHOST_VERSION},
+        {{"-v"}, "xcb", 0, "refhost " REFHOST_VERSION},
+        {{"--data", data, "--version"}, "", 0, "refhost " REFHOST_VERSION},
+        {{}, "", 1, "no display"},
+        {{"--data", data, "--quit"}, "xcb", 1, "no display"},
+        // "-v" is the directory here, not the version
+        {{"--data", "-v", "--quit"}, "", 1, "no display"},
+        {{"--quit"}, "wayland;xcb", 1, "no display"},
+    };
+    for (const auto& c : cases) {
+        QStringList environment = bare;
+        environment << (c.platform.isEmpty() ? QStringLiteral("QT_QPA_PLATFORM")
+                                             : QStringLiteral("QT_QPA_PLATFORM=") + c.platform);
+        const HostRun run = RunHostWith(c.arguments, environment);
+        const std::string what =
+            (c.arguments.join(' ') + QStringLiteral(" on '") + c.platform + "'").toStdString();
+        EXPECT_EQ(run.exitCode, c.exitCode) << what << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << what << "\n" << run.output;
+        if (c.exitCode != 0) {
+            EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1)
+                << what << "\n" << run.output;
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(data)) << "nothing is made without a display";
+
+    // An X display that is named but does not answer.
+    const HostRun gone = RunHostWith({"--data", data, "--quit"},
+                                     bare + QStringList{"DISPLAY=:93", "QT_QPA_PLATFORM=xcb"});
+    EXPECT_EQ(gone.exitCode, 1) << gone.output;
+    EXPECT_NE(gone.output.find("the display could not be opened"), std::string::npos)
+        << gone.output;
+    EXPECT_EQ(std::count(gone.output.begin(), gone.output.end(), '\n'), 1) << gone.output;
+}
+
 // A script names commands, dialogs and fields, never texts: the same session runs in German
 // as in English, through the Tools menu, the bar's menu and the store's dialog.
 TEST(RefhostEndToEnd, AScriptRunsTheSameInGerman) {
@@ -444,6 +499,145 @@ TEST(RefhostEndToEnd, AFloatingBarFloatsAgainWhereItWasAfterAQuit) {
     EXPECT_GE(back.top(), 0);
     EXPECT_LE(back.right() + 1, 512);
     EXPECT_LE(back.bottom() + 1, 400);
+}
+
+// Without --data the library lies among the user's data and the preferences among the
+// configuration; preferences an earlier version left beside the library move over once and
+// keep their values.
+TEST(RefhostEndToEnd, PreferencesLiveInTheConfigurationAndMoveThereOnce) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString dataHome = work.filePath("share");
+    const QString configHome = work.filePath("config");
+    const QString data = dataHome + "/refhost";
+    const QString config = configHome + "/refhost";
+    ASSERT_TRUE(QDir().mkpath(data));
+    {
+        QSettings old(data + "/preferences.ini", QSettings::IniFormat);
+        old.setValue("preferences/70", "Podcasts");
+        old.setValue("host/dockedHeight", 150);
+    }
+    const QStringList environment{"HOME=" + work.path(), "XDG_DATA_HOME=" + dataHome,
+                                  "XDG_CONFIG_HOME=" + configHome, "LANGUAGE", "LC_ALL",
+                                  "LC_MESSAGES", "LANG=C.UTF-8", "KQ_LANGUAGE"};
+    // The bar shows again the folder it showed last, as the moved file says.
+    HostRun run = RunHostWith(
+        {"--quit", "--script", "expect presets The Science Hour #112|Kitchen Stories"},
+        environment);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(QFileInfo::exists(data + "/presets.sqlite")) << run.output;
+    EXPECT_FALSE(QFileInfo::exists(data + "/preferences.ini")) << run.output;
+    ASSERT_TRUE(QFileInfo::exists(config + "/preferences.ini")) << run.output;
+    {
+        QSettings moved(config + "/preferences.ini", QSettings::IniFormat);
+        EXPECT_EQ(moved.value("preferences/70").toString().toStdString(), "Podcasts");
+        EXPECT_EQ(moved.value("host/dockedHeight").toInt(), 150);
+    }
+    // The next start picks a folder, which lands in the configuration's file.
+    run = RunHostWith({"--quit", "--script", "folder Radio"}, environment);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    QSettings now(config + "/preferences.ini", QSettings::IniFormat);
+    EXPECT_EQ(now.value("preferences/70").toString().toStdString(), "Radio");
+    EXPECT_FALSE(QFileInfo::exists(data + "/preferences.ini"));
+}
+
+// The rectangles a "geometry" action reported, by name.
+std::map<std::string, QRect> GeometryOf(const std::string& output) {
+    std::map<std::string, QRect> rects;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string who, what, name;
+        int x = 0, y = 0, w = 0, h = 0;
+        if (words >> who >> what >> name >> x >> y >> w >> h && who == "refhost:" &&
+            what == "geometry")
+            rects[name] = QRect(x, y, w, h);
+    }
+    return rects;
+}
+
+// On a 1280 x 800 screen shown at 1, 1.5 and 2 times the size (1280 x 800, 853 x 533 and
+// 640 x 400 device-independent pixels) the host fits the work area, and the bar floated
+// for the first time covers none of its controls nor its status line: beside the window
+// where there is room, else inside the panel area it left. Its frame is wide enough for
+// its title in a title bar, and its controls lie inside it.
+TEST(RefhostEndToEnd, OnALaptopScreenAtEveryScaleTheFloatingBarCoversNothing) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString config = work.filePath("screen.json");
+    {
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1280,
+                       "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    }
+    struct Screen {
+        const char* what;
+        QString program;  // empty: the host itself
+        QStringList prefix;
+        QString platform;
+    };
+    std::vector<Screen> screens{
+        {"offscreen", QString(), {}, "offscreen:configfile=" + config}};
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (!xvfb.isEmpty())
+        screens.push_back({"virtual X server", xvfb,
+                           {"-a", "-s", "-screen 0 1280x800x24", QStringLiteral(REFHOST_PATH)},
+                           "xcb"});
+    int run = 0;
+    for (const Screen& screen : screens) {
+        for (const char* factor : {"1", "1.5", "2"}) {
+            const std::string what = std::string(screen.what) + " at " + factor;
+            SCOPED_TRACE(what);
+            const QString data = work.filePath(QStringLiteral("data%1").arg(run++));
+            QStringList arguments{"--data", data, "--quit", "--script", "float",
+                                  "--script", "wait 200", "--script", "geometry"};
+            QProcess host;
+            QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+            variables.insert("QT_QPA_PLATFORM", screen.platform);
+            variables.insert("QT_SCALE_FACTOR", factor);
+            variables.insert("LANG", "C.UTF-8");
+            for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "KQ_LANGUAGE",
+                                     "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR"})
+                variables.remove(name);
+            host.setProcessEnvironment(variables);
+            host.setProcessChannelMode(QProcess::MergedChannels);
+            if (screen.program.isEmpty())
+                host.start(QStringLiteral(REFHOST_PATH), arguments);
+            else
+                host.start(screen.program, screen.prefix + arguments);
+            ASSERT_TRUE(host.waitForStarted(10000));
+            ASSERT_TRUE(host.waitForFinished(60000));
+            const std::string output = host.readAll().toStdString();
+            ASSERT_EQ(host.exitCode(), 0) << output;
+            const auto rects = GeometryOf(output);
+            for (const char* name : {"work", "window", "frame", "caption", "panelArea",
+                                     "statusBar", "menuBar", "QListWidget"})
+                ASSERT_TRUE(rects.count(name)) << name << "\n" << output;
+            const QRect workArea = rects.at("work");
+            const QRect window = rects.at("window");
+            const QRect frame = rects.at("frame");
+            const QRect panelArea = rects.at("panelArea");
+
+            EXPECT_TRUE(workArea.contains(window)) << output;
+            EXPECT_TRUE(workArea.contains(frame)) << output;
+            for (const char* control : {"menuBar", "display", "playButton", "pauseButton",
+                                        "stopButton", "titleStrip", "statusBar"}) {
+                ASSERT_TRUE(rects.count(control)) << control << "\n" << output;
+                EXPECT_FALSE(frame.intersects(rects.at(control))) << control << "\n" << output;
+            }
+            EXPECT_TRUE(!frame.intersects(window) || panelArea.contains(frame)) << output;
+            // The title, and four buttons of a title bar (menu, minimise, maximise, close),
+            // each about as wide as the bar is high: a line and some padding.
+            const QRect caption = rects.at("caption");
+            EXPECT_GE(frame.width(), caption.width() + 4 * (caption.height() + 8) + 16) << output;
+            for (const char* control : {"QComboBox", "QListWidget", "QPushButton"}) {
+                ASSERT_TRUE(rects.count(control)) << control << "\n" << output;
+                EXPECT_TRUE(frame.contains(rects.at(control))) << control << "\n" << output;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -61,7 +61,7 @@ TEST(HostScriptTest, TheHelpsActionsAreTheVerbsTheHostRuns) {
     QStringList helped;
     for (const refhost::VerbUsage& action : refhost::HostApplication::ScriptActions())
         helped << QString::fromLatin1(action.verb);
-    EXPECT_EQ(helped, host.ScriptVerbNames());
+    EXPECT_EQ(helped.join(QLatin1Char(' ')).toStdString(), host.ScriptVerbNames().join(QLatin1Char(' ')).toStdString());
 }
 
 } // namespace

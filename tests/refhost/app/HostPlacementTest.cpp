@@ -163,6 +163,60 @@ TEST_F(HostPlacementTest, ASavedPlaceOffTheDesktopOfNowComesBackOntoItsWorkArea)
     }
 }
 
+// Where the desktop leaves no room beside the window (a 1280 x 800 screen shown at twice the
+// size has 640 x 400), the bar floats inside the panel area it left, with its frame's corner
+// in the area. It docks only once it has been dragged out and comes back, so the first steps
+// of the drag that takes it out do not dock it again; with room beside the window it goes
+// there and covers nothing of the window.
+TEST_F(HostPlacementTest, WithoutRoomBesideTheWindowTheBarFloatsInsideThePanelArea) {
+    const struct {
+        const char* what;
+        CKQxRect work;
+        bool inside;
+    } cases[] = {
+        {"1280 x 800 at 2", {0, 0, 640, 400}, true},
+        {"1280 x 800 at 1.5", {0, 0, 853, 533}, true},
+        {"1280 x 800 at 1", {0, 0, 1280, 800}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir data;
+        ASSERT_TRUE(data.isValid());
+        CKQSystemInfo::OverrideWorkArea(&c.work);
+        HostRun run(data.path());
+        ASSERT_TRUE(run.started);
+        const QRect work(c.work.left, c.work.top, c.work.right - c.work.left,
+                         c.work.bottom - c.work.top);
+        const QRect window = run.window->frameGeometry();
+        EXPECT_TRUE(work.contains(window));
+        run.window->floatAction->trigger();
+        HostRun::Settle();
+        QWidget* frame = run.host->FloatingFrame();
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(run.host->BarFloats());
+        const QRect area(run.window->panelArea->mapToGlobal(QPoint(0, 0)),
+                         run.window->panelArea->size());
+        const QRect outer = frame->frameGeometry();
+        EXPECT_TRUE(work.contains(outer));
+        if (!c.inside) {
+            EXPECT_FALSE(outer.intersects(window));
+            continue;
+        }
+        EXPECT_TRUE(area.contains(outer));
+        // a step of a drag inside the area
+        frame->move(frame->pos() + QPoint(6, 3));
+        HostRun::Settle();
+        EXPECT_TRUE(run.host->BarFloats()) << "docked before it left the area";
+        // out of the area, and back onto it
+        frame->move(area.left(), std::max(work.top(), area.top() - outer.height() - 40));
+        HostRun::Settle();
+        EXPECT_TRUE(run.host->BarFloats());
+        frame->move(area.topLeft() + QPoint(30, 10));
+        HostRun::Settle();
+        EXPECT_FALSE(run.host->BarFloats()) << "not docked when it came back";
+    }
+}
+
 // A title or source of any length is cut to the label's width, whole in its tooltip, and
 // the window keeps its size; a wider window shows more of it.
 TEST(HostClipTextTest, ALongTitleOrSourceNeverWidensTheMainWindow) {

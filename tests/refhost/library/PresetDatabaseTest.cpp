@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <cerrno>
 #include <unistd.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -88,6 +90,13 @@ public:
 private:
     sqlite3* db = nullptr;
 };
+
+std::vector<std::string> FilesIn(const QString& folder) {
+    std::vector<std::string> names;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        names.push_back(name.toStdString());
+    return names;
+}
 
 class PresetLibraryFileTest : public ::testing::Test {
 protected:
@@ -207,7 +216,6 @@ TEST(PresetDatabaseTest, FailedWritesNameTheirCause) {
 }
 
 TEST_F(PresetLibraryFileTest, ANewLibraryIsSeededOnceInOneTransaction) {
-    WriteBytes(Path(), "");  // a file with no tables is a new library too
     for (int open = 0; open < 3; ++open) {
         PresetDatabase db;
         ASSERT_TRUE(db.Open(Path(), true)) << db.LastError();
@@ -216,8 +224,8 @@ TEST_F(PresetLibraryFileTest, ANewLibraryIsSeededOnceInOneTransaction) {
     }
     EXPECT_EQ(OtherProgram(Path()).Number("PRAGMA user_version"), refhost::kLibraryVersion);
 
-    // A disk that fills while the samples go in leaves a file that is still new: no table,
-    // no folder, no stamp; the next open sets it up whole.
+    // A disk that fills while the samples go in leaves no file, nor anything beside it;
+    // the next open sets it up whole.
     std::vector<SampleFolder> many = {{"Lots", {}}, {"More", {}}};
     const std::string longName(1000, 'x');
     for (int i = 0; i < 60; ++i)
@@ -229,11 +237,7 @@ TEST_F(PresetLibraryFileTest, ANewLibraryIsSeededOnceInOneTransaction) {
     ASSERT_FALSE(db.Open(Path("full.sqlite"), true, cramped));
     EXPECT_EQ(db.LastError(),
               "The disk is full: the library cannot grow. (SQLite: database or disk is full)");
-    {
-        OtherProgram look(Path("full.sqlite"));
-        EXPECT_EQ(look.Number("SELECT count(*) FROM sqlite_master"), 0);
-        EXPECT_EQ(look.Number("PRAGMA user_version"), 0);
-    }
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"library.sqlite"});
     cramped.maxPageCount = 0;
     ASSERT_TRUE(db.Open(Path("full.sqlite"), true, cramped)) << db.LastError();
     EXPECT_EQ(db.Presets().size(), 60u);
@@ -336,6 +340,74 @@ TEST_F(PresetLibraryFileTest, ALibraryThisHostCannotUseIsRefusedAndLeftAsItWas) 
              "name TEXT NOT NULL, location TEXT NOT NULL, position INTEGER NOT NULL);",
          "column \"presets.folder_id\" does not refer to table \"folders\" with ON DELETE "
          "CASCADE."},
+        {"a trigger that empties the other folders",
+         folders + presets + library + rows +
+             "CREATE TRIGGER tidy AFTER INSERT ON presets BEGIN "
+             "DELETE FROM presets WHERE folder_id <> NEW.folder_id; END;",
+         "it holds a trigger \"tidy\", code that would run on this program's changes."},
+        {"a trigger that drops every add",
+         folders + presets + library + rows +
+             "CREATE TRIGGER keep BEFORE INSERT ON presets BEGIN SELECT RAISE(IGNORE); END;",
+         "it holds a trigger \"keep\", code that would run on this program's changes."},
+        {"a view beside the tables",
+         folders + presets + library + rows + "CREATE VIEW everything AS SELECT * FROM presets;",
+         "it holds a view \"everything\" that this program does not know."},
+        {"a table of another program beside ours",
+         folders + presets + library + rows + "CREATE TABLE notes (text TEXT);",
+         "it holds a table \"notes\" that this program does not know."},
+        {"an index of its own",
+         folders + presets + library + rows + "CREATE INDEX by_name ON presets (name);",
+         "it holds an index \"by_name\" that this program does not know."},
+        {"the presets' index on other columns",
+         folders + presets + library + rows +
+             "CREATE INDEX presets_by_folder ON presets (folder_id, name);",
+         "it holds an index \"presets_by_folder\" that this program does not know."},
+        {"ids in descending order",
+         presets + library +
+             "CREATE TABLE folders (id INTEGER PRIMARY KEY DESC, name TEXT NOT NULL UNIQUE "
+             "COLLATE NOCASE, position INTEGER NOT NULL);",
+         "column \"folders.id\" is not the number of the row (INTEGER PRIMARY KEY, in "
+         "ascending order)."},
+        {"a table without row ids",
+         folders + library +
+             "CREATE TABLE presets (id INTEGER PRIMARY KEY, folder_id INTEGER NOT NULL REFERENCES "
+             "folders(id) ON DELETE CASCADE, name TEXT NOT NULL, location TEXT NOT NULL, "
+             "position INTEGER NOT NULL) WITHOUT ROWID;",
+         "table \"presets\" is made WITHOUT ROWID."},
+        {"a virtual table",
+         "CREATE VIRTUAL TABLE folders USING fts5(id, name, position);" + presets + library,
+         "\"folders\" is a virtual table, whose rows this program cannot keep."},
+        {"names that drop a second preset of the same name",
+         folders + library +
+             "CREATE TABLE presets (id INTEGER PRIMARY KEY, folder_id INTEGER NOT NULL REFERENCES "
+             "folders(id) ON DELETE CASCADE, name TEXT NOT NULL UNIQUE ON CONFLICT IGNORE, "
+             "location TEXT NOT NULL, position INTEGER NOT NULL);",
+         "table \"presets\" has constraints that this program does not know."},
+        {"a generated column",
+         folders + library +
+             "CREATE TABLE presets (id INTEGER PRIMARY KEY, folder_id INTEGER NOT NULL REFERENCES "
+             "folders(id) ON DELETE CASCADE, name TEXT NOT NULL, location TEXT NOT NULL, "
+             "position INTEGER NOT NULL, shout TEXT AS (upper(name)));",
+         "table \"presets\" has a column \"shout\" that this program does not know."},
+        {"a default value",
+         presets + library +
+             "CREATE TABLE folders (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE "
+             "NOCASE, position INTEGER NOT NULL DEFAULT 0);",
+         "column \"folders.position\" is hidden, generated or has a default value."},
+        {"folder names unique regardless of case but found by exact case",
+         presets + library +
+             "CREATE TABLE folders (id INTEGER PRIMARY KEY, name TEXT NOT NULL, position "
+             "INTEGER NOT NULL, UNIQUE (name COLLATE NOCASE));",
+         "column \"folders.name\" compares its texts by BINARY, not NOCASE."},
+        {"folders that refer to another table",
+         presets + library +
+             "CREATE TABLE folders (id INTEGER PRIMARY KEY REFERENCES folders(id), name TEXT NOT "
+             "NULL UNIQUE COLLATE NOCASE, position INTEGER NOT NULL);",
+         "table \"folders\" refers to other tables in ways this program does not know."},
+        {"a preset whose folder is not there",
+         folders + presets + library +
+             "INSERT INTO presets (folder_id, name, location, position) VALUES (1, 'A', 'a', 1);",
+         "it holds presets of folders that are not in it."},
         {"another program's database", "CREATE TABLE songs (title TEXT); INSERT INTO songs "
                                        "VALUES ('Mine');",
          "it has no table \"folders\"."},
@@ -503,6 +575,203 @@ TEST_F(PresetLibraryFileTest, AWriteProtectedFileOpensForReadingOnly) {
     EXPECT_EQ(db.Presets().size(), 1u);
     EXPECT_FALSE(db.EnsureFolder("New"));
     EXPECT_EQ(db.LastError(), "The library is read-only. (SQLite: attempt to write a readonly database)");
+}
+
+// Another program may change the file after the host accepted it: nothing it adds runs as
+// code on the host's writes.
+TEST_F(PresetLibraryFileTest, TriggersAddedLaterDoNotRunOnTheHostsWrites) {
+    MakeLibrary(refhost::kLibraryVersion);
+    PresetDatabase db;
+    ASSERT_TRUE(db.Open(Path(), true)) << db.LastError();
+    const int64_t other = *db.EnsureFolder("Other");
+    OtherProgram meddler(Path());
+    meddler.Exec("CREATE TRIGGER tidy AFTER INSERT ON presets BEGIN "
+                 "DELETE FROM presets WHERE folder_id <> NEW.folder_id; END;"
+                 "CREATE TRIGGER again AFTER UPDATE ON folders BEGIN "
+                 "UPDATE folders SET position = position + 1 WHERE id = NEW.id; END;");
+    ASSERT_TRUE(db.AddPreset(other, "Added", "media/added.ogg")) << db.LastError();
+    EXPECT_EQ(meddler.Number("SELECT count(*) FROM presets"), 2) << "the trigger ran";
+    // Nor one on a rename.
+    EXPECT_TRUE(db.RenameFolder(other, "Others")) << db.LastError();
+    EXPECT_EQ(meddler.Number("SELECT position FROM folders WHERE name = 'Others'"),
+              meddler.Number("SELECT max(position) FROM folders WHERE name <> 'Others'") + 1);
+}
+
+// A unique constraint that ignores conflicts drops the row without a failure.
+TEST_F(PresetLibraryFileTest, AnAddThatStoredNothingFails) {
+    MakeLibrary(refhost::kLibraryVersion);
+    PresetDatabase db;
+    ASSERT_TRUE(db.Open(Path(), true)) << db.LastError();
+    const int64_t mine = *db.FindFolder("Mine");
+    ASSERT_TRUE(db.AddPreset(mine, "Kept", "media/kept.ogg"));
+    OtherProgram reshaper(Path());
+    reshaper.Exec("PRAGMA foreign_keys = OFF; BEGIN;"
+                  "CREATE TABLE fresh (id INTEGER PRIMARY KEY, folder_id INTEGER NOT NULL "
+                  "REFERENCES folders(id) ON DELETE CASCADE, name TEXT NOT NULL UNIQUE ON "
+                  "CONFLICT IGNORE, location TEXT NOT NULL, position INTEGER NOT NULL);"
+                  "INSERT INTO fresh SELECT * FROM presets; DROP TABLE presets;"
+                  "ALTER TABLE fresh RENAME TO presets; COMMIT;");
+    EXPECT_FALSE(db.AddPreset(mine, "My Station", "media/again.ogg"));
+    EXPECT_EQ(db.LastError(), "The library did not keep the new preset.");
+    EXPECT_EQ(reshaper.Number("SELECT count(*) FROM presets"), 2);
+}
+
+TEST_F(PresetLibraryFileTest, NoCallKeepsTheLibraryBusyPastItsTimeLimit) {
+    MakeLibrary(refhost::kLibraryVersion);
+    OtherProgram(Path()).Exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+        "INSERT INTO presets (folder_id, name, location, position) "
+        "SELECT 1, 'Preset ' || i, 'media/' || i || '.ogg', 200000 - i FROM n;");
+    LibraryOpenSettings hurried;
+    hurried.statementTimeLimitMilliseconds = 1;
+    PresetDatabase db;
+    ASSERT_TRUE(db.Open(Path(), true, hurried)) << db.LastError();
+    EXPECT_TRUE(db.Presets().empty());
+    EXPECT_EQ(db.LastError(), "The library took too long to answer, so what was asked of it "
+                              "was stopped. (SQLite: interrupted)");
+    // What is quick still works.
+    EXPECT_TRUE(db.FindFolder("Mine")) << db.LastError();
+}
+
+// The file and the write-ahead log beside it, which another program left there: a refusal
+// must not fold the log into the file, or delete it.
+TEST_F(PresetLibraryFileTest, ARefusedLibraryKeepsItsWriteAheadLog) {
+    const std::string wal = Path() + "-wal";
+    {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(Path().c_str(), &other), SQLITE_OK);
+        sqlite3_exec(other, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(other, kEarlierSchema, nullptr, nullptr, nullptr);
+        sqlite3_exec(other, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        // What follows lives only in the log, which the other program keeps when it closes.
+        sqlite3_exec(other, kUserRows, nullptr, nullptr, nullptr);
+        sqlite3_exec(other, "CREATE TRIGGER tidy AFTER INSERT ON presets BEGIN SELECT 1; END;",
+                     nullptr, nullptr, nullptr);
+        sqlite3_db_config(other, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close(other);
+    }
+    const std::string file = ReadBytes(Path());
+    const std::string log = ReadBytes(wal);
+    ASSERT_FALSE(log.empty());
+    for (int open = 0; open < 2; ++open) {
+        PresetDatabase db;
+        EXPECT_FALSE(db.Open(Path(), true));
+        EXPECT_EQ(db.LastError(), "This file cannot be used as the preset library: it holds a "
+                                  "trigger \"tidy\", code that would run on this program's "
+                                  "changes. It was left as it is.");
+        EXPECT_TRUE(ReadBytes(Path()) == file) << "open " << open << ": the file changed";
+        EXPECT_TRUE(ReadBytes(wal) == log) << "open " << open << ": the log changed or went";
+    }
+}
+
+// A missing file is a new library; an empty one is someone else's, maybe about to be filled.
+TEST_F(PresetLibraryFileTest, AnEmptyFileIsNotSeeded) {
+    WriteBytes(Path(), "");
+    for (int open = 0; open < 2; ++open) {
+        PresetDatabase db;
+        EXPECT_FALSE(db.Open(Path(), true));
+        EXPECT_EQ(db.LastError(), "This file cannot be used as the preset library: it is empty, "
+                                  "so it is not a library of this program. It was left as it is.");
+    }
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"library.sqlite"});
+    EXPECT_EQ(ReadBytes(Path()), "");
+}
+
+// The folder refuses new files, as on a full disk or a read-only medium; the super-user is
+// refused by neither, so the refusal is told to the library.
+TEST_F(PresetLibraryFileTest, AFolderThatTakesNoNewFileOpensTheLibraryForReadingOnly) {
+    MakeLibrary(refhost::kLibraryVersion);
+    {
+        PresetDatabase writable;  // the library as this host leaves it: in write-ahead mode
+        ASSERT_TRUE(writable.Open(Path(), true)) << writable.LastError();
+    }
+    const std::string before = ReadBytes(Path());
+    struct Case {
+        int failure;
+        const char* why;
+    } cases[] = {{ENOSPC, "the disk is full"}, {EROFS, "it is read-only"}, {EACCES, "it is read-only"}};
+    for (const Case& c : cases) {
+        LibraryOpenSettings settings;
+        settings.probeFolder = [&c](const std::string&) { return c.failure; };
+        {
+            PresetDatabase db;
+            ASSERT_TRUE(db.Open(Path(), true, settings)) << c.why << ": " << db.LastError();
+            EXPECT_EQ(db.OpenNotice(), std::string("The library's folder cannot be written (") +
+                                           c.why +
+                                           "), so the library is open for reading only: changes "
+                                           "will not be saved.");
+            EXPECT_TRUE(db.IsReadOnly());
+            EXPECT_EQ(db.Presets().size(), 1u) << c.why;
+            EXPECT_FALSE(db.EnsureFolder("New")) << c.why;
+            EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"library.sqlite"}) << c.why;
+        }
+        EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"library.sqlite"}) << c.why;
+        EXPECT_TRUE(ReadBytes(Path()) == before) << c.why;
+    }
+    // Nothing to read yet: no library can be made there.
+    LibraryOpenSettings full;
+    full.probeFolder = [](const std::string&) { return ENOSPC; };
+    PresetDatabase none;
+    EXPECT_FALSE(none.Open(Path("new.sqlite"), true, full));
+    EXPECT_EQ(none.LastError(), "The library cannot be made: its folder cannot be written (the "
+                                "disk is full).");
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"library.sqlite"});
+}
+
+TEST_F(PresetLibraryFileTest, AReadOnlyFolderOpensTheLibraryForReadingOnly) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the folder's mode does not bind the super-user";
+    MakeLibrary(refhost::kLibraryVersion);
+    {
+        PresetDatabase writable;
+        ASSERT_TRUE(writable.Open(Path(), true)) << writable.LastError();
+    }
+    ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), 0555), 0);
+    {
+        PresetDatabase db;
+        EXPECT_TRUE(db.Open(Path(), true)) << db.LastError();
+        EXPECT_TRUE(db.IsReadOnly());
+        EXPECT_EQ(db.Presets().size(), 1u);
+        EXPECT_NE(db.OpenNotice(), "");
+    }
+    chmod(dir.path().toLocal8Bit().constData(), 0755);
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"library.sqlite"});
+}
+
+// What a copy of the library file alone holds, without the log beside it: as after a power
+// loss, or a backup that takes only the file.
+std::vector<std::string> PresetNamesInACopyOf(const std::string& path, const std::string& copy) {
+    WriteBytes(copy, ReadBytes(path));
+    std::vector<std::string> names;
+    sqlite3* look = nullptr;
+    sqlite3_open_v2(copy.c_str(), &look, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(look, "SELECT name FROM presets ORDER BY id", -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    sqlite3_close(look);
+    return names;
+}
+
+TEST_F(PresetLibraryFileTest, ACopyOfTheFileAloneHoldsALargeChangeOnceItIsCommitted) {
+    MakeLibrary(refhost::kLibraryVersion);
+    PresetDatabase db;
+    ASSERT_TRUE(db.Open(Path(), true)) << db.LastError();
+    const int64_t mine = *db.FindFolder("Mine");
+    ASSERT_TRUE(db.Begin());
+    for (int i = 0; i < 10000; ++i)
+        ASSERT_TRUE(db.AddPreset(mine, "Imported " + std::to_string(i), "media/" + std::to_string(i) + ".ogg"));
+    ASSERT_TRUE(db.Commit());
+    const std::vector<std::string> names = PresetNamesInACopyOf(Path(), Path("copy.sqlite"));
+    ASSERT_EQ(names.size(), 10001u);
+    EXPECT_EQ(names.back(), "Imported 9999");
+
+    // A small change waits for the host to be idle.
+    ASSERT_TRUE(db.AddPreset(mine, "Added later", "media/later.ogg"));
+    EXPECT_EQ(PresetNamesInACopyOf(Path(), Path("copy2.sqlite")).size(), 10001u);
+    EXPECT_TRUE(db.Checkpoint());
+    EXPECT_EQ(PresetNamesInACopyOf(Path(), Path("copy3.sqlite")).back(), "Added later");
 }
 
 } // namespace

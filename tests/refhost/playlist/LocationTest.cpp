@@ -8,7 +8,8 @@
 
 namespace {
 
-TEST(LocationTest, AnAddressHasASchemeOfTwoLettersOrMoreAndNamesNoLocalFile) {
+// An address has a scheme the player opens; any other text of a scheme's form is a name.
+TEST(LocationTest, AnAddressHasASchemeThePlayerOpensAndNamesNoLocalFile) {
     struct Case {
         const char* text;
         bool scheme;
@@ -17,7 +18,10 @@ TEST(LocationTest, AnAddressHasASchemeOfTwoLettersOrMoreAndNamesNoLocalFile) {
     } cases[] = {
         {"http://radio.example.org/jazz", true, true, ""},
         {"rtsp://example.org/live", true, true, ""},
-        {"svn+ssh.x-y://host/a", true, true, ""},
+        {"RTMP://example.org/live", true, true, ""},
+        {"svn+ssh.x-y://host/a", true, false, "svn+ssh.x-y://host/a"},
+        {"spotify:track:1", true, false, "spotify:track:1"},
+        {"Name:", true, false, "Name:"},
         {"file:///music/a%20b.ogg", true, false, "/music/a b.ogg"},
         // One letter is a drive or a name beside the playlist, never a scheme.
         {"c:tune.ogg", false, false, "c:tune.ogg"},

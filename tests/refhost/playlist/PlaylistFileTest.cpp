@@ -72,6 +72,8 @@ TEST(PlaylistFileTest, SuggestedFileNamesStayInTheChosenDirectory) {
         {"../../etc/passwd", "_.._etc_passwd.m3u8"},
         {"..\\boot.ini", "_boot.ini.m3u8"},
         {".hidden", "hidden.m3u8"},
+        {". .Jazz", "Jazz.m3u8"},
+        {" . . ", "playlist.m3u8"},
         {"a:b*c?\"<>|", "a_b_c_____.m3u8"},
         {"", "playlist.m3u8"},
         {"...", "playlist.m3u8"},
@@ -142,7 +144,8 @@ TEST(PlaylistFileTest, EachFormatHasItsExtensionAndFilter) {
 
 // Where each kind of stored location goes: addresses as they are, the store's relative paths
 // anchored at the library, media beside or below the playlist relative to it, everything else
-// absolute; a saved place loses its fragment, and a relative path a reader would misread
+// absolute; a saved place keeps its fragment in a file marked as one with places, and a
+// relative path a reader would misread
 // (a comment, a section, a scheme) is written from "./".
 TEST(PlaylistFileTest, LocationsAreWrittenWhereAnotherPlayerFindsThem) {
     const refhost::PlaylistPlaces places{"/srv/library", "/srv/library/exports"};
@@ -162,13 +165,14 @@ TEST(PlaylistFileTest, LocationsAreWrittenWhereAnotherPlayerFindsThem) {
         places);
     EXPECT_EQ(Text(m3u8),
               "#EXTM3U\n"
+              "#PLACES:t\n"
               "#EXTINF:-1,Address\nhttp://example.org/live?a=1&b=2\n"
               "#EXTINF:-1,Stored relative\n/srv/library/media/a.ogg\n"
               "#EXTINF:-1,Beside the playlist\nb.ogg\n"
               "#EXTINF:-1,Below the playlist\nsub/c.ogg\n"
               "#EXTINF:-1,Elsewhere\n/home/u/d.ogg\n"
               "#EXTINF:-1,Up and over\n/srv/other/e.ogg\n"
-              "#EXTINF:-1,Place\nf.flac\n"
+              "#EXTINF:-1,Place\nf.flac#t=10\n"
               "#EXTINF:-1,Comment-like\n./#g.ogg\n"
               "#EXTINF:-1,Scheme-like\n./c:h.ogg\n"
               "#EXTINF:-1,Directory trick\n/srv/library/x.ogg\n"
@@ -179,7 +183,8 @@ TEST(PlaylistFileTest, LocationsAreWrittenWhereAnotherPlayerFindsThem) {
         places);
     EXPECT_EQ(Text(pls),
               "[playlist]\n"
-              "File1=/m/f.flac\nTitle1=Place\nLength1=-1\n"
+              "Places=t\n"
+              "File1=/m/f.flac#t=10\nTitle1=Place\nLength1=-1\n"
               "File2=/m/g.ogg\nTitle2=Two Lines\nLength2=-1\n"
               "NumberOfEntries=2\nVersion=2\n");
 
@@ -246,10 +251,10 @@ TEST(PlaylistFileTest, ExportThenImportGivesTheSameEntriesInTheSameOrder) {
                 EXPECT_EQ(read.entries[i].location,
                           QString::fromUtf8(e.imported).replace("LIB", library))
                     << where;
-                // Only XSPF has a place for the position.
+                // Every format keeps the position: XSPF in its extension, the others as the
+                // location's fragment.
                 const std::optional<int64_t> position =
-                    format == PlaylistFormat::Xspf && e.positionMs ? std::optional<int64_t>(e.positionMs)
-                                                                   : std::nullopt;
+                    e.positionMs ? std::optional<int64_t>(e.positionMs) : std::nullopt;
                 EXPECT_EQ(read.entries[i].positionMs, position) << where;
             }
         }
@@ -342,7 +347,7 @@ TEST(PlaylistFileTest, HostilePlaylistsAreRefusedOrReadInPartWithAReason) {
          kXspfHead + QByteArray("<track><location>/a.ogg</location><title>&x;</title></track>"
                                 "</trackList></playlist>"),
          -1, ""},
-        {"XML that is not XSPF", "other.xspf", "<?xml version=\"1.0\"?><html><body/></html>", -1,
+        {"XML that is not XSPF", "other.xspf", "<?xml version=\"1.0\"?><svg><g/></svg>", -1,
          "not an XSPF playlist"},
         {"a playlist naming itself", "self.m3u8", "#EXTM3U\nself.m3u8\nhttp://example.org/x\n", 1,
          "1 entry naming a playlist file"},
@@ -356,10 +361,12 @@ TEST(PlaylistFileTest, HostilePlaylistsAreRefusedOrReadInPartWithAReason) {
         {"nested only", "nested.xspf",
          kXspfHead + QByteArray("<track><location>nested.xspf</location></track></trackList></playlist>"),
          -1, "naming a playlist file"},
+        // Not what it says: read in the code page older programs wrote.
         {"an XSPF in Latin-1 that says UTF-8", "latin.xspf",
-         kXspfHead + QByteArray("<track><location>/caf\xE9.ogg</location></track></trackList></playlist>"), -1,
-         "could not be read as an XSPF playlist"},
-        {"an M3U in UTF-16", "wide.m3u", QByteArray("\xFF\xFE#\0E\0X\0\n\0", 10), -1, "UTF-16"},
+         kXspfHead + QByteArray("<track><location>/caf\xE9.ogg</location></track></trackList></playlist>"), 1,
+         ""},
+        {"an M3U in UTF-16 with only a header", "wide.m3u", QByteArray("\xFF\xFE#\0E\0X\0\n\0", 10), -1,
+         "no entries"},
     };
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
@@ -484,6 +491,10 @@ TEST(PlaylistFileTest, PlacesSplitAndJoin) {
     EXPECT_EQ(refhost::StoredLocation({"", "/library2/a.ogg", std::nullopt}, "/lib").toStdString(),
               "/library2/a.ogg");
     EXPECT_EQ(refhost::StoredLocation({"", "http://x/y", 75000}, "/lib").toStdString(), "http://x/y#t=75");
+    // A name that ends like a place keeps it as part of the name, not as where to start.
+    EXPECT_EQ(refhost::StoredLocation({"", "/lib/b.mp3#t=30", std::nullopt}, "/lib").toStdString(),
+              "b.mp3#t=30#t=0");
+    EXPECT_EQ(refhost::SplitPlace("b.mp3#t=30#t=0").location.toStdString(), "b.mp3#t=30");
     EXPECT_EQ(refhost::JoinPlace("a.flac", 999).toStdString(), "a.flac");
     EXPECT_EQ(refhost::JoinPlace("a.flac", std::nullopt).toStdString(), "a.flac");
 }

@@ -170,16 +170,17 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(named.param.codePage);
     });
 
-// A saved place goes out as its plain location; XSPF alone keeps where it starts.
-TEST_F(PlaylistStoreTest, ASavedPlaceKeepsItsPositionOnlyThroughXspf) {
+// A saved place keeps where it starts through every format: XSPF in its extension, the
+// others as the location's fragment in a file marked as one with places.
+TEST_F(PlaylistStoreTest, ASavedPlaceKeepsItsPositionThroughEveryFormat) {
     ASSERT_TRUE(store->AddPreset("Places", "Lecture", "media/lecture.mp3#t=75"));
     const struct {
         const char* type;
         const char* folder;
         const char* location;
     } cases[] = {{"xspf", "X", "media/lecture.mp3#t=75"},
-                 {"m3u8", "M", "media/lecture.mp3"},
-                 {"pls", "P", "media/lecture.mp3"}};
+                 {"m3u8", "M", "media/lecture.mp3#t=75"},
+                 {"pls", "P", "media/lecture.mp3#t=75"}};
     for (const auto& c : cases) {
         answerer.Queue({"exportFile", true, {{"file", Path("place")}, {"type", c.type}}});
         ASSERT_EQ(store->ExportFolder(nullptr, "Places"), KQ_OK) << c.type;
@@ -290,6 +291,27 @@ TEST_F(PlaylistStoreTest, TitlesAreCutToTheLimitAndLocationsOverItAreLeftOutWith
         EXPECT_TRUE(Contains(Notices()[0], "1 entry left out")) << Notices()[0];
         EXPECT_TRUE(Contains(Notices()[0], "4095")) << Notices()[0];
     }
+}
+
+// Lines another player wrote, with the CR line ends of old systems: every entry lands beside
+// the playlist (here inside the library, so relative to it), none in a scratch folder, and
+// what was left out or kept unresolved is told once in the summary.
+TEST_F(PlaylistStoreTest, ForeignLinesLandBesideThePlaylistAndTheSummarySaysWhatWasLeft) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("lists"));
+    const QString path = Write("lists/foreign.m3u",
+                               "#EXTM3U\r#EXTINF:5,Track\rspotify:track:1\rName:\rfile:song.mp3\r"
+                               "D:\\Gone\\x.mp3\rfile:///a%00b.mp3\rb.mp3#t=30\r");
+    EXPECT_EQ(store->ImportPlaylist(nullptr, path, "Foreign"), 5);
+    std::vector<std::string> locations;
+    for (const Row& row : LibraryRows("Foreign"))
+        locations.push_back(row.location);
+    EXPECT_EQ(locations, (std::vector<std::string>{"lists/spotify:track:1", "lists/Name:",
+                                                   "lists/song.mp3", "D:\\Gone\\x.mp3",
+                                                   "lists/b.mp3#t=30#t=0"}));
+    ASSERT_EQ(Notices().size(), 1u);
+    EXPECT_TRUE(Contains(Notices()[0], "1 entry left out: the location holds a control character"))
+        << Notices()[0];
+    EXPECT_TRUE(Contains(Notices()[0], "1 entry names a Windows path")) << Notices()[0];
 }
 
 TEST_F(PlaylistStoreTest, TheFileMenusImportAsksTheFileThenTheFolderUntilTheStoreTakesIt) {

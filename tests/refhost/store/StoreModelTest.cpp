@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSettings>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -292,6 +293,47 @@ TEST_F(StoreModelTest, AFailedWriteOfThePickIsToldOnceAndWrittenWhenTheLibraryIs
     }
     EXPECT_TRUE(store->FlushSettings());
     EXPECT_EQ(db->GetValue("current_folder"), "Podcasts");
+}
+
+// The host's own wait for a lock is long; the write after a pick must not make the window
+// wait that long at every pick.
+TEST_F(StoreModelTest, APickUnderAnotherProgramsLockKeepsTheWindowAnsweringAndIsWrittenLater) {
+    db->SetBusyTimeout(refhost::kBusyTimeoutMilliseconds);
+    {
+        LibraryLock lock(LibraryPath());
+        ASSERT_EQ(store->SetCurrentFolder("Radio"), KQ_OK);
+        QElapsedTimer clock, gap;
+        clock.start();
+        gap.start();
+        qint64 longest = 0;
+        while (clock.elapsed() < 2500) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            longest = std::max(longest, gap.restart());
+        }
+        EXPECT_LT(longest, 1000) << "the window stopped answering while the pick was written";
+        EXPECT_TRUE(Errors().empty()) << "told before the library's own wait is over";
+        EXPECT_TRUE(store->HasUnsavedSettings());
+    }
+    EXPECT_TRUE(WaitFor([&] { return !store->HasUnsavedSettings(); }, 3000));
+    EXPECT_EQ(db->GetValue("current_folder"), "Radio");
+    EXPECT_TRUE(Errors().empty());
+}
+
+// The status line says the library is read-only from the start; a pick adds no dialog.
+TEST_F(StoreModelTest, APickInAReadOnlyLibraryAsksNothing) {
+    store->RemoveSink(&sink);
+    store.reset();
+    db = std::make_unique<refhost::PresetDatabase>();
+    refhost::LibraryOpenSettings readOnly;
+    readOnly.readOnly = true;
+    ASSERT_TRUE(db->Open(LibraryPath(), true, readOnly)) << db->LastError();
+    store = std::make_unique<refhost::PresetStore>(*db, dialogs);
+    store->AddSink(&sink);
+    ASSERT_EQ(store->SetCurrentFolder("Radio"), KQ_OK);
+    EXPECT_STREQ(store->GetCurrentFolder(), "Radio");
+    WaitFor([] { return false; }, 800);
+    EXPECT_FALSE(store->FlushSettings());
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
 TEST(DeferredPreferencesTest, AWriteReachesTheFileWithinASecondAtFlushAndAtTheEnd) {

@@ -1,0 +1,1 @@
+[playlist]Places=tFile1=:xLength1=61File2=file:///C:/Music/win.mp3#t=5
