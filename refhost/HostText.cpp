@@ -1,5 +1,7 @@
 #include "refhost/HostText.h"
 
+#include <QTextBoundaryFinder>
+
 #include "platform/kernel/kqkernel.h"
 #include "platform/toolkit/QtBridge.h"
 
@@ -17,18 +19,18 @@ bool FitsCodePage(const QString& text) {
 QString CutToCodePage(const QString& text, int bytes) {
     if (ToCodePage(text).size() <= bytes)
         return text;
-    // Character by character: the code pages served here have no shift states, so the
-    // parts' lengths add up to the whole's.
+    // At whole graphemes: a letter keeps its combining marks and an emoji sequence (joined,
+    // flagged or skin-toned) stays one, or goes whole. The code pages served here have no
+    // shift states, so the parts' lengths add up to the whole's.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     qsizetype end = 0;
     int used = 0;
-    while (end < text.size()) {
-        const qsizetype width =
-            text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate() ? 2 : 1;
-        const int size = static_cast<int>(ToCodePage(text.mid(end, width)).size());
+    for (qsizetype next = graphemes.toNextBoundary(); next > 0; next = graphemes.toNextBoundary()) {
+        const int size = static_cast<int>(ToCodePage(text.mid(end, next - end)).size());
         if (used + size > bytes)
             break;
         used += size;
-        end += width;
+        end = next;
     }
     return text.left(end);
 }

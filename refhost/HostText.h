@@ -17,8 +17,8 @@ QByteArray ToCodePage(const QString& text);
 
 // Whether the code page holds every character of the text, so that it comes back unchanged.
 bool FitsCodePage(const QString& text);
-// The longest start of the text, in whole characters, whose code-page form takes at most
-// `bytes` bytes.
+// The longest start of the text, in whole graphemes (a letter with its combining marks, an
+// emoji sequence), whose code-page form takes at most `bytes` bytes.
 QString CutToCodePage(const QString& text, int bytes);
 // Code-page bytes cut to at most `bytes` without splitting a double-byte character.
 QByteArray CutBytes(const QByteArray& text, int bytes);

@@ -65,8 +65,18 @@ namespace {
 
 // The host's options, their help in the language installed now.
 void AddOptions(QCommandLineParser& parser) {
-    parser.setApplicationDescription(
-        QCoreApplication::translate("CommandLine", "The reference host of the presets bar."));
+    // The script's actions come from the host's verb table, so the help lists every verb a
+    // script may use and no other.
+    QString description =
+        QCoreApplication::translate("CommandLine", "The reference host of the presets bar.") +
+        QStringLiteral("\n\n") +
+        QCoreApplication::translate("CommandLine", "Script actions (--script ACTION):");
+    for (const refhost::VerbUsage& action : refhost::HostApplication::ScriptActions()) {
+        description += QStringLiteral("\n  ") + QString::fromLatin1(action.verb);
+        if (*action.arguments)
+            description += QLatin1Char(' ') + QString::fromLatin1(action.arguments);
+    }
+    parser.setApplicationDescription(description);
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({

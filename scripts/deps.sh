@@ -8,7 +8,7 @@ packages=(cmake ninja-build g++ g++-multilib googletest qt6-base-dev libgl-dev
           libsqlite3-dev libbenchmark-dev xvfb xauth fonts-dejavu-core
           qt6-tools-dev qt6-l10n-tools qt6-translations-l10n pkgconf
           gettext dpkg-dev binutils libmpv-dev ffmpeg icecast2 librsvg2-bin
-          desktop-file-utils appstream groff-base playerctl dbus)
+          desktop-file-utils appstream groff-base playerctl dbus libtag1-dev)
 if [[ ${1:-} == --fuzz ]]; then
   packages+=(clang-14 libclang-rt-14-dev llvm-14)
 fi

@@ -1,5 +1,7 @@
 #include "refhost/app/HostApplication.h"
 
+#include <QUndoStack>
+
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -17,6 +19,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QUrl>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +35,7 @@
 #include "refhost/HostText.h"
 #include "refhost/app/BarPlace.h"
 #include "refhost/app/SaveProblems.h"
+#include "refhost/store/StoreCommands.h"
 #include "refhost/ui/MainWindow.h"
 #include "refhost/ui/PanelArea.h"
 #include "refhost/player/SampleClips.h"
@@ -256,6 +260,27 @@ void HostApplication::ConnectWindow() {
         if (added >= 0)
             Status(tr("%n preset(s) imported into \"%1\".", nullptr, added).arg(folder));
     });
+    // The Edit menu follows the history: enabled when there is something to take back or to
+    // make again, and named for it.
+    QUndoStack& history = store->History().Stack();
+    const auto followHistory = [this, w] {
+        QUndoStack& stack = store->History().Stack();
+        w->undoAction->setEnabled(stack.canUndo());
+        w->redoAction->setEnabled(stack.canRedo());
+        w->undoAction->setText(stack.undoText().isEmpty() ? tr("&Undo") : tr("&Undo %1").arg(stack.undoText()));
+        w->redoAction->setText(stack.redoText().isEmpty() ? tr("&Redo") : tr("&Redo %1").arg(stack.redoText()));
+    };
+    QObject::connect(&history, &QUndoStack::indexChanged, w, followHistory);
+    QObject::connect(&history, &QUndoStack::cleanChanged, w, followHistory);
+    followHistory();
+    QObject::connect(w->undoAction, &QAction::triggered, w, [this] {
+        if (!store->History().Undo())
+            dialogs->ShowError(window.get(), store->LastProblem());
+    });
+    QObject::connect(w->redoAction, &QAction::triggered, w, [this] {
+        if (!store->History().Redo())
+            dialogs->ShowError(window.get(), store->LastProblem());
+    });
     QObject::connect(w->showBarAction, &QAction::triggered, w, [this](bool on) { SetBarShown(on); });
     QObject::connect(w->floatAction, &QAction::triggered, w, [this] { Float(); });
     QObject::connect(w->dockAction, &QAction::triggered, w, [this] { Dock(); });
@@ -397,9 +422,16 @@ void HostApplication::UpdateDisplay() {
         mpris->PlayerChanged();
     window->ShowClip(player.HasClip() ? player.Title() : QString(),
                      player.HasClip() ? player.Source() : QString(), stateText);
-    window->playButton->setEnabled(player.HasClip() && (state == kStopped || state == kPaused));
-    window->pauseButton->setEnabled(state == kPlaying);
-    window->stopButton->setEnabled(player.HasClip() && state != kStopped);
+    // The Play menu's commands can act exactly when their buttons can.
+    const bool canPlay = player.HasClip() && (state == kStopped || state == kPaused);
+    const bool canPause = state == kPlaying;
+    const bool canStop = player.HasClip() && state != kStopped;
+    window->playButton->setEnabled(canPlay);
+    window->pauseButton->setEnabled(canPause);
+    window->stopButton->setEnabled(canStop);
+    window->playAction->setEnabled(canPlay);
+    window->pauseAction->setEnabled(canPause);
+    window->stopAction->setEnabled(canStop);
 }
 
 void HostApplication::StartMediaControls() {

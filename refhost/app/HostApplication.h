@@ -56,6 +56,11 @@ class HostApplication final : public PanelHost {
 
 public:
     explicit HostApplication(HostOptions options);
+    // The script's actions, in the order of the verb table, as --help lists them: every verb
+    // the host runs is here, and nothing else.
+    static const std::vector<VerbUsage>& ScriptActions();
+    // The verbs the table runs, in its order.
+    QStringList ScriptVerbNames() const { return verbs.Names(); }
     ~HostApplication() override;
 
     // Opens the library, shows the window and loads and shows the bar. False when the host

@@ -43,6 +43,27 @@ QMap<QString, QString> Fields(const QString& text) {
 
 } // namespace
 
+const std::vector<VerbUsage>& HostApplication::ScriptActions() {
+    static const std::vector<VerbUsage> actions = {
+        {"folder", "NAME"},          {"select", "N"},
+        {"activate", ""},            {"rightclick", "N|folders"},
+        {"click", ""},               {"expect", "folders A|B|... | presets A|B|..."},
+        {"closeframe", ""},          {"moveframe", "X Y | area"},
+        {"geometry", ""},
+        {"context", "X Y"},          {"tools", "N"},
+        {"menu", "NAME (importPlaylist, undo, redo, play, ...)"},
+        {"float", ""},               {"dock", ""},
+        {"hide", ""},                {"show", ""},
+        {"open", "TITLE|SOURCE"},    {"play", ""},
+        {"pause", ""},               {"stop", ""},
+        {"seek", "SECONDS"},         {"volume", "PERCENT"},
+        {"mute", "on|off"},          {"choose", "COMMAND"},
+        {"answer", "DIALOG key=value|..."}, {"cancel", "DIALOG"},
+        {"wait", "MS"},
+    };
+    return actions;
+}
+
 // The bar's own controls, found as a person finds them on the screen.
 void HostApplication::AddBarVerbs() {
     verbs.Add(QStringLiteral("folder"), [this](const QString& name) {

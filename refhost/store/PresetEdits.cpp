@@ -610,4 +610,48 @@ PresetRecord* PresetStore::RestorePreset(const QString& folder, const PresetCopy
     return EntryOf(preset) ? preset : nullptr;
 }
 
+bool PresetStore::AddCopies(const QString& folder, const std::vector<PresetCopy>& copies,
+                            const QString& what, std::vector<PresetRecord*>* records,
+                            bool* made) {
+    problem.clear();
+    *made = FolderNamed(folder) == nullptr;
+    std::vector<Addition> additions;
+    additions.reserve(copies.size());
+    for (const PresetCopy& copy : copies)
+        additions.push_back({copy.name, copy.location, false});
+    std::vector<Preset*> added;
+    if (!AddMany(folder, additions, what, &added))
+        return false;
+    records->assign(added.begin(), added.end());
+    Notify(kStoreFoldersChanged, nullptr);
+    return true;
+}
+
+bool PresetStore::RemoveRecords(const std::vector<PresetRecord*>& records) {
+    problem.clear();
+    std::vector<Preset*> gone;
+    gone.reserve(records.size());
+    for (PresetRecord* record : records)
+        if (Preset* preset = EntryOf(record))
+            gone.push_back(preset);
+    if (gone.empty())
+        return true;
+    const QString what = tr("The presets could not be deleted: %1.");
+    LibraryTransaction transaction(db);
+    if (!transaction.Begun())
+        return WriteFailed(what);
+    for (const Preset* preset : gone)
+        if (!db.DeletePreset(preset->id))
+            return WriteFailed(what);
+    if (!transaction.Commit())
+        return WriteFailed(what);
+    for (Preset* preset : gone) {
+        std::vector<Preset*>& list = preset->folder->presets;
+        list.erase(std::find(list.begin(), list.end(), preset));
+        Retire(preset);
+    }
+    Notify(kStoreFoldersChanged, nullptr);
+    return true;
+}
+
 } // namespace refhost

@@ -9,6 +9,7 @@
 
 #include "host/toolkit/CKQWindow.h"
 #include "refhost/HostText.h"
+#include "refhost/store/StoreCommands.h"
 #include "refhost/store/StoreDialogs.h"
 #include "refhost/store/StoreTexts.h"
 
@@ -33,7 +34,7 @@ PresetCursor CursorAt(size_t folder, size_t place) {
 } // namespace
 
 PresetStore::PresetStore(PresetDatabase& database, StoreDialogs& storeDialogs)
-    : db(database), dialogs(storeDialogs) {
+    : db(database), dialogs(storeDialogs), history(std::make_unique<StoreHistory>(*this)) {
     for (const char* name : {"Music", "Talk", "News"})
         categories.AddTail(new ByteString(name));
     ShortenLongFolderNames();
@@ -61,6 +62,8 @@ HRESULT32 PresetStore::QueryInterface(const KQIID& id, void** out) {
 void PresetStore::Retiring(Preset* preset) {
     if (preset == pendingEdit)
         pendingEdit = nullptr;
+    if (history)
+        history->Context().handles.Retired(preset);
 }
 
 void PresetStore::Notify(int32_t code, PresetRecord* record) {
@@ -214,11 +217,14 @@ HRESULT32 PresetStore::DeleteFolder(CKQWindow* parent, const char* folderName) {
         dialogs.ShowError(parentWidget, NoFolderMessage(FromCodePage(folderName)));
         return KQ_E_FAIL;
     }
-    const int64_t id = folder->id;
+    std::optional<FolderCopy> copy = CopyOfFolder(folder->name);
     if (!dialogs.ConfirmDelete(parentWidget, FolderDeleteQuestion(*folder)))
         return KQ_OK;
     problem.clear();
-    if (RemoveFolderWithId(id))
+    // Through the history, so that Undo brings the folder back with its presets.
+    auto* command = new DeleteFolderCommand(history->Context(), std::move(*copy), QString());
+    command->setText(tr("Delete Folder"));
+    if (history->Push(command))
         return KQ_OK;
     dialogs.ShowError(parentWidget, problem);
     return KQ_E_FAIL;
@@ -280,9 +286,13 @@ HRESULT32 PresetStore::DeletePreset(PresetRecord* record) {
     const Preset* preset = EntryOf(record);
     if (!preset)
         return KQ_E_FAIL;
+    std::optional<PresetCopy> copy = CopyOfPreset(record);
+    const QString folder = preset->folder->name;
     if (!dialogs.ConfirmDelete(defaultParent, PresetDeleteQuestion(*preset)))
         return KQ_OK;
-    if (RemovePreset(record))
+    auto* command = new DeletePresetCommand(history->Context(), record, folder, std::move(*copy));
+    command->setText(tr("Delete Preset"));
+    if (history->Push(command))
         return KQ_OK;
     dialogs.ShowError(defaultParent, problem);
     return KQ_E_FAIL;

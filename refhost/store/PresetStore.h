@@ -35,6 +35,7 @@ class QWidget;
 namespace refhost {
 
 struct PlaylistImport;
+class StoreHistory;
 
 // Store notification codes.
 constexpr int32_t kStoreFoldersChanged = 8483;
@@ -113,11 +114,14 @@ public:
     bool RemoveFolder(const QString& folder);
     bool RenamePreset(PresetRecord* record, const QString& newName);
     bool RemovePreset(PresetRecord* record);
-    // Adds every media file of the directory (not its subdirectories) to the folder, in
-    // name order, all or none; returns how many, or -1 when nothing could be added. Files the
+    // Adds every media file of the directory (and of its subdirectories, with `subfolders`)
+    // to the folder, in the order of their paths, all or none, each named from its tags
+    // ("Artist – Title") where it has them, else from its file name; returns how many,
+    // or -1 when nothing could be added. Files the
     // folder holds already are pointed out once for the whole scan (over `parent`), and
     // skipped or added as the user says; -1 with no problem when the user cancelled.
-    int ScanDirectory(const QString& folder, const QString& directory, QWidget* parent = nullptr);
+    int ScanDirectory(const QString& folder, const QString& directory, QWidget* parent = nullptr,
+                      bool subfolders = false);
     // The bar's scan of the folder it names: asks for the directory and scans it. -1 when
     // the user cancelled or the scan failed (the user has been told why); `folder` receives
     // the folder's name.
@@ -173,10 +177,26 @@ public:
     // `records` when it is given.
     bool RestoreFolder(const FolderCopy& copy, std::vector<PresetRecord*>* records = nullptr);
     PresetRecord* RestorePreset(const QString& folder, const PresetCopy& copy);
+    // Adds the presets at the end of the folder (made when there is none; `made` says so),
+    // all or none, in one write, and tells the sinks once. `what` says what could not be
+    // written, with %1 for why. The new records go to `records`.
+    bool AddCopies(const QString& folder, const std::vector<PresetCopy>& copies,
+                   const QString& what, std::vector<PresetRecord*>* records, bool* made);
+    // Deletes the presets, all or none, in one write, and tells the sinks once.
+    bool RemoveRecords(const std::vector<PresetRecord*>& records);
+
+    // The host's one undo history of the library's changes, for the whole run.
+    StoreHistory& History() { return *history; }
 
     // The bar's question before a delete, asked over `parent`: true when the user agreed.
     bool ConfirmFolderDelete(QWidget* parent, const QString& folder);
     bool ConfirmPresetDelete(QWidget* parent, const PresetRecord* record);
+    bool ConfirmPresetsDelete(QWidget* parent, int count);
+    // Asks for a playlist file and writes the presets into it, named after `baseName`.
+    bool ExportRecords(QWidget* parent, const QString& baseName,
+                       const std::vector<PresetRecord*>& records) {
+        return Export(parent ? parent : defaultParent, baseName, records);
+    }
     // Plays the preset as the bar's activation does.
     void Play(const PresetRecord* record);
 
@@ -243,6 +263,7 @@ private:
         QString name, location;
         bool duplicate = false;
     };
+    static std::vector<PresetCopy> Copies(const std::vector<Addition>& additions);
     // Writes the additions into the folder of that name (made when the store has none) in
     // one transaction and takes them into the store: the folder, or null with the problem
     // left in words that follow `what`. The new records go to `added` when it is given.
@@ -322,6 +343,7 @@ private:
     // Its texts before the edit, which the record shows again when the library refuses it.
     QString pendingOldName, pendingOldLocation;
     QPointer<QWidget> pendingParent;
+    std::unique_ptr<StoreHistory> history;
 };
 
 } // namespace refhost

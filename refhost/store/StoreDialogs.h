@@ -53,7 +53,9 @@ public:
     // position, keep it and add nothing, or add the new place beside it.
     virtual PlaceChoice AskSavedPlace(QWidget* parent, const QString& folder, const QString& name) = 0;
     // The directory whose media files become presets of the folder.
-    virtual bool AskScanDirectory(QWidget* parent, const QString& folder, QString& directory) = 0;
+    // `subfolders` comes in as the choice to offer and goes out as the user's.
+    virtual bool AskScanDirectory(QWidget* parent, const QString& folder, QString& directory,
+                                  bool& subfolders) = 0;
     // Lets the user rename and delete folders and presets until the dialog is closed.
     virtual void Organize(QWidget* parent, PresetStore& store) = 0;
     virtual void ShowError(QWidget* parent, const QString& message) = 0;

@@ -4,16 +4,22 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QWidget>
 
 #include <algorithm>
 
+#include <taglib/fileref.h>
+#include <taglib/tag.h>
+
 #include "refhost/HostText.h"
 #include "refhost/PlaylistPlace.h"
 #include "refhost/playlist/PlaylistFile.h"
 #include "refhost/playlist/PlaylistImport.h"
+#include "refhost/store/StoreCommands.h"
 #include "refhost/store/StoreDialogs.h"
 #include "refhost/store/StoreTexts.h"
 
@@ -24,7 +30,34 @@ using hosttext::FromCodePage;
 using hosttext::ToCodePage;
 using namespace storetext;
 
-int PresetStore::ScanDirectory(const QString& folder, const QString& directory, QWidget* parent) {
+namespace {
+
+// "Artist – Title" from the file's tags, the title alone without an artist, or empty when
+// the file has no title (or no tags the library reads).
+QString TaggedName(const QString& path) {
+    const QByteArray local = QFile::encodeName(path);
+    TagLib::FileRef file(local.constData(), false);
+    if (file.isNull() || !file.tag())
+        return QString();
+    const QString title = QString::fromStdString(file.tag()->title().to8Bit(true)).trimmed();
+    const QString artist = QString::fromStdString(file.tag()->artist().to8Bit(true)).trimmed();
+    if (title.isEmpty())
+        return QString();
+    return artist.isEmpty() ? title : artist + QStringLiteral(" \u2013 ") + title;
+}
+
+} // namespace
+
+std::vector<PresetStore::PresetCopy> PresetStore::Copies(const std::vector<Addition>& additions) {
+    std::vector<PresetCopy> copies;
+    copies.reserve(additions.size());
+    for (const Addition& addition : additions)
+        copies.push_back({addition.name, addition.location, copies.size()});
+    return copies;
+}
+
+int PresetStore::ScanDirectory(const QString& folder, const QString& directory, QWidget* parent,
+                               bool subfolders) {
     static const QStringList media = {"*.mp3", "*.ogg", "*.oga", "*.opus", "*.flac", "*.wav",
                                       "*.m4a", "*.aac", "*.wma", "*.mp4", "*.m4v", "*.mkv",
                                       "*.webm", "*.avi", "*.mov", "*.mpg", "*.mpeg"};
@@ -43,14 +76,32 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory, 
             return -1;
         }
     }
-    const QFileInfoList files =
-        dir.entryInfoList(media, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    QFileInfoList files;
+    if (subfolders) {
+        QDirIterator found(directory, media, QDir::Files | QDir::Readable,
+                           QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+        while (found.hasNext())
+            files << QFileInfo(found.next());
+        // By the path under the directory, so that each subfolder's files stay together.
+        std::sort(files.begin(), files.end(), [&dir](const QFileInfo& a, const QFileInfo& b) {
+            return dir.relativeFilePath(a.filePath()).compare(dir.relativeFilePath(b.filePath()),
+                                                              Qt::CaseInsensitive) < 0;
+        });
+    } else {
+        files = dir.entryInfoList(media, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    }
     std::vector<Addition> rows;
     QStringList duplicates;
+    int shortened = 0;
     const QSet<QString> held = LocationKeys(target);
     for (const QFileInfo& file : files) {
         // A file's name is not typed: one the list cannot show whole is cut, not refused.
-        const QString name = CutToCodePage(CleanName(file.completeBaseName()), kPresetNameLimit);
+        QString whole = CleanName(TaggedName(file.absoluteFilePath()));
+        if (whole.isEmpty())
+            whole = CleanName(file.completeBaseName());
+        const QString name = CutToCodePage(whole, kPresetNameLimit);
+        if (name != whole && !name.isEmpty())
+            ++shortened;
         const QString location = file.absoluteFilePath();
         if (name.isEmpty() || ToCodePage(location).size() > kLocationLimit)
             continue;
@@ -68,9 +119,18 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory, 
         return 0;
     // One write for the whole directory: each insert on its own waits for the disk, and a
     // scan that fails halfway leaves nothing behind.
-    if (!AddMany(folderName, rows, tr("The directory could not be added to the folder: %1.")))
+    // Through the history, so that Undo takes the whole scan back.
+    auto* command = new AddPresetsCommand(history->Context(), folderName, Copies(rows),
+                                          tr("The directory could not be added to the folder: %1."));
+    command->setText(tr("Scan Directory"));
+    if (!history->Push(command))
         return -1;
-    Notify(kStoreFoldersChanged, nullptr);
+    if (shortened > 0)
+        dialogs.ShowNotice(parent ? parent : defaultParent,
+                           tr("%n name(s) shortened to %1 bytes in the current character set (%2).",
+                              nullptr, shortened)
+                               .arg(kPresetNameLimit)
+                               .arg(CodePageNote()));
     return static_cast<int>(rows.size());
 }
 
@@ -85,9 +145,12 @@ int PresetStore::ScanFolder(QWidget* parent, const char* shownName, QString* fol
     if (folder)
         *folder = name;
     QString directory;
-    if (!dialogs.AskScanDirectory(over, name, directory))
+    // An Artist/Album collection keeps its files in subfolders: looked into unless the user
+    // says otherwise.
+    bool subfolders = true;
+    if (!dialogs.AskScanDirectory(over, name, directory, subfolders))
         return -1;
-    const int added = ScanDirectory(name, directory, over);
+    const int added = ScanDirectory(name, directory, over, subfolders);
     // A scan the user cancelled at the question about duplicates leaves no problem.
     if (added < 0 && !problem.isEmpty())
         dialogs.ShowError(over, problem);
@@ -140,6 +203,7 @@ std::vector<PresetStore::Addition> PresetStore::ImportAdditions(const PlaylistIm
     entries.reserve(read.entries.size());
     QSet<QString> held = LocationKeys(target);
     int tooLong = 0;
+    int shortened = 0;
     for (const ImportedEntry& imported : read.entries) {
         const QString location = StoredLocation(imported, libraryDirectory);
         if (location.isEmpty())
@@ -154,9 +218,12 @@ std::vector<PresetStore::Addition> PresetStore::ImportAdditions(const PlaylistIm
             name = CleanName(NameFromLocation(location));
         if (name.isEmpty())
             name = CleanName(location);
+        const QString whole = name;
         name = CutToCodePage(name, kPresetNameLimit);
         if (name.isEmpty())
             continue;
+        if (name != whole)
+            ++shortened;
         const QString key = LocationKey(location);
         // The same location twice in the playlist is a duplicate of the first one too.
         const bool duplicate = held.contains(key);
@@ -172,6 +239,13 @@ std::vector<PresetStore::Addition> PresetStore::ImportAdditions(const PlaylistIm
                      "character set (%2).",
                      nullptr, tooLong)
                      .arg(kLocationLimit)
+                     .arg(CodePageNote());
+    if (shortened > 0)
+        notes << QCoreApplication::translate(
+                     "PresetStore",
+                     "%n name(s) shortened to %1 bytes in the current character set (%2).",
+                     nullptr, shortened)
+                     .arg(kPresetNameLimit)
                      .arg(CodePageNote());
     return entries;
 }
@@ -234,13 +308,14 @@ int PresetStore::ImportPlaylist(QWidget* parent, const QString& path, const QStr
     if (entries.empty())
         return NothingImported(over, path, !duplicates.isEmpty(), notes);
     // The folder and every entry go in together or not at all.
-    const Folder* into = AddMany(folderName, entries,
-                                 tr("The playlist could not be imported into the library: %1."));
-    if (!into) {
+    auto* command = new AddPresetsCommand(history->Context(), folderName, Copies(entries),
+                                          tr("The playlist could not be imported into the library: %1."));
+    command->setText(tr("Import Playlist"));
+    if (!history->Push(command)) {
         dialogs.ShowError(over, problem);
         return -1;
     }
-    Notify(kStoreFoldersChanged, nullptr);
+    const Folder* into = FolderNamed(folderName);
     if (!notes.isEmpty()) {
         QString message =
             QCoreApplication::translate("PresetStore", "%n preset(s) imported into \"%1\".",
@@ -401,6 +476,11 @@ bool PresetStore::ConfirmFolderDelete(QWidget* parent, const QString& folder) {
 bool PresetStore::ConfirmPresetDelete(QWidget* parent, const PresetRecord* record) {
     const Preset* preset = EntryOf(record);
     return preset && dialogs.ConfirmDelete(parent ? parent : defaultParent, PresetDeleteQuestion(*preset));
+}
+
+bool PresetStore::ConfirmPresetsDelete(QWidget* parent, int count) {
+    return dialogs.ConfirmDelete(parent ? parent : defaultParent,
+                                 tr("Delete the %n selected preset(s)?", nullptr, count));
 }
 
 } // namespace refhost

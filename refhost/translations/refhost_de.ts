@@ -55,6 +55,10 @@
         <source>[FILE|URL...]</source>
         <translation>[DATEI|URL...]</translation>
     </message>
+    <message>
+        <source>Script actions (--script ACTION):</source>
+        <translation>Skriptaktionen (--script AKTION):</translation>
+    </message>
 </context>
 <context>
     <name>FolderEditing</name>
@@ -118,6 +122,22 @@
     <message>
         <source>Another program changed the library: %1 read again.</source>
         <translation>Ein anderes Programm hat die Bibliothek geändert: %1 neu gelesen.</translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation>&amp;Rückgängig: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>&amp;Redo %1</source>
+        <translation>&amp;Wiederholen: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Wiederholen</translation>
     </message>
 </context>
 <context>
@@ -216,9 +236,12 @@
         <source>Duplicate Presets</source>
         <translation>Doppelte Voreinstellungen</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>&amp;Skip Them</source>
-        <translation>&amp;Überspringen</translation>
+        <translation>
+            <numerusform>&amp;Überspringen</numerusform>
+            <numerusform>&amp;Überspringen</numerusform>
+        </translation>
     </message>
     <message>
         <source>&amp;Add Anyway</source>
@@ -241,6 +264,10 @@
     <message>
         <source>&amp;Skip</source>
         <translation>Ü&amp;berspringen</translation>
+    </message>
+    <message>
+        <source>Look into &amp;subfolders</source>
+        <translation>&amp;Unterordner einbeziehen</translation>
     </message>
 </context>
 <context>
@@ -350,6 +377,18 @@
         <source>&amp;Import Playlist...</source>
         <translation>Wiedergabeliste &amp;importieren...</translation>
     </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Wiederholen</translation>
+    </message>
 </context>
 <context>
     <name>ModuleLoader</name>
@@ -429,10 +468,6 @@
         <translation>&amp;Rückgängig</translation>
     </message>
     <message>
-        <source>Take back the last delete, move or rename (Ctrl+Z)</source>
-        <translation>Das letzte Löschen, Verschieben oder Umbenennen rückgängig machen (Strg+Z)</translation>
-    </message>
-    <message>
         <source>&amp;Play</source>
         <translation>&amp;Abspielen</translation>
     </message>
@@ -455,6 +490,26 @@
     <message>
         <source>Add the entries of a playlist file to a folder</source>
         <translation>Die Einträge einer Wiedergabeliste zu einem Ordner hinzufügen</translation>
+    </message>
+    <message>
+        <source>Take back the last change to the library (Ctrl+Z)</source>
+        <translation>Die letzte Änderung der Bibliothek zurücknehmen (Strg+Z)</translation>
+    </message>
+    <message>
+        <source>Re&amp;do</source>
+        <translation>&amp;Wiederholen</translation>
+    </message>
+    <message>
+        <source>Make the change taken back again (Ctrl+Shift+Z)</source>
+        <translation>Die zurückgenommene Änderung wieder vornehmen (Strg+Umschalt+Z)</translation>
+    </message>
+    <message>
+        <source>E&amp;xport...</source>
+        <translation>E&amp;xportieren...</translation>
+    </message>
+    <message>
+        <source>Write the picked presets, or the picked folder, to a playlist file</source>
+        <translation>Die gewählten Voreinstellungen oder den gewählten Ordner in eine Wiedergabeliste schreiben</translation>
     </message>
 </context>
 <context>
@@ -1129,6 +1184,40 @@
     <message>
         <source>The preset could not be put back: %1.</source>
         <translation>Die Voreinstellung konnte nicht wiederhergestellt werden: %1.</translation>
+    </message>
+    <message>
+        <source>The presets could not be deleted: %1.</source>
+        <translation>Die Voreinstellungen konnten nicht gelöscht werden: %1.</translation>
+    </message>
+    <message>
+        <source>Delete Folder</source>
+        <translation>Ordner löschen</translation>
+    </message>
+    <message>
+        <source>Delete Preset</source>
+        <translation>Voreinstellung löschen</translation>
+    </message>
+    <message>
+        <source>Scan Directory</source>
+        <translation>Verzeichnis durchsuchen</translation>
+    </message>
+    <message>
+        <source>Import Playlist</source>
+        <translation>Wiedergabeliste importieren</translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete the %n selected preset(s)?</source>
+        <translation>
+            <numerusform>Die %n gewählte Voreinstellung löschen?</numerusform>
+            <numerusform>Die %n gewählten Voreinstellungen löschen?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n name(s) shortened to %1 bytes in the current character set (%2).</source>
+        <translation>
+            <numerusform>%n Name auf %1 Bytes im aktuellen Zeichensatz (%2) gekürzt.</numerusform>
+            <numerusform>%n Namen auf %1 Bytes im aktuellen Zeichensatz (%2) gekürzt.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -34,6 +34,13 @@
             <numerusform>and %n more</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>&amp;Skip Them</source>
+        <translation>
+            <numerusform>&amp;Skip It</numerusform>
+            <numerusform>&amp;Skip Them</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Playlist</name>
@@ -129,6 +136,20 @@
         <translation>
             <numerusform>Delete the folder &quot;%1&quot; and its %n preset?</numerusform>
             <numerusform>Delete the folder &quot;%1&quot; and its %n presets?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete the %n selected preset(s)?</source>
+        <translation>
+            <numerusform>Delete the %n selected preset?</numerusform>
+            <numerusform>Delete the %n selected presets?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n name(s) shortened to %1 bytes in the current character set (%2).</source>
+        <translation>
+            <numerusform>%n name shortened to %1 bytes in the current character set (%2).</numerusform>
+            <numerusform>%n names shortened to %1 bytes in the current character set (%2).</numerusform>
         </translation>
     </message>
 </context>

@@ -55,6 +55,10 @@
         <source>[FILE|URL...]</source>
         <translation>[FICHIER|URL...]</translation>
     </message>
+    <message>
+        <source>Script actions (--script ACTION):</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FolderEditing</name>
@@ -116,6 +120,22 @@
     <message>
         <source>Another program changed the library: %1 read again.</source>
         <translation>Un autre programme a modifié la bibliothèque : %1 relu.</translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Redo %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -198,9 +218,12 @@
         <source>Duplicate Presets</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>&amp;Skip Them</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
     </message>
     <message>
         <source>&amp;Add Anyway</source>
@@ -239,6 +262,10 @@
     <message>
         <source>&amp;Skip</source>
         <translation>&amp;Ignorer</translation>
+    </message>
+    <message>
+        <source>Look into &amp;subfolders</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -348,6 +375,18 @@
         <source>Nothing playing</source>
         <translation>Aucune lecture</translation>
     </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ModuleLoader</name>
@@ -427,10 +466,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Take back the last delete, move or rename (Ctrl+Z)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>&amp;Play</source>
         <translation type="unfinished"></translation>
     </message>
@@ -452,6 +487,26 @@
     </message>
     <message>
         <source>Found: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Take back the last change to the library (Ctrl+Z)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Re&amp;do</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Make the change taken back again (Ctrl+Shift+Z)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E&amp;xport...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write the picked presets, or the picked folder, to a playlist file</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1127,6 +1182,40 @@
     <message>
         <source>The preset could not be put back: %1.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The presets could not be deleted: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Preset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scan Directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Playlist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete the %n selected preset(s)?</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n name(s) shortened to %1 bytes in the current character set (%2).</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>

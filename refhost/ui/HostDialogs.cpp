@@ -1,16 +1,20 @@
 #include "refhost/ui/HostDialogs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -169,9 +173,25 @@ std::optional<PlaylistFormat> FormatNamed(const QString& type) {
 
 } // namespace
 
+QString HostDialogs::StartDirectory() const {
+    if (!lastDirectory.isEmpty() && QFileInfo(lastDirectory).isDir())
+        return lastDirectory;
+    // Not the working directory, which for a host started from a menu is anywhere.
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    return !music.isEmpty() && QFileInfo(music).isDir() ? music : QDir::homePath();
+}
+
+void HostDialogs::Remember(const QString& chosen, bool isDirectory) {
+    if (chosen.isEmpty())
+        return;
+    const QFileInfo info(chosen);
+    lastDirectory = isDirectory ? info.absoluteFilePath() : info.absolutePath();
+}
+
 bool HostDialogs::AskExportFile(QWidget* parent, const QString& baseName, QString& path,
                                 PlaylistFormat& format) {
     QFileDialog dialog(parent, tr("Export Playlist"));
+    dialog.setDirectory(StartDirectory());
     dialog.setObjectName(QStringLiteral("exportFile"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     const QStringList filters = PlaylistSaveFilters();
@@ -188,7 +208,8 @@ bool HostDialogs::AskExportFile(QWidget* parent, const QString& baseName, QStrin
     const std::optional<Answer> answer =
         Ask(dialog,
             {{QStringLiteral("file"), PlaylistFileName(baseName, format)},
-             {QStringLiteral("type"), PlaylistExtension(format)}},
+             {QStringLiteral("type"), PlaylistExtension(format)},
+             {QStringLiteral("opensIn"), dialog.directory().absolutePath()}},
             ChosenFile(dialog, QStringLiteral("file")));
     if (!answer)
         return false;
@@ -206,21 +227,26 @@ bool HostDialogs::AskExportFile(QWidget* parent, const QString& baseName, QStrin
     else if (std::optional<PlaylistFormat> chosen = PlaylistFormatOfFilter(filter))
         format = *chosen;
     path = file;
+    Remember(path, false);
     return true;
 }
 
 bool HostDialogs::AskImportFile(QWidget* parent, QString& path) {
     QFileDialog dialog(parent, tr("Import Playlist"));
+    dialog.setDirectory(StartDirectory());
     dialog.setObjectName(QStringLiteral("importFile"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     QStringList filters = PlaylistOpenFilters();
     filters << tr("All files (*)");
     dialog.setNameFilters(filters);
-    const std::optional<Answer> answer = Ask(dialog, {}, ChosenFile(dialog, QStringLiteral("file")));
+    const std::optional<Answer> answer =
+        Ask(dialog, {{QStringLiteral("opensIn"), dialog.directory().absolutePath()}},
+            ChosenFile(dialog, QStringLiteral("file")));
     if (!answer)
         return false;
     path = answer->value(QStringLiteral("file"));
+    Remember(path, false);
     return !path.isEmpty();
 }
 
@@ -257,7 +283,8 @@ DuplicateChoice HostDialogs::AskDuplicates(QWidget* parent, const QString& folde
     QMessageBox box(QMessageBox::Question, tr("Duplicate Presets"), message, QMessageBox::NoButton,
                     parent);
     box.setObjectName(QStringLiteral("duplicates"));
-    QPushButton* skip = box.addButton(tr("&Skip Them"), QMessageBox::AcceptRole);
+    // "Skip It" for one, "Skip Them" for more: the button follows the count.
+    QPushButton* skip = box.addButton(tr("&Skip Them", nullptr, total), QMessageBox::AcceptRole);
     skip->setObjectName(QStringLiteral("skip"));
     QPushButton* add = box.addButton(tr("&Add Anyway"), QMessageBox::AcceptRole);
     add->setObjectName(QStringLiteral("add"));
@@ -315,16 +342,37 @@ PlaceChoice HostDialogs::AskSavedPlace(QWidget* parent, const QString& folder,
     return PlaceChoice::Replace;
 }
 
-bool HostDialogs::AskScanDirectory(QWidget* parent, const QString& folder, QString& directory) {
+bool HostDialogs::AskScanDirectory(QWidget* parent, const QString& folder, QString& directory,
+                                   bool& subfolders) {
     QFileDialog dialog(parent, tr("Scan a Directory into \"%1\"").arg(folder));
     dialog.setObjectName(QStringLiteral("scanFolder"));
+    dialog.setDirectory(StartDirectory());
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    // The choice sits in the dialog itself, so the dialog is the toolkit's own.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    auto* deep = new QCheckBox(tr("Look into &subfolders"));
+    deep->setObjectName(QStringLiteral("subfolders"));
+    deep->setChecked(subfolders);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(deep, grid->rowCount(), 0, 1, -1);
     const std::optional<Answer> answer =
-        Ask(dialog, {}, ChosenFile(dialog, QStringLiteral("directory")));
+        Ask(dialog,
+            {{QStringLiteral("opensIn"), dialog.directory().absolutePath()},
+             {QStringLiteral("subfolders"), subfolders ? QStringLiteral("1") : QStringLiteral("0")}},
+            [&dialog, deep](int result) -> std::optional<Answer> {
+                if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                    return std::nullopt;
+                return Answer{{QStringLiteral("directory"), dialog.selectedFiles().front()},
+                              {QStringLiteral("subfolders"),
+                               deep->isChecked() ? QStringLiteral("1") : QStringLiteral("0")}};
+            });
     if (!answer)
         return false;
     directory = answer->value(QStringLiteral("directory"));
+    if (answer->contains(QStringLiteral("subfolders")))
+        subfolders = answer->value(QStringLiteral("subfolders")) != QLatin1String("0");
+    Remember(directory, true);
     return !directory.isEmpty();
 }
 

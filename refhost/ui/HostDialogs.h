@@ -36,7 +36,8 @@ public:
     PlaceChoice AskSavedPlace(QWidget* parent, const QString& folder, const QString& name) override;
     DuplicateChoice AskDuplicates(QWidget* parent, const QString& folder,
                                   const QStringList& names, int total) override;
-    bool AskScanDirectory(QWidget* parent, const QString& folder, QString& directory) override;
+    bool AskScanDirectory(QWidget* parent, const QString& folder, QString& directory,
+                          bool& subfolders) override;
     void Organize(QWidget* parent, PresetStore& store) override;
     void ShowError(QWidget* parent, const QString& message) override;
     void ShowNotice(QWidget* parent, const QString& message) override;
@@ -57,12 +58,20 @@ public:
     // Runs the dialog, or answers it: fields filled by object name, then accepted or not.
     bool Run(QDialog& dialog);
 
+    // The directory the next file dialog opens in.
+    QString NextDirectory() const { return StartDirectory(); }
+
 private:
     // A dialog that asks for one name, under an optional question.
     bool AskName(QWidget* parent, const QString& objectName, const QString& title,
                  const QString& question, const QString& label, QString& name);
 
     DialogAnswerer* answerer;
+    // Where the file dialogs open: the user's music folder at first, then where the user
+    // last chose a file or a directory, for the run.
+    QString StartDirectory() const;
+    void Remember(const QString& chosen, bool isDirectory);
+    QString lastDirectory;
 };
 
 } // namespace refhost

@@ -102,6 +102,15 @@ void MainWindow::AddMenus() {
     quitAction = fileMenu->addAction(tr("&Quit"));
     quitAction->setShortcut(QKeySequence::Quit);
 
+    // The host's one history: whatever window made a change, Undo here takes it back.
+    editMenu = menuBar()->addMenu(tr("&Edit"));
+    undoAction = editMenu->addAction(tr("&Undo"));
+    undoAction->setShortcut(QKeySequence::Undo);
+    undoAction->setEnabled(false);
+    redoAction = editMenu->addAction(tr("&Redo"));
+    redoAction->setShortcut(QKeySequence::Redo);
+    redoAction->setEnabled(false);
+
     viewMenu = menuBar()->addMenu(tr("&View"));
     showBarAction = viewMenu->addAction(tr("Presets &Bar"));
     showBarAction->setCheckable(true);
@@ -122,7 +131,9 @@ void MainWindow::AddMenus() {
     const std::pair<QObject*, const char*> names[] = {
         {fileMenu, "fileMenu"},         {openLocationAction, "openLocation"},
         {importPlaylistAction, "importPlaylist"},
-        {quitAction, "quit"},           {viewMenu, "viewMenu"},
+        {quitAction, "quit"},           {editMenu, "editMenu"},
+        {undoAction, "undo"},           {redoAction, "redo"},
+        {viewMenu, "viewMenu"},
         {showBarAction, "showBar"},     {floatAction, "floatBar"},
         {dockAction, "dockBar"},        {playMenu, "playMenu"},
         {playAction, "play"},           {pauseAction, "pause"},

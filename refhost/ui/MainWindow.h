@@ -1,4 +1,5 @@
-// The host's main window: a menu bar whose fourth submenu (number 3, "Tools") receives the
+// The host's main window: a menu bar (File, Edit, View, Play, Tools) whose submenu number 3
+// of the module's count ("Tools"; Edit is the host's own and not counted) receives the
 // panels' items, the player's display and transport, and the panel area with its title.
 #pragma once
 
@@ -54,12 +55,15 @@ public:
     void ShowClip(const QString& title, const QString& source, const QString& state);
 
     QMenu* fileMenu;
+    QMenu* editMenu;
     QMenu* viewMenu;
     QMenu* playMenu;
     QMenu* toolsMenu;
     QAction* openLocationAction;
     QAction* importPlaylistAction;
     QAction* quitAction;
+    QAction* undoAction;
+    QAction* redoAction;
     QAction* showBarAction;
     QAction* floatAction;
     QAction* dockAction;

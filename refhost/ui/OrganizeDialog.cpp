@@ -24,7 +24,7 @@
 
 #include "refhost/ui/DialogAnswerer.h"
 #include "refhost/ui/DialogFields.h"
-#include "refhost/ui/OrganizeCommands.h"
+#include "refhost/store/StoreCommands.h"
 #include "refhost/HostText.h"
 #include "refhost/store/PresetStore.h"
 
@@ -40,7 +40,9 @@ constexpr int kFoundShown = 500;
 } // namespace
 
 OrganizeTree::OrganizeTree(DropHandler handler) : onDrop(std::move(handler)) {
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Shift and Ctrl pick several presets for a delete, a move or an export at once; a drag
+    // moves the item it started on.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragEnabled(true);
     setAcceptDrops(true);
     setDropIndicatorShown(true);
@@ -87,7 +89,7 @@ void OrganizeTree::DropAt(const QPoint& at) {
 }
 
 OrganizeDialog::OrganizeDialog(QWidget* parent, PresetStore& presetStore, ErrorShower errors)
-    : QDialog(parent), store(presetStore), showError(std::move(errors)), context{presetStore, {}, false, {}} {
+    : QDialog(parent), store(presetStore), showError(std::move(errors)), history(presetStore.History()), context(history.Context()) {
     setObjectName(QStringLiteral("organize"));
     setWindowTitle(tr("Organize Presets"));
     auto* layout = new QVBoxLayout(this);
@@ -151,12 +153,16 @@ OrganizeDialog::OrganizeDialog(QWidget* parent, PresetStore& presetStore, ErrorS
     moveTarget->setMinimumContentsLength(12);
     undoButton = new QPushButton(tr("U&ndo"));
     undoButton->setObjectName(QStringLiteral("undo"));
-    undoButton->setToolTip(tr("Take back the last delete, move or rename (Ctrl+Z)"));
+    undoButton->setToolTip(tr("Take back the last change to the library (Ctrl+Z)"));
+    redoButton = new QPushButton(tr("Re&do"));
+    redoButton->setObjectName(QStringLiteral("redo"));
+    redoButton->setToolTip(tr("Make the change taken back again (Ctrl+Shift+Z)"));
     moves->addWidget(moveUpButton);
     moves->addWidget(moveDownButton);
     moves->addWidget(moveToButton);
     moves->addWidget(moveTarget, 1);
     moves->addWidget(undoButton);
+    moves->addWidget(redoButton);
     layout->addLayout(moves);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
@@ -164,6 +170,9 @@ OrganizeDialog::OrganizeDialog(QWidget* parent, PresetStore& presetStore, ErrorS
     playButton->setObjectName(QStringLiteral("play"));
     editButton = buttons->addButton(tr("&Edit..."), QDialogButtonBox::ActionRole);
     editButton->setObjectName(QStringLiteral("edit"));
+    exportButton = buttons->addButton(tr("E&xport..."), QDialogButtonBox::ActionRole);
+    exportButton->setObjectName(QStringLiteral("export"));
+    exportButton->setToolTip(tr("Write the picked presets, or the picked folder, to a playlist file"));
     importButton = buttons->addButton(tr("&Import..."), QDialogButtonBox::ActionRole);
     importButton->setObjectName(QStringLiteral("import"));
     importButton->setToolTip(tr("Add the entries of a playlist file to a folder"));
@@ -202,12 +211,17 @@ OrganizeDialog::OrganizeDialog(QWidget* parent, PresetStore& presetStore, ErrorS
     connect(moveDownButton, &QPushButton::clicked, this, [this] { MovePicked(1); });
     connect(moveToButton, &QPushButton::clicked, this, [this] { MoveToTarget(); });
     connect(undoButton, &QPushButton::clicked, this, [this] { UndoLast(); });
+    connect(redoButton, &QPushButton::clicked, this, [this] { RedoLast(); });
     connect(playButton, &QPushButton::clicked, this, [this] { PlayPicked(); });
     connect(editButton, &QPushButton::clicked, this, [this] { EditPicked(); });
     connect(importButton, &QPushButton::clicked, this, [this] { ImportPlaylist(); });
+    connect(exportButton, &QPushButton::clicked, this, [this] { ExportPicked(); });
+    connect(tree, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
     // Wherever the focus is, except in a field, whose own Ctrl+Z takes back the typing.
     auto* undoKey = new QShortcut(QKeySequence::Undo, this);
     connect(undoKey, &QShortcut::activated, this, [this] { UndoLast(); });
+    auto* redoKey = new QShortcut(QKeySequence::Redo, this);
+    connect(redoKey, &QShortcut::activated, this, [this] { RedoLast(); });
     Fill();
     UpdateButtons();
 }
@@ -224,6 +238,20 @@ bool OrganizeDialog::eventFilter(QObject* watched, QEvent* event) {
         }
         if (key->matches(QKeySequence::Undo)) {
             UndoLast();
+            return true;
+        }
+        if (key->matches(QKeySequence::Redo)) {
+            RedoLast();
+            return true;
+        }
+        if (key->matches(QKeySequence::Delete) && modifiers == Qt::NoModifier) {
+            DeletePicked();
+            return true;
+        }
+        // Renaming is typing in the name field: F2 takes the user there, the name selected.
+        if (key->key() == Qt::Key_F2 && modifiers == Qt::NoModifier && tree->currentItem()) {
+            newName->setFocus(Qt::ShortcutFocusReason);
+            newName->selectAll();
             return true;
         }
     }
@@ -370,15 +398,18 @@ void OrganizeDialog::UpdateButtons() {
     PresetRecord* record = RecordOf(item);
     const int place = record ? store.PlaceOfPreset(record) : item ? store.PlaceOfFolder(item->text(0)) : -1;
     const int count = record ? item->parent()->childCount() : tree->topLevelItemCount();
-    renameButton->setEnabled(item != nullptr);
+    const bool several = SelectedPresets().size() > 1;
+    exportButton->setEnabled(item != nullptr || several);
+    renameButton->setEnabled(item != nullptr && !several);
     deleteButton->setEnabled(item != nullptr);
     moveUpButton->setEnabled(place > 0);
     moveDownButton->setEnabled(place >= 0 && place + 1 < count);
-    moveToButton->setEnabled(record != nullptr);
-    moveTarget->setEnabled(record != nullptr);
+    moveToButton->setEnabled(record != nullptr || several);
+    moveTarget->setEnabled(record != nullptr || several);
     playButton->setEnabled(record != nullptr);
     editButton->setEnabled(record != nullptr);
-    undoButton->setEnabled(undo.canUndo());
+    undoButton->setEnabled(history.Stack().canUndo());
+    redoButton->setEnabled(history.Stack().canRedo());
 }
 
 void OrganizeDialog::Refused() {
@@ -386,10 +417,9 @@ void OrganizeDialog::Refused() {
     showError(this, store.LastProblem());
 }
 
-void OrganizeDialog::Change(QUndoCommand* command) {
+void OrganizeDialog::Change(OrganizeCommand* command) {
     // The stack makes the change; one the store refused is not kept on it.
-    undo.push(command);
-    if (!context.worked) {
+    if (!history.Push(command)) {
         Refused();
         // A change is worked out on the library as it is now, which another program may
         // have changed under the tree: the tree then shows it as it is.
@@ -426,8 +456,33 @@ void OrganizeDialog::RenamePicked() {
     Change(new RenameFolderCommand(context, before, typed, place));
 }
 
+std::vector<PresetRecord*> OrganizeDialog::SelectedPresets() const {
+    // In the tree's order, whatever order they were picked in.
+    std::vector<PresetRecord*> picked;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* folder = tree->topLevelItem(i);
+        for (int j = 0; j < folder->childCount(); ++j)
+            if (folder->child(j)->isSelected())
+                picked.push_back(RecordOf(folder->child(j)));
+    }
+    return picked;
+}
+
 void OrganizeDialog::DeletePicked() {
     QTreeWidgetItem* item = tree->currentItem();
+    const std::vector<PresetRecord*> several = SelectedPresets();
+    if (several.size() > 1) {
+        if (!store.ConfirmPresetsDelete(this, static_cast<int>(several.size())))
+            return;
+        // Last first: each copy's place is then still right when the undo puts them back
+        // first to last.
+        auto* group = new GroupCommand(context);
+        for (auto it = several.rbegin(); it != several.rend(); ++it)
+            if (std::optional<PresetStore::PresetCopy> copy = store.CopyOfPreset(*it))
+                group->Add(new DeletePresetCommand(context, *it, store.FolderOf(*it), std::move(*copy)));
+        Change(group);
+        return;
+    }
     if (!item)
         return;
     if (PresetRecord* record = RecordOf(item)) {
@@ -472,8 +527,28 @@ void OrganizeDialog::MovePicked(int by) {
 }
 
 void OrganizeDialog::MoveToTarget() {
-    PresetRecord* record = RecordOf(tree->currentItem());
     const QString target = moveTarget->currentText();
+    const std::vector<PresetRecord*> several = SelectedPresets();
+    if (several.size() > 1 && !target.isEmpty()) {
+        // Last first, each to the place the target's end had: they land in the tree's order,
+        // and each one's own place is still right when the undo takes them back.
+        const size_t end = store.RecordsOf(target).size();
+        auto* group = new GroupCommand(context);
+        for (auto it = several.rbegin(); it != several.rend(); ++it) {
+            const QString folder = store.FolderOf(*it);
+            if (folder.compare(target, Qt::CaseInsensitive) != 0)
+                group->Add(new MovePresetCommand(context, *it, folder,
+                                                 static_cast<size_t>(store.PlaceOfPreset(*it)),
+                                                 target, end));
+        }
+        if (group->Size() == 0) {
+            delete group;
+            return;
+        }
+        Change(group);
+        return;
+    }
+    PresetRecord* record = RecordOf(tree->currentItem());
     if (!record || target.isEmpty())
         return;
     const QString folder = store.FolderOf(record);
@@ -529,17 +604,42 @@ void OrganizeDialog::Dropped(QTreeWidgetItem* dragged, QTreeWidgetItem* target, 
 }
 
 void OrganizeDialog::UndoLast() {
-    if (!undo.canUndo())
+    if (!history.Stack().canUndo())
         return;
-    undo.undo();
-    if (!context.worked) {
-        // Kept, so that it can be taken back once the library lets it: the redo only puts
-        // the stack's place back.
-        undo.redo();
+    if (!history.Undo()) {
         Refused();
         return;
     }
     Refill();
+}
+
+void OrganizeDialog::RedoLast() {
+    if (!history.Stack().canRedo())
+        return;
+    if (!history.Redo()) {
+        Refused();
+        Fill();
+        return;
+    }
+    Refill();
+}
+
+void OrganizeDialog::ExportPicked() {
+    std::vector<PresetRecord*> records = SelectedPresets();
+    QString name;
+    if (records.size() > 1) {
+        name = store.FolderOf(records.front());
+    } else if (QTreeWidgetItem* item = tree->currentItem()) {
+        if (PresetRecord* record = RecordOf(item)) {
+            records = {record};
+            name = item->text(0);
+        } else {
+            name = item->text(0);
+            records = store.RecordsOf(name);
+        }
+    }
+    if (!records.empty())
+        store.ExportRecords(this, name, records);
 }
 
 void OrganizeDialog::PlayPicked() {

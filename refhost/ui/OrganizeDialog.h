@@ -1,7 +1,8 @@
 // The organize dialog: the library as a tree of folders and their presets, changed through
 // the store. Folders and presets are renamed, deleted and moved (by drag and drop, by the
-// move buttons and by Alt+Up / Alt+Down); Undo takes back the dialog's last delete, move or
-// rename, each a command on the dialog's undo stack; a search field finds presets by name or location across all folders. Every
+// move buttons and by Alt+Up / Alt+Down); Undo takes back the last change to the library,
+// the dialog's or the bar's, each a command on the host's one history; a search field finds
+// presets by name or location across all folders. Every
 // change is the store's, so the bar hears of each one. A script or a test answers the dialog
 // through a DialogAnswerer, one answer per action.
 #pragma once
@@ -20,7 +21,7 @@
 #include <vector>
 
 #include "refhost/store/PresetStore.h"
-#include "refhost/ui/OrganizeCommands.h"
+#include "refhost/store/StoreCommands.h"
 
 class QComboBox;
 class QLabel;
@@ -90,11 +91,15 @@ private:
     void MoveToTarget();
     void Dropped(QTreeWidgetItem* dragged, QTreeWidgetItem* target, OrganizeTree::Drop where);
     void UndoLast();
+    void RedoLast();
     void PlayPicked();
+    void ExportPicked();
+    // The presets picked in the tree, in its order.
+    std::vector<PresetRecord*> SelectedPresets() const;
     void EditPicked();
     void ImportPlaylist();
     // Makes the change through the undo stack; one the store refused is told.
-    void Change(QUndoCommand* command);
+    void Change(OrganizeCommand* command);
     void Refused();
     // The tree again from the store, with the pick of the last change or undo.
     void Refill();
@@ -117,9 +122,11 @@ private:
     QPushButton* moveDownButton;
     QPushButton* moveToButton;
     QPushButton* undoButton;
+    QPushButton* redoButton;
     QPushButton* playButton;
     QPushButton* editButton;
     QPushButton* importButton;
+    QPushButton* exportButton;
     QTimer* searchTimer;
     QHash<PresetRecord*, QTreeWidgetItem*> items;
     struct Indexed {
@@ -130,8 +137,9 @@ private:
     std::vector<Indexed> index;
     bool indexStale = true;
     int foundTotal = 0;
-    OrganizeContext context;
-    QUndoStack undo;
+    // The host's history: the dialog's changes join the bar's and outlive the dialog.
+    StoreHistory& history;
+    OrganizeContext& context;
 };
 
 // Shows the dialog until it is closed; with an answerer, answers it without showing it.

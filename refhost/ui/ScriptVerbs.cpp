@@ -10,6 +10,13 @@ bool ScriptVerbs::RunAction(const QString& action) const {
     return false;
 }
 
+QStringList ScriptVerbs::Names() const {
+    QStringList names;
+    for (const auto& verb : verbs)
+        names << verb.first;
+    return names;
+}
+
 bool ScriptVerbs::RunFields(const QMap<QString, QString>& fields) const {
     for (const auto& [name, run] : verbs) {
         const auto field = fields.constFind(name);

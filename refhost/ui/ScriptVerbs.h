@@ -6,6 +6,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <utility>
@@ -13,12 +14,21 @@
 
 namespace refhost {
 
+// A script action as --help shows it: its verb and what follows it, in script words, which
+// are the same in every language.
+struct VerbUsage {
+    const char* verb;
+    const char* arguments;
+};
+
 class ScriptVerbs {
 public:
     // True when the verb did what it says.
     using Run = std::function<bool(const QString& argument)>;
 
     void Add(const QString& verb, Run run) { verbs.emplace_back(verb, std::move(run)); }
+    // The verbs, in the table's order.
+    QStringList Names() const;
 
     // "VERB ARGUMENT...": false for a verb the table does not know, or one that failed.
     bool RunAction(const QString& action) const;

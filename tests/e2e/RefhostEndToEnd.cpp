@@ -244,6 +244,60 @@ TEST(RefhostEndToEnd, APlaylistImportedFromTheFileMenuIsListedInTheBar) {
               "#EXTM3U\n#EXTINF:-1,Second Stop\nhttp://example.org/two\n");
 }
 
+// The host's one history: an import from the File menu is taken back from the Edit menu,
+// folder and all, and made again, the bar following each step; the library keeps the last.
+TEST(RefhostEndToEnd, AnImportIsUndoneAndRedoneFromTheEditMenu) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString data = work.filePath("data");
+    const QString source = work.filePath("road trip.m3u");
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#EXTM3U\n#EXTINF:-1,First Stop\nhttp://example.org/one\n"
+                   "#EXTINF:-1,Second Stop\nhttp://example.org/two\n");
+    }
+    const HostRun run = RunHost(
+        data, {"answer importFile file=" + source, "answer importFolder folder=Road Trip",
+               "menu importPlaylist", "expect folders Jazz|Radio|Podcasts|Workout|Road Trip",
+               "menu undo", "expect folders Jazz|Radio|Podcasts|Workout",
+               "menu redo", "expect folders Jazz|Radio|Podcasts|Workout|Road Trip",
+               "folder Road Trip", "expect presets First Stop|Second Stop",
+               "menu undo", "menu redo", "menu undo"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+
+    refhost::PresetDatabase library;
+    ASSERT_TRUE(library.Open(QDir(data).filePath("presets.sqlite").toStdString(), false));
+    for (const refhost::PresetRow& row : library.Presets())
+        EXPECT_NE(row.folderName, "Road Trip") << row.name;
+}
+
+// Nothing to take back: the Edit menu's commands are disabled, and a script that asks for
+// one fails.
+TEST(RefhostEndToEnd, UndoWithNothingDoneIsRefused) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    EXPECT_NE(RunHost(work.filePath("data"), {"menu undo"}).exitCode, 0);
+}
+
+// Nothing open: the Play menu's commands are disabled as their buttons are, so a script
+// that asks for one fails.
+TEST(RefhostEndToEnd, ThePlayMenuFollowsTheButtonsWithNothingOpen) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    for (const char* command : {"menu play", "menu pause", "menu stop"})
+        EXPECT_NE(RunHost(work.filePath("data"), {command}).exitCode, 0) << command;
+}
+
+// --help lists the script's actions, each with what follows it.
+TEST(RefhostEndToEnd, TheHelpListsTheScriptActions) {
+    const HostRun run = RunHostWith({"--help"}, {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG=C.UTF-8"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const char* line : {"Script actions (--script ACTION):", "  folder NAME\n", "  expect folders",
+                             "  menu NAME", "  answer DIALOG key=value", "  wait MS\n"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+}
+
 // Another program holds the library for writing: the add is refused, the user is told, and a
 // script that did not expect that message fails.
 TEST(RefhostEndToEnd, AnAddTheLockedLibraryRefusesFailsTheScript) {

@@ -226,7 +226,8 @@ TEST_F(HostLanguageTest, TheMainWindowSpeaksGermanWithTheGermanTranslation) {
     refhost::MainWindow window;
     const Texts german = WindowTexts(window);
     ExpectGerman(english, german, "main window");
-    EXPECT_EQ(window.menuBar()->actions().size(), 4);
+    // File, Edit, View, Play and Tools.
+    EXPECT_EQ(window.menuBar()->actions().size(), 5);
     ExpectOwnMnemonics(QStringLiteral("menu bar"), window.menuBar()->actions());
     // The menus keep their names, which scripts and the module's items go by.
     EXPECT_EQ(window.toolsMenu->objectName(), QStringLiteral("toolsMenu"));
@@ -260,7 +261,7 @@ TEST_F(HostLanguageTest, EveryDialogOfTheHostSpeaksGermanWithTheGermanTranslatio
         {"import folder", [&] { dialogs.AskImportFolder(nullptr, text, {}); }},
         {"duplicates", [&] { dialogs.AskDuplicates(nullptr, QString(), {}, 1); }},
         {"saved place", [&] { dialogs.AskSavedPlace(nullptr, QString(), QString()); }},
-        {"scan", [&] { dialogs.AskScanDirectory(nullptr, QString(), text); }},
+        {"scan", [&] { bool deep = true; dialogs.AskScanDirectory(nullptr, QString(), text, deep); }},
     };
     std::vector<Texts> english;
     for (const auto& [what, open] : opens)
@@ -282,6 +283,19 @@ TEST_F(HostLanguageTest, EveryDialogOfTheHostSpeaksGermanWithTheGermanTranslatio
         ExpectGerman(hostOnly, germanHostOnly, what);
         ExpectOwnMnemonics(german, what);
     }
+}
+
+// The question's buttons follow its count, as its text does.
+TEST_F(HostLanguageTest, TheDuplicatesButtonsFollowTheCount) {
+    refhost::HostDialogs dialogs;
+    const auto skipText = [&](int total) {
+        for (const Shown& shown : OpenAndRead([&] { dialogs.AskDuplicates(nullptr, "Jazz", {"a"}, total); }))
+            if (shown.text.contains(QStringLiteral("Skip")))
+                return shown.text;
+        return QString();
+    };
+    EXPECT_EQ(skipText(1), QStringLiteral("&Skip It"));
+    EXPECT_EQ(skipText(3), QStringLiteral("&Skip Them"));
 }
 
 // What the store and its library say goes through the same translation: whole sentences,

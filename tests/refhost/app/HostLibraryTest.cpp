@@ -52,4 +52,16 @@ TEST(HostLibraryTest, AnUnusableLibraryStopsTheHostAndStaysAsItWas) {
     EXPECT_EQ(ReadAll(path), before);
 }
 
+// The help's list of script actions and the verbs the host runs are one table: a verb added
+// to the host without its help line, or a help line without its verb, fails here.
+TEST(HostScriptTest, TheHelpsActionsAreTheVerbsTheHostRuns) {
+    refhost::HostOptions options;
+    options.quitAfterScript = true;
+    refhost::HostApplication host(options);
+    QStringList helped;
+    for (const refhost::VerbUsage& action : refhost::HostApplication::ScriptActions())
+        helped << QString::fromLatin1(action.verb);
+    EXPECT_EQ(helped.join(QLatin1Char(' ')).toStdString(), host.ScriptVerbNames().join(QLatin1Char(' ')).toStdString());
+}
+
 } // namespace

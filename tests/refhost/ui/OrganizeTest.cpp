@@ -367,6 +367,100 @@ TEST_F(OrganizeTest, TheSearchFindsAPresetAmongManyAndActsOnIt) {
 
 namespace {
 
+// Picks exactly the named presets of the folder, as Ctrl+click would.
+void Select(refhost::OrganizeTree* tree, const QString& folder, const QStringList& names) {
+    tree->clearSelection();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tree->topLevelItem(i);
+        if (item->text(0) != folder)
+            continue;
+        for (int j = 0; j < item->childCount(); ++j)
+            if (names.contains(item->child(j)->text(0))) {
+                if (!tree->currentItem() || !tree->currentItem()->isSelected())
+                    tree->setCurrentItem(item->child(j), 0, QItemSelectionModel::NoUpdate);
+                item->child(j)->setSelected(true);
+            }
+    }
+}
+
+TEST_F(OrganizeTest, DeleteAndF2WorkOnThePickedItem) {
+    OpenDialog();
+    answerer.Queue({"confirmDelete", true, {}});
+    dialog->Pick("Radio", "Classical Morning");
+    Key(Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(Bar(), (Strings{kStart[0], "Radio: City Talk FM; World Service Relay;", kStart[2], kStart[3]}));
+    EXPECT_FALSE(answerer.Pending());
+
+    // F2 takes the user to the name, picked whole, so that typing replaces it.
+    dialog->Pick("Podcasts", "Kitchen Stories");
+    auto* name = dialog->findChild<QLineEdit*>("newName");
+    name->deselect();
+    Key(Qt::Key_F2, Qt::NoModifier);
+    EXPECT_EQ(name->selectedText().toStdString(), "Kitchen Stories");
+    Type(name, "Pantry Tales");
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(Bar()[2], "Podcasts: The Science Hour #112; Pantry Tales;");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(OrganizeTest, SeveralPickedPresetsMoveDeleteAndExportTogetherAndUndoAsOne) {
+    OpenDialog();
+    const QString blue = "Blue Hour Trio - Live";
+    const QString sax = "Saxophone Sessions, Volume Two (Remastered Anniversary Edition)";
+    // Picked last first: they land in the tree's order all the same.
+    Select(tree, "Jazz", {sax, blue});
+    dialog->findChild<QComboBox*>("moveTarget")->setCurrentText("Workout");
+    Click("moveTo");
+    EXPECT_EQ(Bar(), (Strings{"Jazz: Late Night Standards; Cool Jazz Classics;", kStart[1], kStart[2],
+                              "Workout: " + blue.toStdString() + "; " + sax.toStdString() + ";"}));
+    Click("undo");
+    EXPECT_EQ(Bar(), kStart);
+
+    answerer.Queue({"confirmDelete", true, {}});
+    Select(tree, "Radio", {"City Talk FM", "World Service Relay"});
+    Click("delete");
+    EXPECT_EQ(ShownField(0, "message").toStdString(), "Delete the 2 selected presets?");
+    EXPECT_EQ(Bar(), (Strings{kStart[0], "Radio: Classical Morning;", kStart[2], kStart[3]}));
+    Click("undo");
+    EXPECT_EQ(Bar(), kStart);
+    EXPECT_EQ(Tree(), kStart);
+
+    answerer.Queue({"exportFile", true, {{"file", Path("two.m3u")}}});
+    Select(tree, "Jazz", {"Late Night Standards", "Cool Jazz Classics"});
+    Click("export");
+    QFile written(Path("two.m3u"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const std::string m3u = written.readAll().toStdString();
+    EXPECT_NE(m3u.find("Late Night Standards"), std::string::npos) << m3u;
+    EXPECT_LT(m3u.find("Late Night Standards"), m3u.find("Cool Jazz Classics")) << m3u;
+    EXPECT_EQ(m3u.find("Blue Hour"), std::string::npos) << m3u;
+    EXPECT_TRUE(errors.empty());
+}
+
+// The history is the host's: a change made in one session of the dialog is taken back in the
+// next, and a delete from the bar in between is taken back first.
+TEST_F(OrganizeTest, TheHistoryOutlivesTheDialogAndHoldsTheBarsChangesToo) {
+    OpenDialog();
+    answerer.Queue({"confirmDelete", true, {}});
+    dialog->Pick("Radio", "Classical Morning");
+    Click("delete");
+    dialog.reset();
+    answerer.Queue({"confirmDelete", true, {}});
+    ASSERT_EQ(store->DeleteFolder(nullptr, "Podcasts"), KQ_OK);
+    OpenDialog();
+    ASSERT_TRUE(Button("undo")->isEnabled());
+    Click("undo");
+    EXPECT_EQ(Bar(), (Strings{kStart[0], "Radio: City Talk FM; World Service Relay;", kStart[2], kStart[3]}));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Bar(), kStart);
+    EXPECT_EQ(Tree(), kStart);
+    Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Bar(), (Strings{kStart[0], "Radio: City Talk FM; World Service Relay;", kStart[2], kStart[3]}));
+    Click("redo");
+    EXPECT_EQ(Bar(), (Strings{kStart[0], "Radio: City Talk FM; World Service Relay;", kStart[3]}));
+    EXPECT_FALSE(Button("redo")->isEnabled());
+}
+
 TEST_F(OrganizeTest, ImportFillsTheChosenFolderAndTheTreeShowsIt) {
     const QString playlist = Path("trip.m3u8");
     {

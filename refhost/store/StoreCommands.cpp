@@ -1,4 +1,4 @@
-#include "refhost/ui/OrganizeCommands.h"
+#include "refhost/store/StoreCommands.h"
 
 namespace refhost {
 
@@ -31,6 +31,14 @@ void PresetHandles::Revive(int handle, PresetRecord* record) {
         return;
     handles[static_cast<size_t>(handle)] = record;
     handleOf.insert(record, handle);
+}
+
+void PresetHandles::Retired(PresetRecord* record) {
+    const auto known = handleOf.constFind(record);
+    if (known == handleOf.constEnd())
+        return;
+    handles[static_cast<size_t>(known.value())] = nullptr;
+    handleOf.erase(known);
 }
 
 void OrganizeCommand::redo() {
@@ -142,6 +150,99 @@ bool DeletePresetCommand::Undo() {
     ctx.handles.Revive(preset, restored);
     ctx.pick = {restored, QString()};
     return true;
+}
+
+AddPresetsCommand::AddPresetsCommand(OrganizeContext& context, QString into,
+                                     std::vector<PresetStore::PresetCopy> added, QString what)
+    : OrganizeCommand(context), folder(std::move(into)), copies(std::move(added)),
+      failure(std::move(what)) {}
+
+bool AddPresetsCommand::Do() {
+    std::vector<PresetRecord*> records;
+    bool made = false;
+    if (!store().AddCopies(folder, copies, failure, &records, &made))
+        return false;
+    // Only the first time says whether the folder was new: a redo makes again what it made.
+    if (presets.empty())
+        madeFolder = made;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (i < presets.size())
+            ctx.handles.Revive(presets[i], records[i]);
+        else
+            presets.push_back(ctx.handles.Handle(records[i]));
+    }
+    ctx.pick = {nullptr, folder};
+    return true;
+}
+
+bool AddPresetsCommand::Undo() {
+    std::vector<PresetRecord*> records;
+    for (int handle : presets)
+        if (PresetRecord* record = ctx.handles.Live(handle))
+            records.push_back(record);
+    if (!store().RemoveRecords(records))
+        return false;
+    ctx.handles.Forget(presets);
+    // A folder the change made goes with it, unless something else has come into it since.
+    if (madeFolder && store().RecordsOf(folder).empty() && !store().RemoveFolder(folder))
+        return false;
+    ctx.pick = {nullptr, store().FolderNames().value(0)};
+    return true;
+}
+
+bool GroupCommand::Do() {
+    for (size_t done = 0; done < parts.size(); ++done) {
+        if (parts[done]->Do())
+            continue;
+        const OrganizePick pick = ctx.pick;
+        while (done > 0)
+            parts[--done]->Undo();
+        ctx.pick = pick;
+        return false;
+    }
+    return true;
+}
+
+bool GroupCommand::Undo() {
+    for (size_t left = parts.size(); left > 0; --left) {
+        if (parts[left - 1]->Undo())
+            continue;
+        const OrganizePick pick = ctx.pick;
+        for (size_t again = left; again < parts.size(); ++again)
+            parts[again]->Do();
+        ctx.pick = pick;
+        return false;
+    }
+    return true;
+}
+
+bool StoreHistory::Push(OrganizeCommand* command) {
+    context.worked = false;
+    stack.push(command);
+    return context.worked;
+}
+
+bool StoreHistory::Undo() {
+    if (!stack.canUndo())
+        return false;
+    stack.undo();
+    if (context.worked)
+        return true;
+    // Kept, so that it can be taken back once the library lets it: the redo only puts the
+    // stack's place back.
+    stack.redo();
+    context.worked = false;
+    return false;
+}
+
+bool StoreHistory::Redo() {
+    if (!stack.canRedo())
+        return false;
+    stack.redo();
+    if (context.worked)
+        return true;
+    // Refused: the command is obsolete and the stack has let it go.
+    return false;
 }
 
 } // namespace refhost

@@ -1,12 +1,16 @@
-// The organizer's changes as undo commands: each one's change and its taking back side by
-// side, on a QUndoStack. A command changes the library through the store only; one whose
-// change the store refuses makes itself obsolete, so the stack never holds it.
+// The library's changes as undo commands: each one's change and its taking back side by
+// side, on the host's one QUndoStack (the store's history), so that a delete from the bar,
+// an import, a scan and Organize's changes are all taken back the same way, in the order
+// they were made, for the whole run. A command changes the library through the store only;
+// one whose change the store refuses makes itself obsolete, so the stack never holds it.
 #pragma once
 
 #include <QHash>
 #include <QString>
 #include <QUndoCommand>
+#include <QUndoStack>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,6 +28,8 @@ public:
     PresetRecord* Live(int handle) const;
     void Forget(const std::vector<int>& gone);
     void Revive(int handle, PresetRecord* record);
+    // A record that went by a way no command knows of: its handle names nothing from now on.
+    void Retired(PresetRecord* record);
 
 private:
     std::vector<PresetRecord*> handles;  // null for a preset that is gone
@@ -53,6 +59,7 @@ public:
     void undo() final;
 
 protected:
+    friend class GroupCommand;
     explicit OrganizeCommand(OrganizeContext& context) : ctx(context) {}
     virtual bool Do() = 0;
     virtual bool Undo() = 0;
@@ -147,6 +154,60 @@ private:
     int preset;
     QString folder;
     PresetStore::PresetCopy copy;
+};
+
+// Presets added to a folder (made when the store has none) at its end, all or none: an
+// import's or a scan's. Undone, they go again, with the folder when they made it.
+class AddPresetsCommand final : public OrganizeCommand {
+public:
+    // `what` says what could not be written, with %1 for why.
+    AddPresetsCommand(OrganizeContext& context, QString into,
+                      std::vector<PresetStore::PresetCopy> added, QString what);
+    size_t Count() const { return copies.size(); }
+
+private:
+    bool Do() override;
+    bool Undo() override;
+    QString folder;
+    std::vector<PresetStore::PresetCopy> copies;
+    QString failure;
+    bool madeFolder = false;
+    std::vector<int> presets;  // the added presets' handles, in order
+};
+
+// Several changes as one: made in turn and taken back in the reverse turn, all or none (a
+// part the store refuses has the parts before it taken back again).
+class GroupCommand final : public OrganizeCommand {
+public:
+    explicit GroupCommand(OrganizeContext& context) : OrganizeCommand(context) {}
+    // Takes the part, which is made when the group is.
+    void Add(OrganizeCommand* part) { parts.emplace_back(part); }
+    size_t Size() const { return parts.size(); }
+
+private:
+    bool Do() override;
+    bool Undo() override;
+    std::vector<std::unique_ptr<OrganizeCommand>> parts;
+};
+
+// The host's history of changes to the library: one stack for the run, whatever window
+// made a change, and what its commands work on.
+class StoreHistory {
+public:
+    explicit StoreHistory(PresetStore& store) : context{store, {}, false, {}} {}
+    QUndoStack& Stack() { return stack; }
+    OrganizeContext& Context() { return context; }
+    // Makes the change through the stack: false (and the store's LastProblem says why) when
+    // the store refused it, and the stack does not keep it.
+    bool Push(OrganizeCommand* command);
+    // Takes back the last change, or makes the one taken back again: false when there was
+    // none or the store refused it, the stack then standing where it stood.
+    bool Undo();
+    bool Redo();
+
+private:
+    OrganizeContext context;
+    QUndoStack stack;
 };
 
 } // namespace refhost
