@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host a benchmark gives the bar: a panel site over a store, and the host object that
 // answers for it. Both live as long as the run and count references only to answer them.
 #pragma once

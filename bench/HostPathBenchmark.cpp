@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole path from the reference host's store to the screen at 1,000 to 100,000 presets:
 // the real module, loaded from its file, over the host's PresetStore and a real SQLite
 // library, each step beside Qt's own equivalent in the same run.

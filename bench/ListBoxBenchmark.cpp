@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Filling a list box through the toolkit against filling Qt's own list widget: the toolkit
 // should add a constant per line (the code-page conversion), never a repaint or a lookup.
 // Run: build/dev/bin/listbox_benchmark (offscreen; --benchmark_filter to pick cases).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preset list at 1,000 to 100,000 presets, through the real module and toolkit, each
 // gesture beside the same gesture on Qt's own list widget in the same run.
 //

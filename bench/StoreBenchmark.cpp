@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preset store at 1,000 to 100,000 presets in one folder, each case beside a plain Qt or
 // std baseline that does the least the same job needs: a change should cost a constant, not
 // a pass over the library, and the store should hold each preset about once.

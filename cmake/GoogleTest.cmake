@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # GoogleTest is built from the sources Debian ships, so that the 32-bit build and the
 # sanitizer builds use a library compiled the same way as the code under test.
 set(PB_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources")

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The installed SDK. The module and every module it loads live in one private directory,
 # ${libdir}/presetsbar: the module finds its siblings beside itself or through the directory
 # table the host hands it, and the resource manager finds its language packs beside itself.

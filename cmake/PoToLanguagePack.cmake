@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Turns a translator's PO file into the language pack the resource manager reads:
 #   cmake -DPO=de.po -DOUTPUT=kqrs3260.de.lang -P PoToLanguagePack.cmake
 # Each translated entry whose context is "<module>.<id>" becomes the line

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes the translators' template of a module's texts from its string table:
 #   cmake -DSOURCE=resources/ModuleResources.cpp -DMODULE=9 -DOUTPUT=kqrs3260.pot
 #         [-DROOT=<source tree>] [-DVERSION=6.0.0] -P StringTableToPot.cmake

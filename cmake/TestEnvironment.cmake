@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What the tests see of the machine. The Qt tests measure and draw text, so they run with a
 # font set of their own: the fonts of fonts-dejavu-core, linked into the build tree, and a
 # fontconfig file that reads nothing else (tests/fonts/fonts.conf.in). The test presets pin

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "foundation/ByteString.h"
 
 #include "foundation/Multibyte.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An owned 8-bit text in the process code page. The layout is shared with the host: both
 // sides allocate through the shared C runtime, so either may free what the other made.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "foundation/HashMaps.h"
 
 #include "foundation/Multibyte.h"

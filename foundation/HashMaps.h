@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Chained hash maps of 17 buckets whose nodes come from NodeBlocks. Entries are only added
 // or all dropped together; iteration goes bucket by bucket, newest first.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "foundation/Multibyte.h"
 
 #include "platform/crt/kqcrt.h"

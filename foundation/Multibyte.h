@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Character-wise text scanning in the process code page. With double-byte support on, a
 // trail byte is never taken for a character of its own; under the UTF-8 code page (65001) a
 // character is a whole UTF-8 sequence, so no scan or cut stops inside one either.

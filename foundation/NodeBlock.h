@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One allocation of map nodes behind a three-word header. A map's blocks form a chain,
 // newest first, and go back to the heap only all together.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "foundation/PtrArray.h"
 
 #include "platform/crt/kqcrt.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A growable array of pointer-sized values. Growth steps rise with the size (size / 8,
 // between 4 and 1024) unless a fixed step is set; a negative step grows to the exact size.
 #pragma once

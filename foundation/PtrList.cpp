@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "foundation/PtrList.h"
 
 #include "foundation/ByteString.h"

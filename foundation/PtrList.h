@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A doubly linked list of pointer-sized items. Its layout and the order of its virtual
 // operations are shared with the host, which calls them on lists the module hands over.
 #pragma once

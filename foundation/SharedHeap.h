@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Objects that cross into the host and back live on the shared C runtime's heap, so the
 // side that deletes one need not be the side that made it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/ControlSite.h"
 
 #include "host/toolkit/CKQControl.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A child control of a panel, presented to the framework and the host through three
 // interfaces on one count. A subclass owns the toolkit control and creates its window; the
 // base answers every window operation with failure while there is none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/ListBoxSite.h"
 
 #include "host/toolkit/CKQDC.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The site of the preset list: a list box that shows a hand over its lines and a tooltip for
 // every line too wide to read, and beside it the store's records behind the lines.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/MenuButtonSite.h"
 
 #include "host/toolkit/CKQDrawHelper.h"

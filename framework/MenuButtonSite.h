@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The site of the owner-drawn button that carries its own popup menu. The button's events
 // reach the site's observers with the site's router named as their source.
 #pragma once

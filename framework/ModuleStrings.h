@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module's texts and pictures by id. Outside the module's lifetime (no resource client)
 // a lookup delivers nothing and leaves the caller's buffer as it was.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/PanelElementBase.h"
 
 #include "foundation/Multibyte.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generic part of a panel that the host embeds: the host-facing IPanelElement and
 // IPanelBounds, a registry of child controls (each behind a control site), layout modes and
 // the floating frame. A concrete panel sets its caption, sizes and bitmap in its constructor

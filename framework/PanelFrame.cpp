@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/PanelFrame.h"
 
 #include "framework/PanelElementBase.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floating frame that holds a panel's children while the host lets the panel float. It
 // paints the panel's background, reports its moves and close requests to the panel site and
 // sets generous tracking limits. When the user resizes it, the panel is laid out to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/PanelLayout.h"
 
 #include "framework/ScaleToScreen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The placed children of a panel for one layout mode. Adding a child places it through its
 // site and records it with the toolkit's constraint layout, which keeps it in place when the
 // panel's size changes; destroying the layout hides every child it holds.

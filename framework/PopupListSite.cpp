@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/PopupListSite.h"
 
 PopupListSite::PopupListSite(IUnknown* ownerObject) : ControlSite(ownerObject) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The site of a drop-down list of texts. Events of the list reach the site's observers with
 // the list named as their source.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/ScaleToScreen.h"
 
 #include "host/toolkit/CKQSystemInfo.h"

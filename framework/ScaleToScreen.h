@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Design units to pixels for the current screen. The toolkit's mapping factors are 100 at
 // the design resolution and are asked afresh at every use, so a change of screen shows at
 // the next layout.

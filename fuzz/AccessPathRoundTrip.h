@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The round trip of the directory table: a block parsed, forwarded and parsed again by a
 // second table gives the same table. Shared by the fuzz target and the unit tests.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary blocks to the directory table: nothing may crash or read past the block,
 // and the table must survive being forwarded and parsed again. The first byte picks the
 // code page, so double-byte text is covered too.

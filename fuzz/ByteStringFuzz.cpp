@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a script of byte-string, multibyte-helper and string-map operations decoded from the
 // input against a plain model: a std::string for the bytes, the capacity the buffer rules
 // give, a stepping function written from the code pages' lead-byte ranges and a std::map.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code-page conversions both ways: the toolkit's (bytes to Unicode and back, and the cut
 // into a caller's buffer) and the resource manager's (UTF-8 and UTF-16 to the code page, and
 // its cut). The first byte picks the code page; the rest is read as bytes of that code page,

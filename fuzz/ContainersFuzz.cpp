@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a script of list, array and integer-map operations decoded from the input against
 // plain models: a std::vector for the list's order, the array's values and the capacity its
 // growth rule gives, a std::map with the insertion order for the map. Every operation is one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary pack files to the resource manager and asks it for every string of module 9,
 // in a full buffer and in a short one. The input's first byte picks the code page, the second
 // the short buffer's size; the rest is the pack file. A second reader, written here from the

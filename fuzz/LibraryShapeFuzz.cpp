@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's shape check against files made by a hostile world: the input picks the
 // tables, their columns and constraints, and what else the file holds (triggers, views,
 // indexes, virtual tables, rows, a version stamp), with any bytes left run as SQL of their

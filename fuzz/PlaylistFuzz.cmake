@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The playlist fuzz targets: one per reader, each with a seed corpus in corpus/<target>, and
 # one for the writers of every format. They compile the host's own playlist sources, the
 # ones the import and the export run. Included from this folder's CMakeLists.txt after

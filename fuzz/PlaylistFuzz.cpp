@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The playlist writers the export runs, for every format, and the export's file name. The
 // input holds titles and locations separated by zero bytes, as UTF-8 (first byte even) or
 // UTF-16 (odd). Whatever they hold, no title or location may break a line of M3U8 or PLS or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One playlist reader's fuzz input: the bytes behind the signature that routes them to that
 // reader. Whatever the bytes, the import must come back, within its limits, with either
 // entries or a reason; every entry must have an absolute location or an address (or a

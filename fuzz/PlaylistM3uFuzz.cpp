@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The M3U reader, line by line, with its checks of what a line names.
 #include "fuzz/PlaylistFuzzInput.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saved place's parser: any text splits into a location and at most one readable place,
 // the place within ten days; joining the parts again and splitting once more gives the same
 // location (and the same whole seconds of a place of a second or more); and a clock text that reads has no sign and no more than three parts.

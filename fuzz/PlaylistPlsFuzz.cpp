@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PLS reader.
 #include "fuzz/PlaylistFuzzInput.h"
 

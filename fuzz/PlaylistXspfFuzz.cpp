@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The XSPF reader: any XML, with or without a document type.
 #include "fuzz/PlaylistFuzzInput.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An intrusive smart pointer for counted interfaces: "obtain at the start, release at the
 // end" written once. Where ownership moves, the call says so: attach and Adopt take over a
 // reference someone already counted, detach hands ours on, put fills an out parameter.

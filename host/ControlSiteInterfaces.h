@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three interfaces through which the framework and the host drive a panel's child
 // control: its life, its geometry, and the toolkit window it wraps.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixel geometry and the native window record shared by the module, the toolkit and the host.
 #pragma once
 

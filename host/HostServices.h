@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's services as the module calls them. Each is obtained by a query on the host
 // object, on its panel site, or on an interface got from them, and released after use.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's resource manager: it serves every registered module's strings and bitmaps by
 // full id (module number in the high 16 bits, resource number in the low 16 bits) and may put
 // a language pack's texts in place of a module's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Native handles that cross the boundary between the module, the toolkit and the host. On
 // this platform each is an opaque pointer owned by the toolkit or the host; the module only
 // passes them along.

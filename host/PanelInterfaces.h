@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interfaces that a panel module implements for the host: the panel itself, its bounds,
 // its key, and the sinks and command handler the host calls back.
 #pragma once

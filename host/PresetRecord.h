@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preset store's record of one preset. The store creates the records and keeps them; the
 // module reads `name` and `folderName` in place, so both sides must agree on this layout: the
 // table pointer, then the three texts.

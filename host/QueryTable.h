@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Table-driven QueryInterface. An object lists, in the order in which it compares them, the
 // ids it answers and where in the object the interface for each lives:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Result codes that cross the boundary between the module and the host.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The component conventions of the host: 16-byte interface ids compared byte for byte,
 // reference-counted interfaces that begin with QueryInterface, AddRef and Release.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "module/AccessPathRegistry.h"
 
 #include "foundation/ByteString.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module-wide table of the host's directories, filled through SetDLLAccessPath and handed
 // on to every sibling module the loader opens.
 #pragma once

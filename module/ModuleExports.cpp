@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The boundary of yrse3260.so: the load and unload hooks that stand in for the system's
 // attach and detach notifications, the path export, and the table of the module's own
 // resources that the resource manager reads through our instance handle.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module-wide state and the entry handler that the library's load and unload hooks call.
 // The statics are constructed, in declaration order, before the first attach and destroyed in
 // reverse order after the last detach.

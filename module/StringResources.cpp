@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "module/StringResources.h"
 
 #include "foundation/ByteString.h"

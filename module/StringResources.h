@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module's client of the host's resource manager: it loads the manager module, registers
 // this module's resources as module 9, turns short ids into full ids and forwards lookups.
 // Panels call the module-wide client: StringResources::Module().LoadString(0x00090064, ...).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "module/dllacces.h"
 
 #include "foundation/ByteString.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DLLAccess loads one sibling module of the host, optionally from the directory registered
 // for a directory kind, finds its entry points and unloads it. It keeps the outcome of the
 // last operation as a code and a text.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # By hand, as root: installs the Debian packages into a fresh Debian 12 tree and uses them
 # there as a host maker would. Builds the packages first when there are none.
 #

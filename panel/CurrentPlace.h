@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel's record of what the player is playing now, shaped like a store record so the
 // store can take it as one. Before its texts change it makes sure the store's category list
 // knows its category.

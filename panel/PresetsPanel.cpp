@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "panel/PresetsPanel.h"
 
 #include "framework/ListBoxSite.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The presets bar: a panel with a folder list, the presets of the chosen folder and a button
 // with a popup menu. It is the presentation of the host's preset store and the glue between
 // the user's gestures, the store, the player and the host's preferences.

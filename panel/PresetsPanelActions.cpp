@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bar's actions: each resolves a list index to a preset record or folder name, picks the
 // parent window for the host's dialog, and hands the request to the store or the site.
 #include "panel/PresetsPanel.h"

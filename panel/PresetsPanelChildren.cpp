@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bar's three children and their places: the button against the right edge, widened to
 // its caption; the folder list from the left edge to the button; the preset list below both
 // over the full width.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything the user can ask of the bar is a numbered command. The button's own menu
 // reports through the button's events; the context menus of the lists and the panel are
 // shown by the host, which reports a choice through OnCommand.

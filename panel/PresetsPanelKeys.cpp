@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard's way to the commands of the lists' menus, and what assistive tools read for
 // the bar's children. A command key runs the same command as the menu item the user would
 // otherwise pick for the current line, through the same dispatch (and so the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two lists kept in step with the preset store: the folders, the presets of the shown
 // folder, the remembered folder in preference 70, and the store's and player's notices.
 #include "panel/PresetsPanel.h"

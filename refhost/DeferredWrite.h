@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A write that waits for the gesture to be over: changes close together are written once,
 // at the latest `delay` after the first of them, and at once where no event loop runs to
 // wait in. The timer is made at the first change, so a service that is never changed

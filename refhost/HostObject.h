@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reference counting and query answering for the host's service objects. The host owns its
 // objects and destroys them itself, after the module is gone; the counts only tell whether
 // every reference the module took came back.

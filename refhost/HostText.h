@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module and the store's records speak the process code page; the host's widgets and
 // its database speak Unicode. Every text crosses between the two here, through the same
 // conversion the toolkit uses for what it shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saved places: a location with a "#t=" fragment giving where playback resumes. The fragment
 // is the host's own way of keeping a place in one text; players and playlists want the plain
 // location, so it is split off wherever a location leaves the store.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference host: a media-player host that embeds the presets bar.
 //
 //   refhost [--data DIR] [--lang de] [--script ACTION]... [--quit] [--screenshot FILE] [FILE|URL]...

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DINPUT=<file> -DOUTPUT=<source> -DSYMBOL=<name> -P EmbedFile.cmake
 # Writes a C++ source holding the file's bytes as a constant array, so a picture kept as a
 # file in the repository is built into the library without a resource compiler.

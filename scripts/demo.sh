@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The main job: builds everything (dev preset) and runs the reference host with the bar on
 # its sample library (scripts/run-host.sh). A build without the host (no Qt) runs the
 # command-line check of the foundation instead, once under the process code page and once

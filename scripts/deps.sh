@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the build, the tests and the demo need, only when missing.
 # With --fuzz also clang with libFuzzer and the sanitizer runtimes, and the symbolizer that
 # makes a finding's stack readable (scripts/fuzz.sh); scripts/test.sh asks for them whenever

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzz preset (clang, libFuzzer) and runs every target for a short while over its
 # seed corpus, all targets at once. Exits non-zero when a target finds something; the input
 # is left in build/fuzz/findings/<target>/.

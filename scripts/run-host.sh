@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the reference host of the dev build (scripts/demo.sh builds it) over a scratch
 # library, so the demo always starts from the sample library and leaves nothing behind.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds and tests every preset: dev, asan, m32 and tsan, then runs each fuzz target briefly
 # ("fuzz" in the list). Installs what the chosen presets need first, clang and libFuzzer too
 # when fuzz is among them. Exits non-zero on any failure.

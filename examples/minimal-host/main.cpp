@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The smallest host of the presets bar: a Qt window with a menu bar and an area for the bar,
 // and the services the bar asks for, kept in memory. It shows how a host loads the module,
 // binds the panel, keeps it placed and lets it go again; docs/hosting.md explains each step.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Buttons. A plain button raises KQ_EVENT_COMMAND / KQ_COMMAND_CONTROL with its id in word 4
 // when clicked. A button with a popup menu opens the menu below itself instead, and a chosen
 // item comes back as KQ_NOTIFY_MENUCOMMAND with the command id in word 4. Space, Enter, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colours and brushes. A colour is either a fixed RGB value or a system colour index that is
 // looked up in the current system colours each time it is used.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeps child items in place when their owner is resized. Each item's rectangle is kept
 // relative to the reference rectangle; ConstrainItems maps the reference rectangle onto the
 // owner's current bounds (its IPanelBounds) and re-places every item through its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A child control: a window with the child id its parent knows it by.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A mouse cursor by id (KQ_CURSOR_HAND and the others in ToolkitApi.h).
 #pragma once
 

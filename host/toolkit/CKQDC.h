@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device contexts: text measuring and filling. A CKQDC made over a native handle borrows
 // it; the three kinds below make their own. Drawing only reaches the screen inside a paint
 // event (CKQPaintDC there, or a handle a host made for its paint); elsewhere it is dropped

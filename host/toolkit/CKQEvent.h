@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An event as routers pass it on: a class word that observers select by mask, a type word,
 // and five pointer-sized data words counted from 1.
 #pragma once

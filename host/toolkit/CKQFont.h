@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A font over a native font handle. A font made over a handle borrows it; a font that the
 // toolkit made or copied owns its handle and frees it with itself.
 #pragma once

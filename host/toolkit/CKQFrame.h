@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A top-level frame window with a title, an optional menu bar and an icon.
 //
 // Events (KQ_EVENT_WINDOW): moved (KQ_WINDOW_MOVED), paint (KQ_WINDOW_PAINT: a CKQPaintDC

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A list of texts, one line each. Texts are in the process code page. Client coordinates
 // are those of the area the lines are drawn in.
 //

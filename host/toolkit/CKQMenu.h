@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A popup menu of command items and separators. Its native handle travels to the host,
 // which turns it back into the menu with FromHandle and shows it with TrackPopup.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A drop-down list of texts. The height given at Create and SetSize is the extent of the
 // opened list, as in the layouts that place it; the closed list keeps the height of one line,
 // and that is the height GetSize reports.

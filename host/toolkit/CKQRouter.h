@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Observer routing. A router subscribes observers to itself with a class mask and a type
 // selector; NotifyObservers hands an event to every matching observer's HandleEvent.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Facts about the screen and the window system. Each has a test override so that tests get
 // exact numbers; without one the real screen answers. Work areas, frame sizes, cursor and
 // window positions are all in the widgets' device-independent pixels; the widget library

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window over a native window (_KQxWindow, whose handle is the native widget). The window
 // either made its native window (Create of a subclass) and destroys it, or wraps one made
 // elsewhere (Attach) and leaves it alone.

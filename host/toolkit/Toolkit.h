@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every toolkit declaration the module uses.
 #pragma once
 

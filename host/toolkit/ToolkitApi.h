@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared ground of the toolkit's declarations: the export macro and the style bits the
 // toolkit gives a meaning to. The declarations name no type of the window library beneath.
 #pragma once

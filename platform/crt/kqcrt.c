@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "kqcrt.h"
 
 #include <stdint.h>

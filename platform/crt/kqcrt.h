@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C runtime that the module and the host share: whatever one side allocates here the
 // other side may free, so every cross-boundary allocation goes through these functions.
 #pragma once

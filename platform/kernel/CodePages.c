@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "kqkernel.h"
 
 #include <langinfo.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kernel and user services as the module expects them from the system: code pages and
 // multibyte stepping, system metrics, interlocked counters.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LanguagePack.h"
 
 #include "platform/crt/kqcrt.h"

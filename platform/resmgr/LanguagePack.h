@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A language pack: one UTF-8 text file per language beside the manager, named
 // kqrs3260.<language>.lang, with lines of the form
 //     <module>.<id> = <text>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exports of kqrs3260.so: the factory every client calls, and the host's choice of
 // language.
 #include "ResourceManager.h"

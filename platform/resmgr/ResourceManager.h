@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's resource manager: one object per process, shared by every module that loads
 // kqrs3260.so. It serves each registered module's own strings and bitmaps, and the texts of
 // the chosen language pack in place of the strings where the pack's text is acceptable.

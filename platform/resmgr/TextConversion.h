@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts as the manager hands them out: in the process code page, cut to the caller's buffer
 // at a character boundary.
 #pragma once

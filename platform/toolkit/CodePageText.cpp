@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/toolkit/CodePageText.h"
 
 #include "platform/kernel/kqkernel.h"

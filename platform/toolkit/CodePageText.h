@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts cross between the process code page and the window library's Unicode strings here,
 // through the code page that GetACP names at the moment of the call.
 #pragma once

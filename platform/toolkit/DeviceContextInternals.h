@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The native object behind a device-context handle.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The metrics of one font and the widths already measured in it, for one code page: the same
 // bytes are other characters in another code page, so each pair has a cache of its own.
 // Device contexts measuring in the same font and code page share one, found by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/toolkit/CKQFrame.h"
 
 #include <QCloseEvent>

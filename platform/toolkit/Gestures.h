@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of user gestures and the events they raise, kept in one place. Widgets report
 // gestures here; each function builds the event and delivers it to the window's OnEvent.
 //

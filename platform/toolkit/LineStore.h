@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes of a list box's lines as they were added, kept beside the widget's model so that
 // reading a line back walks one array instead of the model's items and converting their
 // texts. The store knows nothing of widgets: the list tells it each change it makes to its

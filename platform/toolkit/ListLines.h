@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A list box's lines: the widget's model, the lines added at its end that wait to go into it,
 // and the bytes of every line as added (the line store). Every change the toolkit makes to
 // the lines passes here, so that the three stay in step; a change anyone else makes to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list box's widget: a list of uniform lines that fit its width, whose lines are kept by
 // KqListLines, and which routes the user's gestures on it to its toolkit window.
 //

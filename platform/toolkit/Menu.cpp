@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/toolkit/CKQMenu.h"
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The widget behind a toolkit menu.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // For hosts and tests built on the same widgets: the widgets behind toolkit objects, text
 // conversion through the process code page, and native handles made from widget-library
 // objects. The module never includes this.

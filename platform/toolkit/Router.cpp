@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/toolkit/CKQRouter.h"
 
 #include <algorithm>

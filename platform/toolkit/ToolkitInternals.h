@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the toolkit's parts share behind the declarations: the native objects behind the
 // handles, and the cursor bookkeeping.
 #pragma once

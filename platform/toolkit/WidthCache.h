@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Widths of texts already measured, for one font in one code page (the caller keeps one cache
 // per pair, so a width is never handed out for a font or code page it was not measured in).
 // A list measures the same lines again each time it rebuilds its tooltips, and shaping a text

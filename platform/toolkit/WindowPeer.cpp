@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/toolkit/WindowPeer.h"
 
 #include <QEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The widget side of a toolkit window: which widget stands behind it, which of its widgets
 // is the client area, its font and tooltips, and the registry that turns a native handle
 // back into the toolkit window.

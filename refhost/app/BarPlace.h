@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the bar goes when it floats and how high it stands docked, kept for the next start.
 // Inside refhost/app only.
 #pragma once

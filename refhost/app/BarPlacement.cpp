@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bar's place: docked in the panel area or floating in its own frame, and where it
 // floats again after a restart, kept on the desktop there is then.
 #include "refhost/app/HostApplication.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refhost/app/FolderEditing.h"
 
 #include <QWidget>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's folder editor: the bar's folder menu renames a folder and saves the current
 // place into a folder through it. It works through the store's own host-side operations,
 // which tell the bar about each change, and asks the user through the store's dialogs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference host as a whole: its services, its main window, and the presets bar that it
 // loads from the module beside its executable and embeds, floats and docks. A script of
 // actions can drive it the way a person would, with every dialog and menu answered from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's command registry and main-menu access. Menus the module builds are shown here
 // and the user's choice is reported to the handler the module named; items the module adds
 // to a main-menu submenu report to their handler and ask it whether they are enabled each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The language of the host's own texts: menus, dialogs, the status line and the command-line
 // help. Its translations come from the install's share folder, where a language can be
 // dropped in, and else from those built into the host; Qt's own (the standard buttons, the

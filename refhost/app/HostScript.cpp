@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host driven by a script: its verbs, one table, and the run of the actions in turn,
 // with the screenshot and the check that every answer was asked for at the end.
 #include "refhost/app/HostApplication.h"

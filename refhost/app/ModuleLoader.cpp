@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refhost/app/ModuleLoader.h"
 
 #include <QByteArray>

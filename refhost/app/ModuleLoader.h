@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loads a panel module from a directory the way the host ships its modules: the directory
 // table first, then the factory. The resource manager beside it is opened first as well, so
 // that the host's choice of language is made before the module reads a text.

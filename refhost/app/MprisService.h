@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host as the desktop's media controls see it: the two remote-control interfaces of the
 // session bus (the application's and its player's) on the object /org/mpris/MediaPlayer2,
 // under the name org.mpris.MediaPlayer2.refhost, or that name with ".instance<pid>" when

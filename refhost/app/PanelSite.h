@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel's container in the host window, and the services its query answers for. What
 // the site is asked to do to the panel (show, dock, resize, scan) is the host
 // application's to carry out; the site passes it on to a PanelHost.

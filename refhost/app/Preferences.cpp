@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refhost/app/Preferences.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's numbered preferences, kept in an INI file of the configuration directory. Values are
 // stored as Unicode and handed out in the process code page. Beside them the host keeps
 // settings of its own under names (where the bar floats, how tall it is docked), which no

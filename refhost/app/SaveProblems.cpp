@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refhost/app/SaveProblems.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saves that follow a gesture (the picked folder into the library, the bar's own
 // preferences into their file) fail together when the disk fills or the folder turns
 // read-only. The user hears of one such failure once: what could not be saved is gathered

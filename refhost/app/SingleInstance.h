@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One host per user and library. The first start takes a private name on the session bus
 // made from its data folder; a later start over the same folder finds the name taken, hands
 // its command line (the files and addresses to open, and the folder they are relative to)

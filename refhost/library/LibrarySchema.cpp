@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's shape: the tables a library of this version has, the upgrades from each
 // earlier one, the check that a file is a library the host can use, and the samples a new
 // library starts with.

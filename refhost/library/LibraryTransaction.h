@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One gesture's changes to the library, all or none. The transaction begins when the object
 // is made and is undone when it goes without a Commit that worked, so no way out of a
 // change can leave the library's write lock held or half a gesture written.

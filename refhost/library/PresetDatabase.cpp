@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refhost/library/PresetDatabase.h"
 
 #include <sqlite3.h>

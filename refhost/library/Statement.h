@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's SQL statements, inside refhost/library only.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine that really plays the host's clips: libmpv, driven from the GUI thread. libmpv
 // decodes on threads of its own and only wakes us; every event is then read on the Qt event
 // loop, so the player and the window see the engine's news where they live, without locks.

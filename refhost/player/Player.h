@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's player: the current clip and its transport, as the bar and the host's window see
 // them. With an engine it plays for real and its states are the engine's; without one (tests
 // of the store, which need a clip but no sound) it steps through the states on a timer and

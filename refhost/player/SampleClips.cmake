@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The sample library's local clips, made at build time: tones with tags, at the relative
 # locations the sample library names. They go beside the host (bin/samples/) in the build
 # tree and into the host's share folder when installed, and the host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refhost/player/SampleClips.h"
 
 #include <QCoreApplication>

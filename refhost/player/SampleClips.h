@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sample library's local clips: made at build time beside the host, and copied into a
 // new library's directory, at the relative locations the sample library gives them.
 #pragma once

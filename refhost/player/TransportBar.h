@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The transport beside the play buttons: a seek slider with the clip's position and length,
 // the volume and mute, and the keys a desktop player answers (Space plays or pauses, the
 // arrows seek). It only reads the player when told to refresh and gives it the user's moves.

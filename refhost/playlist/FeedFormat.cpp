@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Podcast feeds, RSS 2.0 and Atom: each episode's enclosure is an entry, with its title and
 // length, the newest episode first as a podcast app lists them.
 #include "refhost/playlist/PlaylistCodec.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refhost/playlist/Location.h"
 
 #include <QByteArray>

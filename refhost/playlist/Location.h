@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Is this an address or a path?", decided once for the whole host. A location is an
 // address when it starts with a scheme the player can open ("http:", "rtsp:", ...); any
 // other text is a path, so "spotify:track:1", "sip:me" or "Name:" is a file of that name, and

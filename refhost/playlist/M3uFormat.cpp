@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // M3U and M3U8: read line by line here, written as extended M3U in UTF-8. Any line end is
 // one: LF, CRLF, and the CR alone of old Mac writers.
 #include "refhost/playlist/PlaylistCodec.h"

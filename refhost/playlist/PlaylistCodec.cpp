@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refhost/playlist/PlaylistCodec.h"
 
 #include <QCoreApplication>

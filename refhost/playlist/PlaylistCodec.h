@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the readers and writers of the playlist formats share inside this folder: the
 // collector that keeps a read within its limits and counts what it leaves out, the form a
 // location takes in a written playlist, and each format's reader and writer.

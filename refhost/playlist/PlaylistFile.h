@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Playlist files the store exports and imports: M3U8 (extended M3U in UTF-8), PLS and XSPF.
 #pragma once
 

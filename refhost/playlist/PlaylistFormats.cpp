@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The formats the host reads and writes, in one table: each with its extension, its file
 // dialog filter and its writer. What a playlist to read is, is told by its content, not by
 // its name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading playlists that other players keep: M3U and M3U8, PLS and XSPF.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PLS: read here, by the numbers the file holds, and written as version 2.
 #include "refhost/playlist/PlaylistCodec.h"
 

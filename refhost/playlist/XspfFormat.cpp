@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XSPF: read and written with Qt's XML stream classes, and the door to the other XML files a
 // user may pick: podcast feeds are read, web pages refused.
 #include "refhost/playlist/PlaylistCodec.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The current folder: shown to the bar at once, written to the library when the gesture is
 // over (deferred by a timer), and a write that fails told once.
 #include "refhost/store/PresetStore.h"

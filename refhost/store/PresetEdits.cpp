@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The store's edits: each change of the library is one transaction, checked first and applied
 // to the model once the library has taken it; a refused one leaves why in LastProblem.
 #include "refhost/store/PresetStore.h"

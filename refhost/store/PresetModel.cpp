@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refhost/store/PresetModel.h"
 
 #include <QSet>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The store's model: every folder and preset of the library as the bar reads them, with
 // the indexes that find them, and the rules of a record's life. The store keeps one
 // PresetRecord per preset, in the process code page, and keeps each record at its address

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refhost/store/PresetStore.h"
 
 #include <QCoreApplication>

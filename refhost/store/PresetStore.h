@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's preset store: the SQLite library seen through IPresetStore, over its model
 // (PresetModel: the records and the rules of their lives). Its sources go by job: the
 // module-facing store (PresetStore.cpp), the edits, each one transaction (PresetEdits.cpp),

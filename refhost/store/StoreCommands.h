@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's changes as undo commands: each one's change and its taking back side by
 // side, on the host's one QUndoStack (the store's history), so that a delete from the bar,
 // an import, a scan and Organize's changes are all taken back the same way, in the order

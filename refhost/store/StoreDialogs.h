@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the preset store asks the user. The store knows only these questions; the host
 // answers them with real dialogs (HostDialogs), which a test or a script can answer in
 // place of a person. Each question returns false when the user cancelled.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flows that ask the user (scan, import, export, saving a place, deletes) and decide who
 // is told of a problem: they show it themselves, the edits below them only name it.
 #include "refhost/store/PresetStore.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the store's sources share: the texts they make of names, clips and locations, and
 // the questions' limits. Inside refhost/store only.
 #pragma once

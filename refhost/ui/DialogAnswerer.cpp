@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refhost/ui/DialogAnswerer.h"
 
 namespace refhost {

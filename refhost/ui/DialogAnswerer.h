@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Answers the host's dialogs in place of a person, so that tests and the scripted demo never
 // wait for one. Each answer names the dialog it is meant for (the dialog's object name),
 // the fields to fill in it (by the fields' object names) and whether to accept it. A dialog

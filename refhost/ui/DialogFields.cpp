@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refhost/ui/DialogFields.h"
 
 #include <QComboBox>

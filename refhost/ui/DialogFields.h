@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A dialog's fields by object name, as a person sees and types them: how a script answers
 // the host's dialogs and what it records of them.
 #pragma once

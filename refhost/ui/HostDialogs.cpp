@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refhost/ui/HostDialogs.h"
 
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The store's questions as real dialogs. With an answerer the dialogs are built all the
 // same, filled from the answer and accepted or cancelled without being shown.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's main window: a menu bar (File, Edit, View, Play, Tools) whose submenu number 3
 // of the module's count ("Tools"; Edit is the host's own and not counted) receives the
 // panels' items, the player's display and transport, and the panel area with its title.

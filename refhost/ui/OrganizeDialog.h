@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The organize dialog: the library as a tree of folders and their presets, changed through
 // the store. Folders and presets are renamed, deleted and moved (by drag and drop, by the
 // move buttons and by Alt+Up / Alt+Down); Undo takes back the last change to the library,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The organizer answered by a script, through the host's one table of verbs.
 #include "refhost/ui/OrganizeDialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The strip of the main window that the presets bar lives in, and the title strip above it.
 // The panel's children are children of the panel area; the panel paints what is left of
 // it, and a right click there asks the panel for its menu.

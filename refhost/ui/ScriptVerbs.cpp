@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refhost/ui/ScriptVerbs.h"
 
 namespace refhost {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's one script interpreter: a table of verbs, each with what it does with its
 // argument. The --script actions ("folder Jazz", "answer newFolder name=Late") are read by
 // their first word; the organizer's answers are read field by field ("search", "folder",

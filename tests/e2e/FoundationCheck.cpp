@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A command-line look at the foundation as the module sees it: prints what the containers do
 // under the process code page and under Shift-JIS, and exits non-zero if anything is off.
 #include "foundation/ByteString.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real host with the real module: a scripted session that floats and docks the bar,
 // hides it and shows it again from the main menu, adds a preset through the bar's menu and
 // the store's dialog, plays it, exports it from the list's context menu, and leaves a

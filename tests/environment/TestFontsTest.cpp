@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt tests run with the DejaVu fonts alone, whatever else the machine has installed:
 // a fixture that measures text was written for those fonts.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a test under a given process code page and puts the previous one back afterwards.
 #pragma once
 

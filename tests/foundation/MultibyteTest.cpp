@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CodePageScope.h"
 
 #include "foundation/Multibyte.h"

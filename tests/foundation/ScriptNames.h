@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names in many scripts, each encoded in every code page that can hold it, with the byte
 // length of each of its characters: the character boundaries a cut must respect, known
 // without stepping through the text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Character stepping under the UTF-8 code page and the cuts that fit texts into buffers:
 // no scan, cut or label ends inside a character in any code page.
 #include "CodePageScope.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/ListBoxSite.h"
 #include "framework/MenuButtonSite.h"
 #include "framework/PopupListSite.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A child stand-in for layout and framework tests: it answers IControlSite and IControlLayout
 // on one count, keeps its geometry in memory and records what was done to it.
 #pragma once

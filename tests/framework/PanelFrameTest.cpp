@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FakeSite.h"
 
 #include "framework/PanelElementBase.h"

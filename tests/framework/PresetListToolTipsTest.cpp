@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preset list's tooltips against the plain rule, worked out from the widget itself: one
 // per line whose text is wider than the box less 20 pixels, over the line's rectangle less
 // its last row. The rule must hold after a rebuild, after the view moves (which rebuilds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a caller of a child site's interfaces gets back and sees on the screen: each
 // interface answering for itself, enabling and disabling the window, the whole text of a
 // long line in its tooltip, and the hand only over lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/ComPtr.h"
 
 #include <gtest/gtest.h>

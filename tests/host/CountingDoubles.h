@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interfaces and an object that count what is done to them, for the pointer and query tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host calls the module, and the module the host, through tables whose slot order both
 // sides compiled from these headers; a declaration moved by one line breaks every call after
 // it. The slots are read from member pointers as the platform's C++ ABI encodes them.

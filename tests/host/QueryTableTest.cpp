@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/QueryTable.h"
 
 #include <gtest/gtest.h>

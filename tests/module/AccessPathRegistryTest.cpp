@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "module/AccessPathRegistry.h"
 #include "fuzz/AccessPathRoundTrip.h"
 #include "platform/crt/kqcrt.h"

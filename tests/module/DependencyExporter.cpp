@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A library whose export a module gets only by depending on it: the module's own entry
 // points must not include it.
 #include "host/Results.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/kernel/kqkernel.h"
 #include "tests/foundation/CodePageScope.h"
 #include "tests/module/TestPaths.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "module/ModuleFrame.h"
 #include "host/IResourceManager.h"
 #include "module/AccessPathRegistry.h"

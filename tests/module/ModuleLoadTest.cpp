@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loads the real module into the process the way a host does and checks what loading and
 // unloading do: module 9 registered with the real resource manager, the exports, and
 // everything given back at the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Another registered module with resources of its own, to show that each module is served
 // from its own table.
 #include "host/IResourceManager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A resource manager that writes down every call it gets and answers a string lookup with
 // the full id it was asked for, in hexadecimal.
 #include "host/IResourceManager.h"

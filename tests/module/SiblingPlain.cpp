@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sibling module without SetDLLAccessPath (and without a resource-manager factory).
 #define TEST_EXPORT extern "C" __attribute__((visibility("default")))
 

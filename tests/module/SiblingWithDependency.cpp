@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sibling without entry points of its own that links a library which has one.
 extern "C" long SetDLLAccessPath(const char*);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sibling module that keeps the directory block it is handed, so a test can compare it.
 #include "host/Results.h"
 

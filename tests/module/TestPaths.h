@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the test binaries and the test modules built beside them lie.
 #pragma once
 

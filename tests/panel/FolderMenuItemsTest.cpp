@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder menu's "&Edit..." and current-place items: they act on the folder the menu was
 // opened on, through the host's folder editor, and are shown disabled by a host without one.
 #include "PanelTestSupport.h"

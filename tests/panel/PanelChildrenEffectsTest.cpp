@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a host and the user see of the bar's children and of the bar's own surfaces: the
 // windows as they are made, the order the host is asked to place them in, their styles and
 // keyboard order, the background the bar paints, its colours, and its floating frame.

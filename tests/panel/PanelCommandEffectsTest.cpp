@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the host's services are told, and what the lists show, after the bar's commands,
 // keys and the player's states: the folder the store is told of, the preference read, the
 // selection the player's states leave, the menus a right click brings, and the actions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the panel tests share: the module's statics with module 9's real texts (served by the
 // real resource manager from a stand-in module that carries the module's resources), a
 // switch that makes nothrow allocation fail, and a fixture that makes one panel.

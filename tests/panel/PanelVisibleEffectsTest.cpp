@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a host or the user sees of the bar right after the gestures that change it: the
 // preset list's tooltips after a fill, a resize and a refill while hidden, the context menu's
 // place on the screen, the site's font on the lists, and the first show.

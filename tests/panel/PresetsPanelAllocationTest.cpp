@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel's life from the factory to the last Release with memory running out at every
 // point in turn: each run must end in a failure result or a working panel, and give back
 // every reference, host registration and block of the shared heap.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bar floating on screens of every size and scale, resized by the user, and reached by
 // the keyboard and assistive tools.
 #include "PanelTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names in many scripts through the bar, under the UTF-8 code page and under Shift-JIS: the
 // lists show the store's names, the labels built from them show them literally, cuts end on
 // whole characters, and the names the bar hands back to the store are the store's bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The show-preset notice finds its line by the record behind it, never by the name: in a
 // folder of repeated names every record selects its own line.
 #include "PanelTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's texts as a person reads them in English: the sources write "%n preset(s)", and
 // the host installs the English forms ("1 preset", "12 presets") at start, so a test that
 // reads the words the user sees installs them too. One application and one English

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The German pack is built from its PO file. Read through the manager's own parser, it must
 // hold exactly the texts of the pack as it was written by hand before the PO file took its
 // place (kqrs3260.de.lang.before): a change of text in the PO file shows up here and is made

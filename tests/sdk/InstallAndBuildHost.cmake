@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix and uses it as a host maker would:
 #   - the runtime lies in one private directory with $ORIGIN run paths, the reference host's
 #     command in bin/ reaches it, the development files are where the package says;

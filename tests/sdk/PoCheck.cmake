@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checks the translators' files with gettext's own tools:
 #   - msgfmt --check accepts every PO file;
 #   - every text with a printf conversion carries the c-format flag, in the template and in

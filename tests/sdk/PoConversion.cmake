@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Converts each PO fixture and compares the pack with the expected one byte for byte; a
 # fixture without an expected pack must be refused.
 # cmake -DCONVERTER= -DFIXTURES= -DWORK_DIR= -P PoConversion.cmake

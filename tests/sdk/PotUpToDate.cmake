@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The committed template must be what the string table gives today; otherwise translators
 # work from texts the module no longer has. `cmake --build <dir> --target pb_update_pot`
 # rewrites it. The generator keeps the template's date while its entries are the same, so

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # check-exports.sh LIBRARY ALLOWED [LIBRARY ALLOWED]...
 # Lists each library's dynamic exports (nm -D --defined-only, demangled) and fails when one
 # belongs to the widget library (a Qt class, a Qt function or a template over a Qt type), or

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # check-imports.sh LIBRARY PROVIDER ALLOWED
 # Lists what LIBRARY imports from PROVIDER (its undefined dynamic symbols that PROVIDER
 # defines, demangled) and fails when one is not a line of the file ALLOWED ('#' starts a

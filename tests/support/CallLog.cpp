@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/CallLog.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ordered record of every call a recording host object received, with its arguments
 // as text, so that a test can check order ("AddSink, AddStateSink, AddHandler") and absence
 // ("no Commit").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recording test host: every host service the module calls, kept in memory, each of
 // which a test can withhold, all writing to one ordered call log. The host owns its objects;
 // each starts with the one reference the host holds, and a test checks at the end that the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/TestHostFixture.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GoogleTest fixture that stands in for the host: one offscreen QApplication per
 // process, a host window whose QWidget pointer is the native handle IPanelSite::GetWindow
 // hands out, and the recording host. At tear-down it checks that every host object's count

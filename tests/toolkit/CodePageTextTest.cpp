@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every one- and two-byte sequence of each code page, alone, at the end of a text and inside
 // one, through the toolkit's conversion and back. Each text lies in a heap block of exactly its
 // own size, so a converter that reads past it is caught by the address sanitizer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line store on its own: what it hands back after any mix of changes, when it no longer
 // knows the lines, and how its generation follows them.
 #include <gtest/gtest.h>

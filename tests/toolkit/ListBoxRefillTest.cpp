@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A list box emptied and filled again: the model sees only the lines that differ from what it
 // shows, and everything read from the list is what a list emptied and filled anew would give.
 #include <QAbstractItemModel>

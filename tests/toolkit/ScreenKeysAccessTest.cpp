@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames on the work area, lines that fit the list, command keys, and what assistive tools
 // read for each kind of window.
 #include <QAccessible>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host window for toolkit tests: a plain widget wrapped by a toolkit window, the way a
 // host hands its panel area to the module. At tear-down no top-level window may be left.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One application object for every toolkit test, on the offscreen platform.
 #include <QApplication>
 

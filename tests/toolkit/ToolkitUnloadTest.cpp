@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolkit loaded and unloaded again and again, as a host does when the only module that
 // needs it comes and goes. What the toolkit keeps for itself must go with it: under the
 // sanitizer preset the leak checker at exit sees every block an unload left behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The width cache on its own: which texts it tells apart, what it hands back when asked in
 // the order of the last pass and in any other, and what it lets go when full.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's folder editor over a real library, alone and under the real bar: renaming a
 // folder from the bar's folder menu, saving the current place into a folder, and the bar
 // of a host that offers no folder editor.

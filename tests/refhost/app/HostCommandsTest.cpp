@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command registry and main-menu access over real menus of the toolkit and of Qt.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's own texts in German: the main window's menus, buttons and status line and every
 // dialog of the host, each shown once with no translation and once with the German one, and
 // the German translation file against the sources.

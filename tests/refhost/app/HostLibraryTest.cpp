@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's start over a library it cannot use: it says why and stops, and the file stays
 // as it was.
 #include <gtest/gtest.h>

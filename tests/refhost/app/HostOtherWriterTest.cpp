@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host over a library another program writes to at the same time: it notices within a
 // second, reads the changed folders again and says so in its status line.
 #include <gtest/gtest.h>

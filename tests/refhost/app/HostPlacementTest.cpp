@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host with the real bar, in this process: where the bar is when the host ends is where
 // the next start puts it, brought onto the desktop there is then; and the clip's texts,
 // however long, never widen the main window.

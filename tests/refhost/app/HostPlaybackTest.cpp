@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's window over the real engine: what it shows is what plays, and its transport
 // (seek slider, keys, volume and mute) moves the player.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host under the desktop's media controls: a real client (playerctl) on a session bus of
 // the test's own (dbus-run-session), driving the player and walking the presets of the bar's
 // folder, and hearing the changes it seekText.

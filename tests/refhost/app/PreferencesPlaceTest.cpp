@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the preferences live: in the configuration directory, moved there once from the data
 // directory of earlier versions with every value kept, and never lost when they cannot move.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs one check of the host's desktop files: cmake -DCHECK=NAME -DFILE=... -P this file.
 # A validator that is not installed skips the check (exit code 77) with a message saying
 # which package brings it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One gesture's changes, all or none: what a transaction wrote stays only when its Commit
 // worked, and a way out of a change without one leaves the library as it was.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/refhost/player/MediaTools.h"
 
 #include <QCoreApplication>

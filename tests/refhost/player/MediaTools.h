@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real media for the player's tests, made while they run: tones with tags from ffmpeg, and a
 // live stream from an icecast2 server on loopback that ffmpeg feeds. Nothing here is checked
 // in; a test whose tool is missing is skipped, saying which.

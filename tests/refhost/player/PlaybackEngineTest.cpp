@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player with its real engine, on media made while the tests run: the engine's null
 // output plays them, so nothing is heard and no sound device is needed.
 #include <gtest/gtest.h>

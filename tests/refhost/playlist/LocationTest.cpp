@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one rule that tells an address from a path, as the import, the export and the store's
 // duplicate check all use it.
 #include <gtest/gtest.h>

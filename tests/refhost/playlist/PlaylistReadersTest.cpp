@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Playlists as other programs write them: line ends, schemes, file URLs, Windows paths,
 // encodings, titles and lengths, streams, feeds and web pages, one row per input.
 #include <gtest/gtest.h>

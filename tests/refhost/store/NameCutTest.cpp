@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names cut to the store's limits are cut at whole graphemes, and the user is told.
 #include <QFile>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two writers, one library: what another program (another host over the same file, a sync
 // tool) writes is read again by the store, whose records of the presets still there stay
 // the ones the bar holds, and whose edits then work on the library as it is.

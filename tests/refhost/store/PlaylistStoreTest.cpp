@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Playlists through the store: a folder exported in each format and imported into a new
 // folder comes back with the same names, locations and order; an import is one change of the
 // library or none; presets the folder holds already are pointed out and skipped or added.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scan looks into subfolders when asked (as an Artist/Album collection needs) and names
 // presets from their files' tags. The tagged files are made by ffmpeg at test time.
 #include <QDir>

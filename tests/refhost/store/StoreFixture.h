@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A store over a library in a scratch directory, its dialogs answered by the test, and a
 // sink that records what the store tells it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's one history over the store: the bar's deletes, a scan and an import are taken
 // back and made again, with the library following each step, and a record that went by
 // another way is never touched by a command that named it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The store applies each change to what it holds; what it holds must then be what a store
 // reading the same library afresh holds. And the small settings it writes after the
 // gesture reach the disk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's order as the organize dialog changes it: folders and presets moved, what a
 // delete took put back, and all of it as the bar lists it, before and after reopening.
 #include <gtest/gtest.h>

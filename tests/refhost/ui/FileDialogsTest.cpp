@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the host's file dialogs open: the user's music folder (or home, when there is none),
 // never the working directory; then where the user last chose a file or a directory.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The organize dialog driven as a person would: its buttons, Alt+Up / Alt+Down, Ctrl+Z, a
 // drop on the tree and the search field, offscreen, with the bar's listing checked after
 // each change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's one script interpreter: actions by their first word, answers field by field in
 // the table's order.
 #include <gtest/gtest.h>

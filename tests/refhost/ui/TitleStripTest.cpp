@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bar's picture in its title strip on a screen shown at 1.5 times the size: the 36-pixel
 // bitmap the resource manager gives such a screen, scaled down smoothly onto the 27 device
 // pixels the picture covers, not the 18-pixel one blown up, which would be blurred.
