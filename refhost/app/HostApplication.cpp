@@ -19,7 +19,6 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -36,6 +35,7 @@
 #include "refhost/HostText.h"
 #include "refhost/app/BarPlace.h"
 #include "refhost/app/SaveProblems.h"
+#include "refhost/playlist/Location.h"
 #include "refhost/store/StoreCommands.h"
 #include "refhost/ui/MainWindow.h"
 #include "refhost/ui/PanelArea.h"
@@ -514,16 +514,15 @@ void HostApplication::Open(const QStringList& items, const QString& directory) {
     for (const QString& item : items) {
         if (item.trimmed().isEmpty())
             continue;
-        const QUrl url(item.trimmed());
-        const bool address = url.isValid() && url.scheme().size() > 1 && !url.isLocalFile();
-        if (address) {
+        const QString text = item.trimmed();
+        if (IsAddress(text)) {
             if (!played) {
-                player.Open(QString(), item.trimmed(), false);
+                player.Open(QString(), text, false);
                 played = true;
             }
             continue;
         }
-        QString path = url.isLocalFile() ? url.toLocalFile() : item;
+        QString path = LocalPath(text);
         if (QFileInfo(path).isRelative() && !directory.isEmpty())
             path = QDir(directory).filePath(path);
         path = QFileInfo(path).absoluteFilePath();

@@ -63,7 +63,7 @@ Player::~Player() {
     }
 }
 
-void Player::TellSinks(int32_t event) {
+void Player::EachStateSink(const std::function<void(IPlayerStateSink&)>& tell) {
     std::vector<IUnknown*> snapshot = sinks;  // a sink may unregister while called
     for (IUnknown* sink : snapshot) {
         if (std::find(sinks.begin(), sinks.end(), sink) == sinks.end())
@@ -72,9 +72,13 @@ void Player::TellSinks(int32_t event) {
         if (sink->QueryInterface(IPlayerStateSink::iid, &answer) != KQ_OK || !answer)
             continue;
         auto* stateSink = static_cast<IPlayerStateSink*>(answer);
-        stateSink->OnOtherEvent(event);
+        tell(*stateSink);
         stateSink->Release();
     }
+}
+
+void Player::TellSinks(int32_t event) {
+    EachStateSink([event](IPlayerStateSink& sink) { sink.OnOtherEvent(event); });
 }
 
 // The clip's own title while it names one, else the name it was opened with.
@@ -188,17 +192,7 @@ void Player::Enter(int32_t newState) {
     state = newState;
     if (newState != kStopped)
         problem.clear();
-    std::vector<IUnknown*> snapshot = sinks;  // a sink may unregister while called
-    for (IUnknown* sink : snapshot) {
-        if (std::find(sinks.begin(), sinks.end(), sink) == sinks.end())
-            continue;
-        void* answer = nullptr;
-        if (sink->QueryInterface(IPlayerStateSink::iid, &answer) != KQ_OK || !answer)
-            continue;
-        auto* stateSink = static_cast<IPlayerStateSink*>(answer);
-        stateSink->OnStateChange(0, newState);
-        stateSink->Release();
-    }
+    EachStateSink([newState](IPlayerStateSink& sink) { sink.OnStateChange(0, newState); });
     if (onChange)
         onChange();
 }

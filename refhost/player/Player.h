@@ -113,6 +113,8 @@ private:
     void Enter(int32_t newState);
     void Advance();
     void OnEngine(PlaybackEngine::Event event);
+    // Calls each registered state sink, also when one unregisters itself or another meanwhile.
+    void EachStateSink(const std::function<void(IPlayerStateSink&)>& tell);
     void TellSinks(int32_t event);
     void RefreshTitle();
 
