@@ -18,8 +18,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "refhost/PlaylistPlace.h"
 #include "refhost/playlist/Location.h"
@@ -284,11 +286,52 @@ QByteArray LegacyCodePage(const QLocale& locale) {
     }
 }
 
+namespace {
+
+std::optional<QStringDecoder::Encoding> Utf16WithoutMark(const QByteArray& bytes) {
+    // Text of one-byte characters has no zero bytes, so only a file with them is looked at.
+    // UTF-16 of mostly ASCII text has a zero in every other byte, at odd offsets for little
+    // endian and at even ones for big endian; a code unit of two zeros is no playlist's
+    // (UTF-32 and binary data have them), and what does not decode whole is not UTF-16.
+    if (bytes.size() < 4 || bytes.size() % 2 != 0 || !bytes.contains('\0'))
+        return std::nullopt;
+    const qsizetype units = std::min<qsizetype>(bytes.size(), 8192) / 2;
+    qsizetype lowZero = 0, highZero = 0;
+    for (qsizetype i = 0; i < units; ++i) {
+        const bool first = bytes[2 * i] == '\0', second = bytes[2 * i + 1] == '\0';
+        if (first && second)
+            return std::nullopt;
+        lowZero += first ? 1 : 0;
+        highZero += second ? 1 : 0;
+    }
+    // Most units one way and hardly any the other: a few CJK characters (U+4E00 and the like)
+    // have a zero low byte of their own.
+    auto oneWay = [units](qsizetype most, qsizetype other) {
+        return most * 2 >= units && other * 20 <= units;
+    };
+    std::optional<QStringDecoder::Encoding> order;
+    if (oneWay(highZero, lowZero))
+        order = QStringDecoder::Utf16LE;
+    else if (oneWay(lowZero, highZero))
+        order = QStringDecoder::Utf16BE;
+    if (!order)
+        return std::nullopt;
+    QStringDecoder decoder(*order, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    if (decoder.hasError() || text.isEmpty())
+        return std::nullopt;
+    return order;
+}
+
+} // namespace
+
 QString PlaylistText(const QByteArray& bytes, const QByteArray& declared, const QLocale& locale) {
     if (bytes.startsWith("\xFF\xFE"))
         return QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
     if (bytes.startsWith("\xFE\xFF"))
         return QStringDecoder(QStringDecoder::Utf16BE)(bytes.mid(2));
+    if (const std::optional<QStringDecoder::Encoding> order = Utf16WithoutMark(bytes))
+        return QStringDecoder(*order)(bytes);
     const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(body);
@@ -357,9 +400,12 @@ PlaylistImport ReadPlaylistData(const QByteArray& bytes, const QString& folder,
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString probe = utf8(bytes);
         (void)probe;
+        // UTF-16 without a mark is valid UTF-8 byte for byte, zeros and all.
         const bool readerDecodes =
-            bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || !utf8.hasError() ||
-            (!declared.isEmpty() && declared.toLower() != "utf-8" && declared.toLower() != "utf8");
+            bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
+            (!Utf16WithoutMark(bytes) &&
+             (!utf8.hasError() || (!declared.isEmpty() && declared.toLower() != "utf-8" &&
+                                   declared.toLower() != "utf8")));
         if (readerDecodes)
             return ReadXml(bytes, QString(), collector);
         static const QRegularExpression declaration(QStringLiteral("^\\s*<\\?xml[^>]*\\?>"));

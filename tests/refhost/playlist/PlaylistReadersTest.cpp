@@ -25,9 +25,11 @@ bool WriteBytes(const QString& path, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-QByteArray Utf16(const char* utf8, bool bigEndian) {
+QByteArray Utf16(const char* utf8, bool bigEndian, bool mark = true) {
     const QString text = QString::fromUtf8(utf8);
-    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
+    QByteArray bytes = !mark      ? QByteArray()
+                       : bigEndian ? QByteArray("\xFE\xFF", 2)
+                                   : QByteArray("\xFF\xFE", 2);
     for (QChar c : text) {
         const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
         bytes += bigEndian ? QByteArray{&high, 1} + QByteArray{&low, 1}
@@ -235,6 +237,48 @@ TEST_F(PlaylistReadersTest, EncodingsOtherPlayersWrote) {
          "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\"><trackList><track>"
          "<location>/a.mp3</location><title>A \x96 B</title></track></trackList></playlist>",
          {{"A \xE2\x80\x93 B", "/a.mp3"}}},
+    };
+    for (const Row& row : rows)
+        Check(row);
+}
+
+TEST_F(PlaylistReadersTest, Utf16WithoutAByteOrderMark) {
+    const bool le = false, be = true;
+    const QByteArray utf32 = QByteArray("/\0\0\0a\0\0\0.\0\0\0m\0\0\0p\0\0\0" "3\0\0\0\n\0\0\0", 28);
+    const Row rows[] = {
+        {"M3U in UTF-16LE", "le.m3u", Utf16("#EXTM3U\r\n#EXTINF:7,\xE6\x97\xA5\r\na.mp3\r\n", le, false),
+         {{"\xE6\x97\xA5", "DIR/a.mp3", -1, 7000}}},
+        {"M3U in UTF-16BE", "be.m3u", Utf16("#EXTM3U\n#EXTINF:3,B\n/b.mp3\n", be, false),
+         {{"B", "/b.mp3", -1, 3000}}},
+        {"a bare M3U line in UTF-16LE", "bare.m3u", Utf16("/a.mp3\n", le, false), {{"", "/a.mp3"}}},
+        // U+4E00 has a zero low byte of its own, like big-endian ASCII would.
+        {"M3U in UTF-16LE with a few CJK characters", "cjk.m3u",
+         Utf16("#EXTM3U\n#EXTINF:2,\xE4\xB8\x80 \xE4\xBA\x8C\n/music/one-two.mp3\n", le, false),
+         {{"\xE4\xB8\x80 \xE4\xBA\x8C", "/music/one-two.mp3", -1, 2000}}},
+        {"PLS in UTF-16BE", "be.pls", Utf16("[playlist]\nFile1=caf\xC3\xA9.mp3\nLength1=4\n", be, false),
+         {{"", "DIR/caf\xC3\xA9.mp3", -1, 4000}}},
+        {"PLS in UTF-16LE", "le.pls", Utf16("[playlist]\nFile1=/a.mp3\n", le, false), {{"", "/a.mp3"}}},
+        {"XSPF in UTF-16LE declaring it", "le.xspf",
+         Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><playlist version=\"1\" "
+               "xmlns=\"http://xspf.org/ns/0/\"><trackList><track><location>/a.mp3</location>"
+               "<title>\xC3\x89t\xC3\xA9</title></track></trackList></playlist>",
+               le, false),
+         {{"\xC3\x89t\xC3\xA9", "/a.mp3"}}},
+        {"XSPF in UTF-16BE without a declaration", "be.xspf",
+         Utf16("<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\"><trackList><track>"
+               "<location>/a.mp3</location></track></trackList></playlist>",
+               be, false),
+         {{"", "/a.mp3"}}},
+        // What is not UTF-16 is read as before.
+        {"UTF-8 of an even length", "even.m3u", "/ab.mp3\n", {{"", "/ab.mp3"}}},
+        {"UTF-8 with every other character outside ASCII", "wide.m3u",
+         "#EXTINF:1,\xC3\xA9" "a\xC3\xA9" "b\n/\xC3\xA9.mp3\n",
+         {{"\xC3\xA9" "a\xC3\xA9" "b", "/\xC3\xA9.mp3", -1, 1000}}},
+        {"UTF-32LE", "wide32.m3u", utf32, {}, "binary data"},
+        {"ASCII with a stray zero byte", "nul.m3u", QByteArray("#EXTM3U\n/a.mp\0\n", 16), {}, "binary data"},
+        {"binary data with zeros", "image.m3u", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0", 20), {},
+         "binary data"},
+        {"UTF-16LE of an odd length", "odd.m3u", Utf16("/a.mp3\n", le, false) + "x", {}, "binary data"},
     };
     for (const Row& row : rows)
         Check(row);
