@@ -157,8 +157,24 @@ HRESULT32 Player::QueryInterface(const KQIID& id, void** out) {
 HRESULT32 Player::AddStateSink(IUnknown* sink) {
     if (!sink)
         return KQ_E_FAIL;
-    if (std::find(sinks.begin(), sinks.end(), sink) == sinks.end())
-        sinks.push_back(sink);
+    if (std::find(sinks.begin(), sinks.end(), sink) != sinks.end())
+        return KQ_OK;
+    sinks.push_back(sink);
+    unannounced.push_back(sink);
+    // Not from inside the registration: the sink may still be setting itself up. The timer is
+    // the player's, so nothing is told once the player is gone.
+    QTimer::singleShot(0, &stepTimer, [this, sink] {
+        const auto waiting = std::find(unannounced.begin(), unannounced.end(), sink);
+        if (waiting == unannounced.end())
+            return;
+        unannounced.erase(waiting);
+        void* answer = nullptr;
+        if (sink->QueryInterface(IPlayerStateSink::iid, &answer) != KQ_OK || !answer)
+            return;
+        auto* stateSink = static_cast<IPlayerStateSink*>(answer);
+        stateSink->OnStateChange(0, state);
+        stateSink->Release();
+    });
     return KQ_OK;
 }
 
@@ -167,6 +183,7 @@ HRESULT32 Player::RemoveStateSink(IUnknown* sink) {
     if (it == sinks.end())
         return KQ_E_FAIL;
     sinks.erase(it);
+    unannounced.erase(std::remove(unannounced.begin(), unannounced.end(), sink), unannounced.end());
     return KQ_OK;
 }
 
@@ -190,6 +207,7 @@ void Player::Enter(int32_t newState) {
     if (newState == kPlaying)
         running.start();
     state = newState;
+    unannounced.clear();  // every sink hears this state now
     if (newState != kStopped)
         problem.clear();
     EachStateSink([newState](IPlayerStateSink& sink) { sink.OnStateChange(0, newState); });

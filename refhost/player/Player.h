@@ -64,7 +64,12 @@ public:
 
     REFHOST_COUNTED
     HRESULT32 QueryInterface(const KQIID& id, void** out) override;
-    ICurrentClip* GetCurrentClip() override { return hasClip ? &clip : nullptr; }
+    // Without a clip: one with nothing in it, whose save is blocked, so that what listens to
+    // the player can tell that there is nothing to save rather than keep what it showed.
+    ICurrentClip* GetCurrentClip() override { return hasClip ? &clip : &noClip; }
+    // A new sink that hears no change before the event loop runs next is told the state the
+    // player is in then, as if it had just been entered: one that comes up while nothing
+    // plays learns it without waiting for a change.
     HRESULT32 AddStateSink(IUnknown* sink) override;
     HRESULT32 RemoveStateSink(IUnknown* sink) override;
 
@@ -126,6 +131,7 @@ private:
     int stepMs;
     QTimer stepTimer;
     CurrentClip clip;
+    CurrentClip noClip;
     bool hasClip = false;
     bool fromPreset = false;
     int32_t state = kStopped;
@@ -134,6 +140,7 @@ private:
     int64_t startMs = 0;
     QElapsedTimer running;
     std::vector<IUnknown*> sinks;  // not counted: the module unregisters
+    std::vector<IUnknown*> unannounced;  // registered since the last state was told
     std::function<void()> onChange;
 };
 

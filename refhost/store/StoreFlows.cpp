@@ -425,7 +425,11 @@ HRESULT32 PresetStore::SavePlace(QWidget* parent, IPlayer* player, const QString
     PresetFields fields;
     fields.folder = folder;
     if (ReadClip(player, fields) || fields.location.isEmpty()) {
-        dialogs.ShowError(parent, tr("This clip cannot be saved as a place."));
+        // Nothing opened since start-up (or since the clip was closed) is not a clip of
+        // its own that refuses to be saved.
+        dialogs.ShowError(parent, fields.location.isEmpty() && fields.name.isEmpty()
+                                      ? tr("Nothing is playing, so there is no place to save.")
+                                      : tr("This clip cannot be saved as a place."));
         return KQ_E_FAIL;
     }
     // The clip may be a place being played: the place saved is where it stands now, whatever

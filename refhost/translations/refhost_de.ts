@@ -1219,6 +1219,10 @@
             <numerusform>%n Namen auf %1 Bytes im aktuellen Zeichensatz (%2) gekürzt.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Nothing is playing, so there is no place to save.</source>
+        <translation>Es wird nichts abgespielt, also gibt es keine Stelle zum Speichern.</translation>
+    </message>
 </context>
 <context>
     <name>TransportBar</name>

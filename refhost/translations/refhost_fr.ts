@@ -1217,6 +1217,10 @@
             <numerusform></numerusform>
         </translation>
     </message>
+    <message>
+        <source>Nothing is playing, so there is no place to save.</source>
+        <translation>Rien n’est en cours de lecture : il n’y a aucun emplacement à enregistrer.</translation>
+    </message>
 </context>
 <context>
     <name>TransportBar</name>

@@ -4,6 +4,7 @@
 // of a host that offers no folder editor.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "panel/PresetsPanel.h"
 #include "framework/PopupListSite.h"
 #include "framework/ListBoxSite.h"
+#include "framework/MenuButtonSite.h"
 #include "platform/kernel/kqkernel.h"
 #include "refhost/app/FolderEditing.h"
 #include "refhost/app/HostCommands.h"
@@ -232,6 +234,23 @@ TEST_F(FolderEditingTest, TheFifthItemSavesTheCurrentPlaceIntoTheMenusFolder) {
     EXPECT_STREQ(selected, "Evening News");
 }
 
+// At start-up nothing has played and the player has told nothing yet: the bar's item is
+// disabled all the same, and the store says plainly why there is nothing to save.
+TEST_F(FolderEditingTest, SaveCurrentPlaceWithNothingPlayedSinceStartUp) {
+    ShowBar(true);
+    CKQMenu* menu = panel->menuButtonSite->buttonControl.GetPopupMenu();
+    ASSERT_NE(menu, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(menu->IsItemEnabled(2012));
+    EXPECT_EQ(store->AddPlace(nullptr, &player, 1), KQ_E_FAIL);
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"Nothing is playing, so there is no place to save."}));
+
+    player.Open(QStringLiteral("Evening News"), QStringLiteral("http://news.example.org/live"), false);
+    EXPECT_TRUE(menu->IsItemEnabled(2012));
+    player.Close();
+    EXPECT_FALSE(menu->IsItemEnabled(2012)) << "the clip is gone";
+}
+
 TEST_F(FolderEditingTest, ABarWithoutTheFolderEditorShowsItsItemsDisabled) {
     player.Open(QStringLiteral("Evening News"), QStringLiteral("http://news.example.org/live"), false);
     ShowBar(false);
@@ -257,7 +276,7 @@ TEST_F(FolderEditingTest, WhatTheEditorCannotDoItSaysAndChangesNothing) {
     EXPECT_EQ(Errors(), (std::vector<std::string>{
                             "There is no folder named \"Nowhere\" in the library.",
                             "There is no folder named \"Nowhere\" in the library.",
-                            "This clip cannot be saved as a place."}));
+                            "Nothing is playing, so there is no place to save."}));
     EXPECT_TRUE(sink.notices.empty());
     EXPECT_EQ(FolderNames(), (Texts{"Jazz", "Radio", "Podcasts", "Workout"}));
 

@@ -203,7 +203,8 @@ TEST_F(PlaybackEngineTest, AFileThatEndsStopsAndSaysSo) {
     EXPECT_TRUE(sink.Heard(refhost::kClipFinished));
     EXPECT_FALSE(player->Problem().isEmpty());
     EXPECT_EQ(player->PositionMilliseconds(), 0);
-    ASSERT_NE(player->GetCurrentClip(), nullptr) << "the clip stays, ready to play again";
+    ASSERT_TRUE(player->HasClip()) << "the clip stays, ready to play again";
+    ASSERT_EQ(player->GetCurrentClip()->IsSaveBlocked(), 0);
     player->Play();
     ASSERT_TRUE(WaitForState(refhost::kPlaying));
     EXPECT_TRUE(player->Problem().isEmpty()) << "playing again clears what ended it";
@@ -274,6 +275,8 @@ protected:
 
 TEST_F(StreamTest, AStreamPlaysUnderItsOwnTitleFollowsItsUpdatesHasNoPlaceAndEnds) {
     KqSetCodePage(65001);
+    // While the server came up the sink was told the state it registered in.
+    sink.states.clear();
     player->Open(QStringLiteral("Loopback Radio Preset"), server.Url(), true);
     ASSERT_TRUE(WaitForState(refhost::kPlaying));
     EXPECT_EQ(sink.states, (std::vector<int32_t>{1, 2, 3}));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -31,12 +32,22 @@ public:
     uint32_t refs = 1;
 };
 
+// Without a clip the player hands out an empty one that cannot be saved, so that a listener
+// learns there is nothing to save instead of keeping what it showed.
+void ExpectNoClip(refhost::Player& player) {
+    ICurrentClip* clip = player.GetCurrentClip();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FALSE(player.HasClip());
+    EXPECT_EQ(clip->IsSaveBlocked(), 1);
+    EXPECT_EQ(clip->GetTitle(), nullptr);
+}
+
 TEST(PlayerTest, TheTransportWalksThroughItsStates) {
     refhosttest::EnsureApplication();
     refhost::Player player(0);
     StateSink sink;
     ASSERT_EQ(player.AddStateSink(&sink), KQ_OK);
-    EXPECT_EQ(player.GetCurrentClip(), nullptr);
+    ExpectNoClip(player);
 
     player.Open("Morning", "http://example.org/m", true);
     EXPECT_TRUE(player.PlayingPreset());
@@ -46,12 +57,36 @@ TEST(PlayerTest, TheTransportWalksThroughItsStates) {
     player.Close();
     EXPECT_EQ(sink.states, (std::vector<int32_t>{1, 2, 3, 4, 3, 0, 5}));
     EXPECT_EQ(sink.refs, 1u) << "every queried sink is released";
-    EXPECT_EQ(player.GetCurrentClip(), nullptr);
+    ExpectNoClip(player);
 
     ASSERT_EQ(player.RemoveStateSink(&sink), KQ_OK);
     player.Open("Again", "x", false);
     EXPECT_EQ(sink.states.size(), 7u);
     EXPECT_FALSE(player.PlayingPreset());
+}
+
+TEST(PlayerTest, ANewSinkLearnsTheStateOnceWithoutWaitingForAChange) {
+    refhosttest::EnsureApplication();
+    refhost::Player player(0);
+    StateSink idle, busy, gone;
+    ASSERT_EQ(player.AddStateSink(&idle), KQ_OK);
+    ASSERT_EQ(player.AddStateSink(&gone), KQ_OK);
+    ASSERT_EQ(player.RemoveStateSink(&gone), KQ_OK);
+    EXPECT_TRUE(idle.states.empty()) << "not from inside the registration";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(idle.states, (std::vector<int32_t>{refhost::kStopped}));
+    EXPECT_TRUE(gone.states.empty()) << "a sink that left is told nothing";
+    EXPECT_EQ(idle.refs, 1u);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(idle.states.size(), 1u) << "once";
+
+    // One that hears a change before the loop runs has learnt the state already.
+    ASSERT_EQ(player.AddStateSink(&busy), KQ_OK);
+    player.Open("Morning", "http://example.org/m", false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(busy.states, (std::vector<int32_t>{1, 2, 3}));
+    ASSERT_EQ(player.RemoveStateSink(&idle), KQ_OK);
+    ASSERT_EQ(player.RemoveStateSink(&busy), KQ_OK);
 }
 
 TEST(PlayerTest, TheCurrentClipHandsOutCountedTexts) {
