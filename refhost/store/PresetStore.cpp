@@ -194,7 +194,10 @@ HRESULT32 PresetStore::NewFolder(CKQWindow* parent, int32_t) {
     for (bool again = false;; again = true) {
         if (!dialogs.AskNewFolder(parentWidget, name))
             return again ? KQ_E_FAIL : KQ_OK;
-        if (CreateFolder(name))
+        // Through the history, so that Undo takes the new folder away again.
+        auto* command = new NewFolderCommand(history->Context(), name);
+        command->setText(tr("New Folder"));
+        if (history->Push(command))
             return KQ_OK;
         dialogs.ShowError(parentWidget, problem);
     }
@@ -307,10 +310,18 @@ HRESULT32 PresetStore::Commit() {
         return KQ_OK;
     QWidget* parent = pendingParent ? pendingParent.data() : defaultParent;
     PresetFields fields{pendingName, pendingFolder, pendingLocation};
+    const PresetFields before{pendingOldName, preset->folder->name, pendingOldLocation};
     problem.clear();
+    // Through the history, so that Undo gives the preset its texts and place back. The
+    // record shows the edit already: the sinks are told of it only at an undo or a redo.
+    auto push = [&] {
+        auto* command = new EditPresetCommand(history->Context(), record, before, fields, false);
+        command->setText(tr("Edit Preset"));
+        return history->Push(command);
+    };
     // The dialog has closed, so a write the library refuses brings it back with the user's
     // texts, until the library takes them or the user gives up.
-    while (!WriteEdit(*preset, fields)) {
+    while (!push()) {
         dialogs.ShowError(parent, problem);
         for (;;) {
             if (!dialogs.AskPreset(parent, false, fields, FolderNames())) {

@@ -114,6 +114,9 @@ public:
     bool RenameFolder(const QString& folder, const QString& newName);
     bool RemoveFolder(const QString& folder);
     bool RenamePreset(PresetRecord* record, const QString& newName);
+    // The preset's name, folder (made when there is none; the preset goes to its end) and
+    // location at once. `tell` false leaves the sinks to whoever showed the change already.
+    bool ChangePreset(PresetRecord* record, const PresetFields& fields, bool tell = true);
     bool RemovePreset(PresetRecord* record);
     // Adds every media file of the directory (and of its subdirectories, with `subfolders`)
     // to the folder, in the order of their paths, all or none, each named from its tags
@@ -246,6 +249,10 @@ private:
     // A saved place (`place`) is checked against the places the folder keeps of the same
     // clip, which the user may replace, instead of against its exact location.
     HRESULT32 AskAndAdd(QWidget* parent, PresetFields& fields, HRESULT32 cancelled, bool place = false);
+    // AddPreset as the user's own change, on the history: the new record, or null with the
+    // problem left. `place` names it as a saved place.
+    PresetRecord* AddThroughHistory(const QString& folder, const QString& name,
+                                    const QString& location, bool place);
     // The preset of the folder that keeps a place of the clip at `location` (whatever its
     // position, or none), or null.
     Preset* PlaceOfClip(const QString& folder, const QString& location) const;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "refhost/store/StoreCommands.h"
 
+#include <algorithm>
+
 namespace refhost {
 
 int PresetHandles::Handle(PresetRecord* live) {
@@ -188,6 +190,87 @@ bool AddPresetsCommand::Undo() {
     if (madeFolder && store().RecordsOf(folder).empty() && !store().RemoveFolder(folder))
         return false;
     ctx.pick = {nullptr, store().FolderNames().value(0)};
+    return true;
+}
+
+bool AddPresetCommand::Do() {
+    const bool had = store().PlaceOfFolder(folder) >= 0;
+    PresetRecord* record = store().AddPreset(folder, presetName, presetLocation);
+    if (!record)
+        return false;
+    // Only the first time says whether the folder was new: a redo makes again what it made.
+    if (preset < 0) {
+        madeFolder = !had;
+        preset = ctx.handles.Handle(record);
+    } else {
+        ctx.handles.Revive(preset, record);
+    }
+    folder = store().FolderOf(record);
+    ctx.pick = {record, QString()};
+    return true;
+}
+
+bool AddPresetCommand::Undo() {
+    if (PresetRecord* record = ctx.handles.Live(preset)) {
+        if (!store().RemoveRecords({record}))
+            return false;
+        ctx.handles.Forget({preset});
+    }
+    if (madeFolder && store().PlaceOfFolder(folder) >= 0 && store().RecordsOf(folder).empty() &&
+        !store().RemoveFolder(folder))
+        return false;
+    ctx.pick = {nullptr, store().PlaceOfFolder(folder) >= 0 ? folder : store().FolderNames().value(0)};
+    return true;
+}
+
+bool NewFolderCommand::Do() {
+    const QStringList before = store().FolderNames();
+    if (!store().CreateFolder(typed))
+        return false;
+    // The new one is the name the library did not have before.
+    for (const QString& name : store().FolderNames())
+        if (!before.contains(name))
+            made = name;
+    ctx.pick = {nullptr, made};
+    return true;
+}
+
+bool NewFolderCommand::Undo() {
+    // A preset that came into it since by another way keeps it.
+    if (store().PlaceOfFolder(made) >= 0 && store().RecordsOf(made).empty() &&
+        !store().RemoveFolder(made))
+        return false;
+    ctx.pick = {nullptr, store().FolderNames().value(0)};
+    return true;
+}
+
+EditPresetCommand::EditPresetCommand(OrganizeContext& context, PresetRecord* record,
+                                     PresetFields was, PresetFields becomes, bool tellFirst)
+    : OrganizeCommand(context), preset(context.handles.Handle(record)), before(std::move(was)),
+      after(std::move(becomes)),
+      place(static_cast<size_t>(std::max(0, context.store.PlaceOfPreset(record)))),
+      madeFolder(context.store.PlaceOfFolder(after.folder) < 0), tell(tellFirst) {}
+
+bool EditPresetCommand::Do() {
+    PresetRecord* record = ctx.handles.Live(preset);
+    ctx.pick = {record, QString()};
+    const bool changed = store().ChangePreset(record, after, tell);
+    tell = true;
+    return changed;
+}
+
+bool EditPresetCommand::Undo() {
+    PresetRecord* record = ctx.handles.Live(preset);
+    ctx.pick = {record, QString()};
+    if (!store().ChangePreset(record, before, true))
+        return false;
+    // Back into its folder it comes at the end: its place there is put back too.
+    if (store().PlaceOfPreset(record) != static_cast<int>(place) &&
+        !store().MovePreset(record, before.folder, place))
+        return false;
+    if (madeFolder && store().PlaceOfFolder(after.folder) >= 0 &&
+        store().RecordsOf(after.folder).empty() && !store().RemoveFolder(after.folder))
+        return false;
     return true;
 }
 

@@ -176,6 +176,58 @@ private:
     std::vector<int> presets;  // the added presets' handles, in order
 };
 
+// One preset added as the user's dialogs add it (a new preset, a saved place), into a folder
+// made when the store has none. Undone, it goes again, with the folder when it made that and
+// nothing else came into it since.
+class AddPresetCommand final : public OrganizeCommand {
+public:
+    AddPresetCommand(OrganizeContext& context, QString into, QString name, QString location)
+        : OrganizeCommand(context), folder(std::move(into)), presetName(std::move(name)),
+          presetLocation(std::move(location)) {}
+    // The record the change made; null before it was made or once it went.
+    PresetRecord* Added() const { return ctx.handles.Live(preset); }
+
+private:
+    bool Do() override;
+    bool Undo() override;
+    QString folder;  // as asked, then as the store named it
+    QString presetName, presetLocation;
+    int preset = -1;
+    bool madeFolder = false;
+};
+
+// A new, empty folder. Undone, it goes unless something came into it since.
+class NewFolderCommand final : public OrganizeCommand {
+public:
+    NewFolderCommand(OrganizeContext& context, QString name)
+        : OrganizeCommand(context), typed(std::move(name)) {}
+
+private:
+    bool Do() override;
+    bool Undo() override;
+    QString typed;
+    QString made;  // the name the store gave it
+};
+
+// A preset's name, folder and location changed at once (the bar's Edit, a saved place
+// replaced). Undone, the preset gets its texts back at its place in its folder, and a folder
+// the change made goes when it is empty again. The first change may leave the sinks untold
+// (`tellFirst`), when the one who asked for it shows it already.
+class EditPresetCommand final : public OrganizeCommand {
+public:
+    EditPresetCommand(OrganizeContext& context, PresetRecord* record, PresetFields was,
+                      PresetFields becomes, bool tellFirst = true);
+
+private:
+    bool Do() override;
+    bool Undo() override;
+    int preset;
+    PresetFields before, after;
+    size_t place;  // in the folder before
+    bool madeFolder;
+    bool tell;
+};
+
 // Several changes as one: made in turn and taken back in the reverse turn, all or none (a
 // part the store refuses has the parts before it taken back again).
 class GroupCommand final : public OrganizeCommand {

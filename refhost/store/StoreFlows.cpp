@@ -386,10 +386,20 @@ HRESULT32 PresetStore::AskAndAdd(QWidget* parent, PresetFields& fields, HRESULT3
             if (choice == DuplicateChoice::Cancel)
                 continue;
         }
-        if (AddPreset(fields.folder, name, fields.location))
+        if (AddThroughHistory(fields.folder, name, fields.location, place))
             return KQ_OK;
         dialogs.ShowError(parent, problem);
     }
+}
+
+PresetRecord* PresetStore::AddThroughHistory(const QString& folder, const QString& name,
+                                             const QString& location, bool place) {
+    // So that Undo takes the preset away again, with a folder it made.
+    auto* command = new AddPresetCommand(history->Context(), folder, name, location);
+    command->setText(place ? tr("Save Place") : tr("Add Preset"));
+    if (!history->Push(command))
+        return nullptr;
+    return command->Added();
 }
 
 PresetStore::Preset* PresetStore::PlaceOfClip(const QString& folderName, const QString& location) const {
@@ -412,11 +422,14 @@ bool PresetStore::ReplacePlace(QWidget* parent, Preset& preset, const QString& l
         dialogs.ShowError(parent, problem);
         return false;
     }
-    if (!WriteEdit(preset, fields)) {
+    auto* command = new EditPresetCommand(history->Context(), &preset,
+                                          {NameOf(preset), preset.folder->name, LocationOf(preset)},
+                                          fields);
+    command->setText(tr("Replace Saved Place"));
+    if (!history->Push(command)) {
         dialogs.ShowError(parent, problem);
         return false;
     }
-    Notify(kStoreFoldersChanged, nullptr);
     return true;
 }
 
@@ -452,7 +465,7 @@ HRESULT32 PresetStore::SavePlace(QWidget* parent, IPlayer* player, const QString
                 return KQ_OK;
             }
         }
-        if (AddPreset(fields.folder, fields.name, fields.location))
+        if (AddThroughHistory(fields.folder, fields.name, fields.location, true))
             return KQ_OK;
         dialogs.ShowError(parent, problem);
         return KQ_E_FAIL;

@@ -1223,6 +1223,26 @@
         <source>Nothing is playing, so there is no place to save.</source>
         <translation>Es wird nichts abgespielt, also gibt es keine Stelle zum Speichern.</translation>
     </message>
+    <message>
+        <source>New Folder</source>
+        <translation>Neuer Ordner</translation>
+    </message>
+    <message>
+        <source>Edit Preset</source>
+        <translation>Voreinstellung bearbeiten</translation>
+    </message>
+    <message>
+        <source>Save Place</source>
+        <translation>Stelle speichern</translation>
+    </message>
+    <message>
+        <source>Add Preset</source>
+        <translation>Voreinstellung hinzufügen</translation>
+    </message>
+    <message>
+        <source>Replace Saved Place</source>
+        <translation>Gespeicherte Stelle ersetzen</translation>
+    </message>
 </context>
 <context>
     <name>TransportBar</name>

@@ -142,7 +142,7 @@
     <name>HostDialogs</name>
     <message>
         <source>New Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Nouveau dossier</translation>
     </message>
     <message>
         <source>Folder &amp;name:</source>
@@ -166,7 +166,7 @@
     </message>
     <message>
         <source>Edit Preset</source>
-        <translation type="unfinished"></translation>
+        <translation>Modifier le préréglage</translation>
     </message>
     <message>
         <source>&amp;Name:</source>
@@ -1220,6 +1220,26 @@
     <message>
         <source>Nothing is playing, so there is no place to save.</source>
         <translation>Rien n’est en cours de lecture : il n’y a aucun emplacement à enregistrer.</translation>
+    </message>
+    <message>
+        <source>New Folder</source>
+        <translation>Nouveau dossier</translation>
+    </message>
+    <message>
+        <source>Edit Preset</source>
+        <translation>Modifier le préréglage</translation>
+    </message>
+    <message>
+        <source>Save Place</source>
+        <translation>Enregistrer l’emplacement</translation>
+    </message>
+    <message>
+        <source>Add Preset</source>
+        <translation>Ajouter un préréglage</translation>
+    </message>
+    <message>
+        <source>Replace Saved Place</source>
+        <translation>Remplacer l’emplacement enregistré</translation>
     </message>
 </context>
 <context>

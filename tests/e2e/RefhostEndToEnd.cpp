@@ -273,6 +273,46 @@ TEST(RefhostEndToEnd, AnImportIsUndoneAndRedoneFromTheEditMenu) {
         EXPECT_NE(row.folderName, "Road Trip") << row.name;
 }
 
+// The bar's own changes are on the same history: a preset added from its menu, the edit
+// that moves it into a new folder and a new folder from the folder list's menu are each
+// taken back from the Edit menu and made again, the bar following each step.
+TEST(RefhostEndToEnd, TheBarsAddEditAndNewFolderAreUndoneAndRedoneFromTheEditMenu) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString data = work.filePath("data");
+    const QString radio = "City Talk FM|Classical Morning|World Service Relay";
+    const QString folders = "Jazz|Radio|Podcasts|Workout";
+    const HostRun run = RunHost(
+        data, {"folder Radio", "choose 2001",
+               "answer addPreset name=Harbour|folder=Radio|location=http://example.org/harbour",
+               "click", "expect presets " + radio + "|Harbour",
+               "menu undo", "expect presets " + radio,
+               "menu redo", "expect presets " + radio + "|Harbour",
+               "choose 2007", "answer editPreset name=Harbour Lights|folder=Coast", "rightclick 3",
+               "expect folders " + folders + "|Coast",
+               "menu undo", "expect folders " + folders, "folder Radio",
+               "expect presets " + radio + "|Harbour",
+               "menu redo", "expect folders " + folders + "|Coast",
+               "choose 2002", "answer newFolder name=Night Drive", "rightclick folders",
+               "expect folders " + folders + "|Coast|Night Drive",
+               "menu undo", "expect folders " + folders + "|Coast",
+               "menu redo", "expect folders " + folders + "|Coast|Night Drive"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+
+    refhost::PresetDatabase library;
+    ASSERT_TRUE(library.Open(QDir(data).filePath("presets.sqlite").toStdString(), false));
+    std::vector<std::string> coast;
+    for (const refhost::PresetRow& row : library.Presets())
+        if (row.folderName == "Coast")
+            coast.push_back(row.name + " @ " + row.location);
+    EXPECT_EQ(coast, (std::vector<std::string>{"Harbour Lights @ http://example.org/harbour"}));
+    std::vector<std::string> names;
+    for (const refhost::FolderRow& folder : library.Folders())
+        names.push_back(folder.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Jazz", "Radio", "Podcasts", "Workout", "Coast",
+                                               "Night Drive"}));
+}
+
 // Nothing to take back: the Edit menu's commands are disabled, and a script that asks for
 // one fails.
 TEST(RefhostEndToEnd, UndoWithNothingDoneIsRefused) {

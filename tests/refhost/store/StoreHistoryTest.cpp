@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
+#include "refhost/player/Player.h"
 #include "refhost/store/StoreCommands.h"
 #include "tests/refhost/store/StoreFixture.h"
 
@@ -25,7 +28,133 @@ protected:
                 names.push_back(row.name);
         return names;
     }
+    // Every folder of the library in its order, each with its presets' names and locations.
+    std::vector<std::string> Library() {
+        std::vector<std::string> lines;
+        for (const refhost::FolderRow& folder : db->Folders()) {
+            lines.push_back("[" + folder.name + "]");
+            for (const refhost::PresetRow& row : db->Presets())
+                if (row.folderId == folder.id)
+                    lines.push_back(row.name + " @ " + row.location);
+        }
+        return lines;
+    }
+    // What the bar lists: the folders and, folder by folder, the records' names.
+    std::vector<std::string> Bar() {
+        std::vector<std::string> lines;
+        for (const std::string& folder : FolderNames()) {
+            lines.push_back("[" + folder + "]");
+            for (const std::string& name : Names(List(folder.c_str())))
+                lines.push_back(name);
+        }
+        return lines;
+    }
 };
+
+// The bar's own additions and edits are the user's changes too: each is named on the Edit
+// menu, taken back whole (a folder it made with it), and made again.
+TEST_F(StoreHistoryTest, AddsNewFoldersAndEditsAreTakenBackAndMadeAgain) {
+    refhost::Player player(0);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        const char* undoName;
+    } cases[] = {
+        {"a preset added",
+         [&] {
+             answerer.Queue({"addPreset", true,
+                             {{"name", "Harbour"}, {"folder", "Radio"}, {"location", "http://example.org/h"}}});
+             ASSERT_EQ(store->AddPlace(nullptr, nullptr, 0), KQ_OK);
+         },
+         "Add Preset"},
+        {"a preset added into a new folder",
+         [&] {
+             answerer.Queue({"addPreset", true,
+                             {{"name", "Harbour"}, {"folder", "Coast"}, {"location", "http://example.org/h"}}});
+             ASSERT_EQ(store->AddPlace(nullptr, nullptr, 0), KQ_OK);
+         },
+         "Add Preset"},
+        {"a place saved",
+         [&] {
+             player.Open("Evening News", "http://news.example.org/live", false);
+             store->SetCurrentFolder("Radio");
+             ASSERT_EQ(store->AddPlace(nullptr, &player, 1), KQ_OK);
+         },
+         "Save Place"},
+        {"a new folder",
+         [&] {
+             answerer.Queue({"newFolder", true, {{"name", "  Night  Drive "}}});
+             ASSERT_EQ(store->NewFolder(nullptr, 0), KQ_OK);
+         },
+         "New Folder"},
+        {"an edit within the folder",
+         [&] {
+             PresetRecord* record = List("Radio")[1];
+             answerer.Queue({"editPreset", true, {{"name", "Classical Evening"}, {"location", "http://example.org/c"}}});
+             ASSERT_EQ(store->EditPreset(nullptr, record), 1);
+             ASSERT_EQ(store->Commit(), KQ_OK);
+         },
+         "Edit Preset"},
+        {"an edit into another folder",
+         [&] {
+             PresetRecord* record = List("Jazz")[1];
+             answerer.Queue({"editPreset", true, {{"folder", "Podcasts"}}});
+             ASSERT_EQ(store->EditPreset(nullptr, record), 1);
+             ASSERT_EQ(store->Commit(), KQ_OK);
+         },
+         "Edit Preset"},
+        {"an edit into a new folder",
+         [&] {
+             PresetRecord* record = List("Jazz")[0];
+             answerer.Queue({"editPreset", true, {{"folder", "Late"}}});
+             ASSERT_EQ(store->EditPreset(nullptr, record), 1);
+             ASSERT_EQ(store->Commit(), KQ_OK);
+         },
+         "Edit Preset"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> before = Library(), barBefore = Bar();
+        c.act();
+        ASSERT_FALSE(answerer.Pending());
+        const std::vector<std::string> after = Library(), barAfter = Bar();
+        ASSERT_NE(after, before);
+        EXPECT_EQ(History().Stack().undoText().toStdString(), c.undoName);
+
+        sink.notices.clear();
+        ASSERT_TRUE(History().Undo()) << store->LastProblem().toStdString();
+        EXPECT_EQ(Library(), before);
+        EXPECT_EQ(Bar(), barBefore);
+        EXPECT_FALSE(sink.notices.empty()) << "the bar is told";
+        EXPECT_EQ(History().Stack().redoText().toStdString(), c.undoName);
+
+        ASSERT_TRUE(History().Redo()) << store->LastProblem().toStdString();
+        EXPECT_EQ(Library(), after);
+        EXPECT_EQ(Bar(), barAfter);
+        // Back to the sample library for the next case.
+        ASSERT_TRUE(History().Undo());
+        ASSERT_EQ(Library(), before);
+    }
+}
+
+// A place saved again over the one the folder keeps of the clip is put back as it was.
+TEST_F(StoreHistoryTest, AReplacedPlaceIsPutBack) {
+    refhost::Player player(0);
+    player.Open("Harbour", "http://example.org/harbour#t=30", false);
+    store->SetCurrentFolder("Radio");
+    ASSERT_EQ(store->AddPlace(nullptr, &player, 1), KQ_OK);
+    store->SetPositionQuery([] { return int64_t{95000}; });
+    const std::vector<std::string> before = Library();
+    answerer.Queue({"savedPlace", true, {{"choice", "replace"}}});
+    ASSERT_EQ(store->AddPlace(nullptr, &player, 1), KQ_OK);
+    const std::vector<std::string> after = Library();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(History().Stack().undoText().toStdString(), "Replace Saved Place");
+    ASSERT_TRUE(History().Undo());
+    EXPECT_EQ(Library(), before);
+    ASSERT_TRUE(History().Redo());
+    EXPECT_EQ(Library(), after);
+}
 
 TEST_F(StoreHistoryTest, AFolderDeletedFromTheBarComesBackWithItsPresetsAtItsPlace) {
     const std::vector<std::string> before = FolderNames();
