@@ -87,13 +87,18 @@ std::string Schema(FuzzedDataProvider& in) {
         sql += Pick(in, {"CREATE VIEW folders AS SELECT 1 AS id, 'a' AS name, 1 AS position;",
                          "CREATE VIRTUAL TABLE folders USING fts5(id, name, position);",
                          "CREATE VIRTUAL TABLE folders USING rtree(id, name, position);"});
-    if (in.ConsumeProbability<float>() < 0.9f)
-        sql += Table(in, "presets",
-                     {{"id", "INTEGER", "PRIMARY KEY"},
-                      {"folder_id", "INTEGER", "NOT NULL REFERENCES folders(id) ON DELETE CASCADE"},
-                      {"name", "TEXT", "NOT NULL"},
-                      {"location", "TEXT", "NOT NULL"},
-                      {"position", "INTEGER", "NOT NULL"}});
+    if (in.ConsumeProbability<float>() < 0.9f) {
+        // With the lengths of the newest libraries, or without them as the earlier ones.
+        std::vector<std::vector<const char*>> columns = {
+            {"id", "INTEGER", "PRIMARY KEY"},
+            {"folder_id", "INTEGER", "NOT NULL REFERENCES folders(id) ON DELETE CASCADE"},
+            {"name", "TEXT", "NOT NULL"},
+            {"location", "TEXT", "NOT NULL"},
+            {"position", "INTEGER", "NOT NULL"}};
+        if (in.ConsumeBool())
+            columns.push_back({"length_ms", "INTEGER", ""});
+        sql += Table(in, "presets", columns);
+    }
     if (in.ConsumeProbability<float>() < 0.9f)
         sql += Table(in, "library", {{"key", "TEXT", "PRIMARY KEY"}, {"value", "TEXT", "NOT NULL"}});
     const int extras = in.ConsumeIntegralInRange<int>(0, 3);
@@ -117,17 +122,19 @@ std::string Schema(FuzzedDataProvider& in) {
              "INSERT INTO folders (name, position) VALUES ('Mine', 1);",
              "INSERT INTO presets (folder_id, name, location, position) VALUES (1, 'A', 'a', 1);",
              "ANALYZE;"});
-    sql += "PRAGMA user_version = " + std::to_string(in.ConsumeIntegralInRange<int>(-1, 3)) + ";";
+    sql += "PRAGMA user_version = " +
+           std::to_string(in.ConsumeIntegralInRange<int>(-1, refhost::kLibraryVersion + 1)) + ";";
     // The rest runs as SQL of its own.
     return sql + in.ConsumeRandomLengthString(512);
 }
 
-// Presets as "id|folder|name|location" lines.
+// Presets as "id|folder|name|location|length" lines.
 std::vector<std::string> Listing(refhost::PresetDatabase& db) {
     std::vector<std::string> lines;
     for (const refhost::PresetRow& row : db.Presets())
         lines.push_back(std::to_string(row.id) + "|" + std::to_string(row.folderId) + "|" +
-                        row.name + "|" + row.location);
+                        row.name + "|" + row.location + "|" +
+                        (row.lengthMs ? std::to_string(*row.lengthMs) : std::string("-")));
     return lines;
 }
 
@@ -186,13 +193,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CHECK(!db.LastError().empty());
     } else {
         CHECK(db.FindFolder("FUZZED FOLDER") == folder);
-        const std::optional<int64_t> added = db.AddPreset(*folder, "Fuzzed", "media/fuzzed.ogg");
+        const std::optional<int64_t> added =
+            db.AddPreset(*folder, "Fuzzed", "media/fuzzed.ogg", int64_t{183500});
         if (!added) {
             CHECK(!db.LastError().empty());
         } else {
             std::vector<std::string> expected = before;
             const std::string line =
-                std::to_string(*added) + "|" + std::to_string(*folder) + "|Fuzzed|media/fuzzed.ogg";
+                std::to_string(*added) + "|" + std::to_string(*folder) + "|Fuzzed|media/fuzzed.ogg|183500";
             std::vector<std::string> after = Listing(db);
             bool found = false;
             for (const std::string& each : after)

@@ -17,7 +17,7 @@ using library::Statement;
 
 namespace {
 
-// The tables of a library of version 0 and 1 alike. Made only in a file without tables, so
+// The tables of a library of versions 0 to 2 alike. Made only in a file without tables, so
 // nothing here needs IF NOT EXISTS: a table of the same name is a library of another shape.
 const char* const kSchema =
     "CREATE TABLE folders ("
@@ -41,6 +41,10 @@ const char* const kSchema =
 const char* const kUpgrades[kLibraryVersion] = {
     "",
     "CREATE INDEX IF NOT EXISTS presets_by_folder ON presets (folder_id, position);",
+    // Version 3: how long each preset's clip plays, as the playlist it came from said, so
+    // that an export writes it back; NULL where nobody said. No default, so that the shape
+    // check reads the column as it reads the others.
+    "ALTER TABLE presets ADD COLUMN length_ms INTEGER;",
 };
 
 // What the host relies on in each table. Columns are compared by name, declared type, NOT
@@ -56,8 +60,23 @@ struct ExpectedTable {
     const char* name;
     std::vector<ExpectedColumn> columns;
 };
-const std::vector<ExpectedTable>& ExpectedTables() {
+// The tables of a library of `version`: those before version 3 have no lengths.
+const std::vector<ExpectedTable>& ExpectedTables(int version) {
     static const std::vector<ExpectedTable> tables = {
+        {"folders",
+         {{"id", "INTEGER", false, true},
+          {"name", "TEXT", true, false, true},
+          {"position", "INTEGER", true, false}}},
+        {"presets",
+         {{"id", "INTEGER", false, true},
+          {"folder_id", "INTEGER", true, false},
+          {"name", "TEXT", true, false},
+          {"location", "TEXT", true, false},
+          {"position", "INTEGER", true, false},
+          {"length_ms", "INTEGER", false, false}}},
+        {"library", {{"key", "TEXT", false, true}, {"value", "TEXT", true, false}}},
+    };
+    static const std::vector<ExpectedTable> withoutLengths = {
         {"folders",
          {{"id", "INTEGER", false, true},
           {"name", "TEXT", true, false, true},
@@ -70,7 +89,7 @@ const std::vector<ExpectedTable>& ExpectedTables() {
           {"position", "INTEGER", true, false}}},
         {"library", {{"key", "TEXT", false, true}, {"value", "TEXT", true, false}}},
     };
-    return tables;
+    return version >= 3 ? tables : withoutLengths;
 }
 
 bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
@@ -180,6 +199,7 @@ PresetDatabase::Shape PresetDatabase::Inspect(int* stamped) {
         return Shape::Refused;
     }
     *stamped = static_cast<int>(version);
+    shapeVersion = static_cast<int>(version);
     {
         Statement s(db, "SELECT count(*) FROM sqlite_master");
         const int code = s.Step();
@@ -194,14 +214,14 @@ PresetDatabase::Shape PresetDatabase::Inspect(int* stamped) {
 }
 
 bool PresetDatabase::CheckTables() {
-    for (size_t i = 0; i < ExpectedTables().size(); ++i)
+    for (size_t i = 0; i < ExpectedTables(shapeVersion).size(); ++i)
         if (!CheckTable(i))
             return false;
     return CheckConstraints();
 }
 
 bool PresetDatabase::CheckTable(size_t index) {
-    const ExpectedTable& table = ExpectedTables()[index];
+    const ExpectedTable& table = ExpectedTables(shapeVersion)[index];
     {
         const std::string name = table.name;
         {
@@ -358,7 +378,7 @@ bool PresetDatabase::CheckConstraints() {
 
 bool PresetDatabase::CheckNothingElse() {
     // The host finds folders by name with the column's own comparison.
-    for (const ExpectedTable& table : ExpectedTables())
+    for (const ExpectedTable& table : ExpectedTables(shapeVersion))
         for (const ExpectedColumn& want : table.columns) {
             const std::string where = Quoted(std::string(table.name) + "." + want.name);
             const char* collation = nullptr;

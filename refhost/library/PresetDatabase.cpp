@@ -406,12 +406,12 @@ std::vector<PresetRow> PresetDatabase::Presets() {
     if (!Ready())
         return rows;
     Statement s(db,
-                "SELECT p.id, p.folder_id, f.name, p.name, p.location FROM presets p "
+                "SELECT p.id, p.folder_id, f.name, p.name, p.location, p.length_ms FROM presets p "
                 "JOIN folders f ON f.id = p.folder_id "
                 "ORDER BY f.position, f.id, p.position, p.id");
     int code;
     while ((code = s.Step()) == SQLITE_ROW)
-        rows.push_back({s.Int(0), s.Int(1), s.Text(2), s.Text(3), s.Text(4)});
+        rows.push_back({s.Int(0), s.Int(1), s.Text(2), s.Text(3), s.Text(4), s.OptionalInt(5)});
     if (code != SQLITE_DONE) {
         Fail(code);
         rows.clear();
@@ -490,14 +490,18 @@ bool PresetDatabase::DeleteFolder(int64_t id) {
 }
 
 std::optional<int64_t> PresetDatabase::AddPreset(int64_t folderId, const std::string& name,
-                                                 const std::string& location) {
+                                                 const std::string& location,
+                                                 std::optional<int64_t> lengthMs) {
     if (!Ready())
         return std::nullopt;
+    // A length that is no length (none, or not above zero) is kept as unknown.
+    if (lengthMs && *lengthMs <= 0)
+        lengthMs.reset();
     Statement s(db,
-                "INSERT INTO presets (folder_id, name, location, position) "
-                "SELECT ?1, ?2, ?3, COALESCE(MAX(position), 0) + ?4 FROM presets "
+                "INSERT INTO presets (folder_id, name, location, position, length_ms) "
+                "SELECT ?1, ?2, ?3, COALESCE(MAX(position), 0) + ?4, ?5 FROM presets "
                 "WHERE folder_id = ?1");
-    s.Bind(1, folderId).Bind(2, name).Bind(3, location).Bind(4, kPositionGap);
+    s.Bind(1, folderId).Bind(2, name).Bind(3, location).Bind(4, kPositionGap).Bind(5, lengthMs);
     const int code = s.Step();
     if (code != SQLITE_DONE) {
         Fail(code);
@@ -673,7 +677,7 @@ bool PresetDatabase::ReadPresets(const std::function<void(const PresetRow&)>& ea
     }
     std::vector<FolderRow> folders;
     bool read = ReadFolders(folders);
-    Statement s(db, "SELECT id, name, location FROM presets WHERE folder_id = ?1 "
+    Statement s(db, "SELECT id, name, location, length_ms FROM presets WHERE folder_id = ?1 "
                     "ORDER BY position, id");
     PresetRow row;
     for (size_t i = 0; read && i < folders.size(); ++i) {
@@ -685,6 +689,7 @@ bool PresetDatabase::ReadPresets(const std::function<void(const PresetRow&)>& ea
             row.id = s.Int(0);
             row.name = s.Text(1);
             row.location = s.Text(2);
+            row.lengthMs = s.OptionalInt(3);
             each(row);
         }
         if (step != SQLITE_DONE) {

@@ -28,6 +28,8 @@ struct PresetRow {
     std::string folderName;
     std::string name;
     std::string location;
+    // How long the clip plays, as a playlist gave it; none when unknown.
+    std::optional<int64_t> lengthMs;
 };
 
 // One folder of the sample library that a new library starts with.
@@ -43,8 +45,9 @@ const std::vector<SampleFolder>& SampleLibrary();
 
 // The library's shape as this host writes it; a file stamps it in its user version. Version
 // 0 is a library made before the stamp, with today's tables: it is upgraded in place.
-// Version 2 adds an index of the presets by folder and position.
-constexpr int kLibraryVersion = 2;
+// Version 2 adds an index of the presets by folder and position; version 3 the presets'
+// lengths (milliseconds, NULL when unknown).
+constexpr int kLibraryVersion = 3;
 // Presets are numbered this far apart, so that one can be put between two others by
 // writing its own row only, about twenty times in the same place before the folder is
 // numbered again.
@@ -123,8 +126,10 @@ public:
     // Deletes the folder with its presets.
     bool DeleteFolder(int64_t id);
 
+    // `lengthMs`: how long the clip plays, when known.
     std::optional<int64_t> AddPreset(int64_t folderId, const std::string& name,
-                                     const std::string& location);
+                                     const std::string& location,
+                                     std::optional<int64_t> lengthMs = std::nullopt);
     bool UpdatePreset(int64_t id, int64_t folderId, const std::string& name,
                       const std::string& location);
     bool DeletePreset(int64_t id);
@@ -174,6 +179,8 @@ private:
     bool Prepare(bool seed, const std::vector<SampleFolder>& samples, bool readOnly);
     // What the file is; `stamped` gets its version when it is one this host knows.
     Shape Inspect(int* stamped);
+    // The version whose tables CheckTables expects: the file's own, or this host's.
+    int shapeVersion = kLibraryVersion;
     bool CheckTables();
     // One of the tables the library must have, by its place in the list of them; then what
     // the columns do not show (unique names, the presets going with their folder).

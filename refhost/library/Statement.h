@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace refhost::library {
@@ -32,6 +33,14 @@ public:
         sqlite3_bind_int64(stmt, index, value);
         return *this;
     }
+    // NULL for none.
+    Statement& Bind(int index, std::optional<int64_t> value) {
+        if (value)
+            sqlite3_bind_int64(stmt, index, *value);
+        else
+            sqlite3_bind_null(stmt, index);
+        return *this;
+    }
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int Step() {
         if (!stmt)
@@ -39,6 +48,12 @@ public:
         return sqlite3_step(stmt);
     }
     int64_t Int(int column) { return sqlite3_column_int64(stmt, column); }
+    // None for NULL.
+    std::optional<int64_t> OptionalInt(int column) {
+        if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
+            return std::nullopt;
+        return sqlite3_column_int64(stmt, column);
+    }
     // Ready to step again, with the values bound so far.
     void Reset() { sqlite3_reset(stmt); }
     std::string Text(int column) {

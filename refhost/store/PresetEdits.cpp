@@ -371,8 +371,8 @@ PresetStore::Folder* PresetStore::AddMany(const QString& folderName,
     ids.reserve(additions.size());
     bool written = folderId.has_value();
     for (size_t i = 0; written && i < additions.size(); ++i) {
-        const std::optional<int64_t> id =
-            db.AddPreset(*folderId, Utf8(additions[i].name), Utf8(additions[i].location));
+        const std::optional<int64_t> id = db.AddPreset(
+            *folderId, Utf8(additions[i].name), Utf8(additions[i].location), additions[i].lengthMs);
         written = id.has_value();
         if (written)
             ids.push_back(*id);
@@ -387,6 +387,7 @@ PresetStore::Folder* PresetStore::AddMany(const QString& folderName,
     Folder::Keys* keys = into->keys && into->keys->stamp == presetChanges ? into->keys.get() : nullptr;
     for (size_t i = 0; i < additions.size(); ++i) {
         Preset* preset = NewPreset(*into, ids[i], additions[i].name, additions[i].location);
+        preset->lengthMs = additions[i].lengthMs.value_or(0);
         if (added)
             added->push_back(preset);
         if (keys)
@@ -523,7 +524,8 @@ std::optional<PresetStore::PresetCopy> PresetStore::CopyOfPreset(const PresetRec
     const Preset* preset = EntryOf(record);
     if (!preset)
         return std::nullopt;
-    return PresetCopy{NameOf(*preset), LocationOf(*preset), static_cast<size_t>(PlaceOfPreset(record))};
+    return PresetCopy{NameOf(*preset), LocationOf(*preset), static_cast<size_t>(PlaceOfPreset(record)),
+                      LengthOf(*preset)};
 }
 
 std::optional<PresetStore::FolderCopy> PresetStore::CopyOfFolder(const QString& folder) const {
@@ -533,7 +535,8 @@ std::optional<PresetStore::FolderCopy> PresetStore::CopyOfFolder(const QString& 
     FolderCopy copy{found->name, found->ordinal, {}};
     copy.presets.reserve(found->presets.size());
     for (size_t i = 0; i < found->presets.size(); ++i)
-        copy.presets.push_back({NameOf(*found->presets[i]), LocationOf(*found->presets[i]), i});
+        copy.presets.push_back({NameOf(*found->presets[i]), LocationOf(*found->presets[i]), i,
+                                LengthOf(*found->presets[i])});
     return copy;
 }
 
@@ -552,8 +555,9 @@ bool PresetStore::RestoreFolder(const FolderCopy& copy, std::vector<PresetRecord
     bool written = id && created;
     std::vector<int64_t> presetIds;
     for (size_t i = 0; written && i < copy.presets.size(); ++i) {
-        std::optional<int64_t> presetId =
-            db.AddPreset(*id, Utf8(copy.presets[i].name), Utf8(copy.presets[i].location));
+        std::optional<int64_t> presetId = db.AddPreset(*id, Utf8(copy.presets[i].name),
+                                                       Utf8(copy.presets[i].location),
+                                                       copy.presets[i].lengthMs);
         written = presetId.has_value();
         if (written)
             presetIds.push_back(*presetId);
@@ -578,6 +582,7 @@ bool PresetStore::RestoreFolder(const FolderCopy& copy, std::vector<PresetRecord
             Refold();
             for (size_t i = 0; i < presetIds.size(); ++i) {
                 Preset* preset = NewPreset(*folder, presetIds[i], copy.presets[i].name, copy.presets[i].location);
+                preset->lengthMs = copy.presets[i].lengthMs.value_or(0);
                 if (records)
                     records->push_back(preset);
             }
@@ -606,7 +611,8 @@ PresetRecord* PresetStore::RestorePreset(const QString& folder, const PresetCopy
         WriteFailed(what);
         return nullptr;
     }
-    std::optional<int64_t> id = db.AddPreset(target->id, Utf8(copy.name), Utf8(copy.location));
+    std::optional<int64_t> id =
+        db.AddPreset(target->id, Utf8(copy.name), Utf8(copy.location), copy.lengthMs);
     const size_t place = std::min(copy.place, target->presets.size());
     std::vector<int64_t> ids;
     if (id) {
@@ -620,6 +626,7 @@ PresetRecord* PresetStore::RestorePreset(const QString& folder, const PresetCopy
         return nullptr;
     }
     Preset* preset = NewPreset(*target, *id, copy.name, copy.location);
+    preset->lengthMs = copy.lengthMs.value_or(0);
     target->presets.pop_back();
     target->presets.insert(target->presets.begin() + static_cast<std::ptrdiff_t>(place), preset);
     Notify(kStoreFoldersChanged, nullptr);
@@ -634,7 +641,7 @@ bool PresetStore::AddCopies(const QString& folder, const std::vector<PresetCopy>
     std::vector<Addition> additions;
     additions.reserve(copies.size());
     for (const PresetCopy& copy : copies)
-        additions.push_back({copy.name, copy.location, false});
+        additions.push_back({copy.name, copy.location, false, copy.lengthMs});
     std::vector<Preset*> added;
     if (!AddMany(folder, additions, what, &added))
         return false;

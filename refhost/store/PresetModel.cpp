@@ -50,7 +50,7 @@ void PresetModel::Load(PresetDatabase& db) {
         if (!folder || folder->id != row.folderId)
             folder = FolderById(row.folderId);
         if (folder)
-            NewPreset(*folder, row.id, row.name, row.location);
+            NewPreset(*folder, row.id, row.name, row.location)->lengthMs = row.lengthMs.value_or(0);
     });
     if (!read) {
         for (const std::unique_ptr<Folder>& each : folders) {
@@ -141,11 +141,12 @@ bool PresetModel::Reread(PresetDatabase& db, QStringList* changed) {
             continue;
         auto known = left.find(row.id);
         if (known == left.end()) {
-            NewPreset(*folder->second, row.id, row.name, row.location);
+            NewPreset(*folder->second, row.id, row.name, row.location)->lengthMs = row.lengthMs.value_or(0);
             continue;
         }
         Preset* preset = known->second;
         left.erase(known);
+        preset->lengthMs = row.lengthMs.value_or(0);
         const QString name = FromUtf8(row.name);
         const QString location = FromUtf8(row.location);
         if (NameOf(*preset) != name || LocationOf(*preset) != location) {

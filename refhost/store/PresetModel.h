@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -70,6 +71,7 @@ protected:
             QString location;
         };
         int64_t id = 0;
+        int64_t lengthMs = 0;  // how long its clip plays, as the library keeps it; 0: unknown
         Folder* folder = nullptr;  // null once the preset went
         std::unique_ptr<Texts> exact;
     };
@@ -113,6 +115,9 @@ protected:
     void SetTexts(Preset& preset, const QString& name, const QString& location);
     static QString NameOf(const Preset& preset);
     static QString LocationOf(const Preset& preset);
+    static std::optional<int64_t> LengthOf(const Preset& preset) {
+        return preset.lengthMs > 0 ? std::optional<int64_t>(preset.lengthMs) : std::nullopt;
+    }
     // The preset went: its record is no longer the model's, and stays readable until
     // FreeRetired.
     void Retire(Preset* preset);

@@ -168,6 +168,7 @@ public:
         QString name;
         QString location;
         size_t place = 0;
+        std::optional<int64_t> lengthMs = std::nullopt;
     };
     struct FolderCopy {
         QString name;
@@ -270,6 +271,7 @@ private:
     struct Addition {
         QString name, location;
         bool duplicate = false;
+        std::optional<int64_t> lengthMs = std::nullopt;
     };
     static std::vector<PresetCopy> Copies(const std::vector<Addition>& additions);
     // Writes the additions into the folder of that name (made when the store has none) in

@@ -53,7 +53,7 @@ std::vector<PresetStore::PresetCopy> PresetStore::Copies(const std::vector<Addit
     std::vector<PresetCopy> copies;
     copies.reserve(additions.size());
     for (const Addition& addition : additions)
-        copies.push_back({addition.name, addition.location, copies.size()});
+        copies.push_back({addition.name, addition.location, copies.size(), addition.lengthMs});
     return copies;
 }
 
@@ -167,7 +167,7 @@ bool PresetStore::Export(QWidget* parent, const QString& baseName,
     std::vector<PlaylistEntry> playlist;
     for (PresetRecord* record : records)
         if (const Preset* preset = EntryOf(record))
-            playlist.push_back({NameOf(*preset), LocationOf(*preset)});
+            playlist.push_back({NameOf(*preset), LocationOf(*preset), LengthOf(*preset)});
     QString error;
     if (!WritePlaylist(path, format, playlist, libraryDirectory, &error)) {
         dialogs.ShowError(parent, tr("The playlist could not be written: %1").arg(error));
@@ -231,7 +231,7 @@ std::vector<PresetStore::Addition> PresetStore::ImportAdditions(const PlaylistIm
         held.insert(key);
         if (duplicate)
             duplicates << name;
-        entries.push_back({name, location, duplicate});
+        entries.push_back({name, location, duplicate, imported.lengthMs});
     }
     if (tooLong > 0)
         notes << QCoreApplication::translate(

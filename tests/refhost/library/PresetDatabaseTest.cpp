@@ -49,6 +49,17 @@ const char* const kUserRows =
     "INSERT INTO presets (folder_id, name, location, position) "
     "VALUES (1, 'My Station', 'http://example.org/mine', 1);";
 
+// The tables of a library of that version as hosts of the version wrote them: the earlier
+// tables, with the presets' index from version 2 and their lengths from version 3.
+std::string ShapeOf(int version) {
+    std::string sql = kEarlierSchema;
+    if (version >= 2)
+        sql += "CREATE INDEX presets_by_folder ON presets (folder_id, position);";
+    if (version >= 3)
+        sql += "ALTER TABLE presets ADD COLUMN length_ms INTEGER;";
+    return sql;
+}
+
 size_t SampleCount() {
     size_t count = 0;
     for (const SampleFolder& folder : refhost::SampleLibrary())
@@ -107,10 +118,10 @@ protected:
     std::string Path(const char* name = "library.sqlite") const {
         return dir.filePath(QString::fromUtf8(name)).toStdString();
     }
-    // A library of today's shape with the user's rows, stamped with the version.
+    // A library of the version's shape with the user's rows, stamped with the version.
     void MakeLibrary(int version) {
         OtherProgram maker(Path());
-        maker.Exec(kEarlierSchema);
+        maker.Exec(ShapeOf(version));
         maker.Exec(kUserRows);
         maker.Exec("PRAGMA user_version = " + std::to_string(version));
     }
@@ -263,6 +274,45 @@ TEST_F(PresetLibraryFileTest, ALibraryOfAnEarlierVersionIsStampedWithoutSeeding)
     }
 }
 
+// Version 3 keeps how long each preset plays: a library of version 2 gets the column in
+// its upgrade, with its rows as they were and their lengths unknown.
+TEST_F(PresetLibraryFileTest, ALibraryOfTheLastVersionGetsLengthsAndKeepsItsRows) {
+    MakeLibrary(2);
+    const std::string lengths = "SELECT count(*) FROM pragma_table_info('presets') WHERE name = 'length_ms'";
+    ASSERT_EQ(OtherProgram(Path()).Number(lengths), 0);
+    {
+        PresetDatabase db;
+        ASSERT_TRUE(db.Open(Path(), true)) << db.LastError();
+        const std::vector<PresetRow> presets = db.Presets();
+        ASSERT_EQ(presets.size(), 1u);
+        EXPECT_EQ(presets[0].name, "My Station");
+        EXPECT_EQ(presets[0].location, "http://example.org/mine");
+        EXPECT_FALSE(presets[0].lengthMs.has_value());
+        const int64_t mine = *db.FindFolder("Mine");
+        ASSERT_TRUE(db.AddPreset(mine, "Long", "media/long.ogg", int64_t{183500}));
+        ASSERT_TRUE(db.AddPreset(mine, "Unknown", "media/unknown.ogg", int64_t{0}));
+        ASSERT_TRUE(db.AddPreset(mine, "Stream", "http://example.org/live"));
+    }
+    OtherProgram look(Path());
+    EXPECT_EQ(look.Number("PRAGMA user_version"), 3);
+    EXPECT_EQ(look.Number(lengths), 1);
+    EXPECT_EQ(look.Number("SELECT count(*) FROM presets WHERE length_ms IS NULL"), 3)
+        << "a length that is no length is kept as unknown";
+    // Opened again, the library is of this version: read as it is, every way it is read.
+    PresetDatabase db;
+    ASSERT_TRUE(db.Open(Path(), true)) << db.LastError();
+    std::vector<std::string> listed, streamed;
+    auto line = [](const PresetRow& row) {
+        return row.name + "=" + (row.lengthMs ? std::to_string(*row.lengthMs) : std::string("?"));
+    };
+    for (const PresetRow& row : db.Presets())
+        listed.push_back(line(row));
+    ASSERT_TRUE(db.ReadPresets([&](const PresetRow& row) { streamed.push_back(line(row)); }));
+    const std::vector<std::string> expected = {"My Station=?", "Long=183500", "Unknown=?", "Stream=?"};
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(streamed, expected);
+}
+
 TEST_F(PresetLibraryFileTest, EveryLibraryGetsThePresetIndexAndTheWriteAheadLog) {
     const std::string indexed =
         "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'presets' "
@@ -272,7 +322,7 @@ TEST_F(PresetLibraryFileTest, EveryLibraryGetsThePresetIndexAndTheWriteAheadLog)
         const std::string path = Path(("v" + std::to_string(version) + ".sqlite").c_str());
         if (version < refhost::kLibraryVersion) {
             OtherProgram maker(path);
-            maker.Exec(std::string(kEarlierSchema) + kUserRows);
+            maker.Exec(ShapeOf(version) + kUserRows);
             maker.Exec("PRAGMA user_version = " + std::to_string(version));
         }
         {
@@ -414,6 +464,23 @@ TEST_F(PresetLibraryFileTest, ALibraryThisHostCannotUseIsRefusedAndLeftAsItWas) 
         {"another program's database", "CREATE TABLE songs (title TEXT); INSERT INTO songs "
                                        "VALUES ('Mine');",
          "it has no table \"folders\"."},
+        {"a library of this version without the presets' lengths",
+         folders + presets + library + rows + "CREATE INDEX presets_by_folder ON presets (folder_id, position);" +
+             "PRAGMA user_version = " + std::to_string(refhost::kLibraryVersion) + ";",
+         "table \"presets\" has no column \"length_ms\"."},
+        {"an earlier library with lengths of its own",
+         folders + presets + library + rows + "ALTER TABLE presets ADD COLUMN length_ms INTEGER;" +
+             "PRAGMA user_version = 2;",
+         "table \"presets\" has a column \"length_ms\" that this program does not know."},
+        {"lengths as texts",
+         folders + presets + library + rows + "ALTER TABLE presets ADD COLUMN length_ms TEXT;" +
+             "PRAGMA user_version = " + std::to_string(refhost::kLibraryVersion) + ";",
+         "column \"presets.length_ms\" is of type TEXT, not INTEGER."},
+        {"lengths that default to zero",
+         folders + presets + library + rows +
+             "ALTER TABLE presets ADD COLUMN length_ms INTEGER NOT NULL DEFAULT 0;" +
+             "PRAGMA user_version = " + std::to_string(refhost::kLibraryVersion) + ";",
+         "column \"presets.length_ms\" may not be empty (NOT NULL)."},
         {"a newer version",
          folders + presets + library + rows + "PRAGMA user_version = " +
              std::to_string(refhost::kLibraryVersion + 1) + ";",
@@ -611,7 +678,8 @@ TEST_F(PresetLibraryFileTest, AnAddThatStoredNothingFails) {
     reshaper.Exec("PRAGMA foreign_keys = OFF; BEGIN;"
                   "CREATE TABLE fresh (id INTEGER PRIMARY KEY, folder_id INTEGER NOT NULL "
                   "REFERENCES folders(id) ON DELETE CASCADE, name TEXT NOT NULL UNIQUE ON "
-                  "CONFLICT IGNORE, location TEXT NOT NULL, position INTEGER NOT NULL);"
+                  "CONFLICT IGNORE, location TEXT NOT NULL, position INTEGER NOT NULL, "
+                  "length_ms INTEGER);"
                   "INSERT INTO fresh SELECT * FROM presets; DROP TABLE presets;"
                   "ALTER TABLE fresh RENAME TO presets; COMMIT;");
     EXPECT_FALSE(db.AddPreset(mine, "My Station", "media/again.ogg"));
