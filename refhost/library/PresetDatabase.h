@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The host's preset library on disk: folders, and presets with a name, a folder and a
-// location, in one SQLite file. Every text is UTF-8 and every statement takes its values as
+// The host's preset library on disk: folders, and presets with a name, a folder, a
+// location and (when known) a length, in one SQLite file. Every text is UTF-8 and every statement takes its values as
 // bound parameters, so no name a user types can change what a statement does.
 #pragma once
 

@@ -56,8 +56,9 @@ PlaylistImport ReadPlaylistData(const QByteArray& bytes, const QString& folder,
 // language has none of its own.
 QByteArray LegacyCodePage(const QLocale& locale);
 
-// A playlist's text: UTF-16 or UTF-8 after a byte order mark, UTF-8 when it is valid, else
-// the declared encoding when one is known, else the legacy code page of `locale`.
+// A playlist's text: UTF-16 or UTF-8 after a byte order mark, UTF-16 without one when the
+// zero bytes of mostly ASCII text say so, UTF-8 when it is valid, else the declared encoding
+// when one is known, else the legacy code page of `locale`.
 QString PlaylistText(const QByteArray& bytes, const QByteArray& declared, const QLocale& locale);
 
 // The location the store keeps for an imported entry: relative to the library's directory

@@ -17,6 +17,7 @@
 #include "refhost/player/Player.h"
 #include "refhost/PlaylistPlace.h"
 #include "refhost/playlist/PlaylistFile.h"
+#include "refhost/store/StoreCommands.h"
 #include "tests/foundation/CodePageScope.h"
 #include "tests/refhost/store/StoreFixture.h"
 
@@ -188,6 +189,59 @@ TEST_F(PlaylistStoreTest, ASavedPlaceKeepsItsPositionThroughEveryFormat) {
         ASSERT_EQ(store->ImportPlaylist(nullptr, Path("place.") + c.type, c.folder), 1) << c.type;
         EXPECT_EQ(LibraryRows(c.folder), (std::vector<Row>{{"Lecture", c.location}})) << c.type;
     }
+}
+
+// The lengths a playlist gives are kept by the library and written back by an export in
+// every format (in the format's own unit), also after the folder was deleted and the delete
+// undone, and after the library was opened again; a preset without one is written unknown.
+TEST_F(PlaylistStoreTest, LengthsAreKeptAndWrittenBackByEveryFormat) {
+    const QString source = Write("timed.m3u", "#EXTM3U\n#EXTINF:184,Long Song\nhttp://example.org/long\n"
+                                             "#EXTINF:-1,Live\nhttp://example.org/live\n");
+    ASSERT_EQ(store->ImportPlaylist(nullptr, source, "Timed"), 2);
+    auto lengths = [&](const std::string& folder) {
+        std::vector<int64_t> found;
+        for (const refhost::PresetRow& row : db->Presets())
+            if (row.folderName == folder)
+                found.push_back(row.lengthMs.value_or(-1));
+        return found;
+    };
+    ASSERT_EQ(lengths("Timed"), (std::vector<int64_t>{184000, -1}));
+
+    const struct {
+        const char* type;
+        const char* length;   // how the long song's length is written
+        const char* unknown;  // how the stream's is, or nothing for none
+    } cases[] = {{"m3u8", "#EXTINF:184,Long Song\n", "#EXTINF:-1,Live\n"},
+                 {"pls", "Length1=184\n", "Length2=-1\n"},
+                 {"xspf", "<duration>184000</duration>", nullptr}};
+    auto exportsLengths = [&](const char* when) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(when) + ", " + c.type);
+            answerer.Queue({"exportFile", true, {{"file", Path("timed-out")}, {"type", c.type}}});
+            ASSERT_EQ(store->ExportFolder(nullptr, "Timed"), KQ_OK) << testing::PrintToString(Errors());
+            QFile file(Path("timed-out.") + c.type);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const std::string bytes = file.readAll().toStdString();
+            EXPECT_TRUE(Contains(bytes, c.length)) << bytes;
+            if (c.unknown) {
+                EXPECT_TRUE(Contains(bytes, c.unknown)) << bytes;
+            }
+            // Read back, the playlist gives the same lengths.
+            const std::string folder = std::string("Back ") + c.type + " " + when;
+            ASSERT_EQ(store->ImportPlaylist(nullptr, Path("timed-out.") + c.type, Q(folder)), 2);
+            EXPECT_EQ(lengths(folder), (std::vector<int64_t>{184000, -1}));
+        }
+    };
+    exportsLengths("imported");
+
+    answerer.Queue({"confirmDelete", true, {}});
+    ASSERT_EQ(store->DeleteFolder(nullptr, "Timed"), KQ_OK);
+    ASSERT_TRUE(store->History().Undo());
+    EXPECT_EQ(lengths("Timed"), (std::vector<int64_t>{184000, -1})) << "the delete's copy keeps them";
+    exportsLengths("restored");
+
+    Reopen();
+    exportsLengths("reopened");
 }
 
 // The name says the type when it has one of ours, whatever type was picked.
