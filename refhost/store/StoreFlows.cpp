@@ -12,7 +12,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 
+#include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
 
@@ -33,18 +35,30 @@ using namespace storetext;
 
 namespace {
 
-// "Artist – Title" from the file's tags, the title alone without an artist, or empty when
-// the file has no title (or no tags the library reads).
-QString TaggedName(const QString& path) {
+struct FileDetails {
+    QString name;  // empty when the tags give none
+    std::optional<int64_t> lengthMs;
+};
+
+// "Artist – Title" from the file's tags, the title alone without an artist, or no name when
+// the file has no title (or no tags the library reads); and how long the file plays, when
+// its headers say, so that an export of the folder writes it.
+FileDetails DetailsOf(const QString& path) {
+    FileDetails details;
     const QByteArray local = QFile::encodeName(path);
-    TagLib::FileRef file(local.constData(), false);
-    if (file.isNull() || !file.tag())
-        return QString();
+    TagLib::FileRef file(local.constData(), true, TagLib::AudioProperties::Fast);
+    if (file.isNull())
+        return details;
+    if (const TagLib::AudioProperties* audio = file.audioProperties())
+        if (audio->lengthInMilliseconds() > 0)
+            details.lengthMs = audio->lengthInMilliseconds();
+    if (!file.tag())
+        return details;
     const QString title = QString::fromStdString(file.tag()->title().to8Bit(true)).trimmed();
     const QString artist = QString::fromStdString(file.tag()->artist().to8Bit(true)).trimmed();
-    if (title.isEmpty())
-        return QString();
-    return artist.isEmpty() ? title : artist + QStringLiteral(" \u2013 ") + title;
+    if (!title.isEmpty())
+        details.name = artist.isEmpty() ? title : artist + QStringLiteral(" \u2013 ") + title;
+    return details;
 }
 
 } // namespace
@@ -97,7 +111,8 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory, 
     const QSet<QString> held = LocationKeys(target);
     for (const QFileInfo& file : files) {
         // A file's name is not typed: one the list cannot show whole is cut, not refused.
-        QString whole = CleanName(TaggedName(file.absoluteFilePath()));
+        const FileDetails details = DetailsOf(file.absoluteFilePath());
+        QString whole = CleanName(details.name);
         if (whole.isEmpty())
             whole = CleanName(file.completeBaseName());
         const QString name = CutToCodePage(whole, kPresetNameLimit);
@@ -109,7 +124,7 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory, 
         const bool duplicate = held.contains(LocationKey(location));
         if (duplicate)
             duplicates << name;
-        rows.push_back({name, location, duplicate});
+        rows.push_back({name, location, duplicate, details.lengthMs});
     }
     // A rescan finds every file it added before: asked once, for all of them.
     if (SettleDuplicates(parent ? parent : defaultParent, folderName, duplicates, rows) ==

@@ -22,13 +22,14 @@ protected:
         StoreFixture::TearDown();
         KqSetCodePage(0);
     }
-    // A second of silence at `relative` under the collection, with these tags (none when
-    // both are empty).
-    bool MakeClip(const QString& relative, const QString& artist, const QString& title) {
+    // Silence at `relative` under the collection, with these tags (none when both are
+    // empty), a fifth of a second long unless `seconds` says otherwise.
+    bool MakeClip(const QString& relative, const QString& artist, const QString& title,
+                  const char* seconds = "0.2") {
         const QString path = Path("collection/") + relative;
         QDir().mkpath(QFileInfo(path).absolutePath());
         QStringList arguments{"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                              "anullsrc=r=8000:cl=mono", "-t", "0.2"};
+                              "anullsrc=r=8000:cl=mono", "-t", seconds};
         if (!artist.isEmpty())
             arguments << "-metadata" << "artist=" + artist;
         if (!title.isEmpty())
@@ -56,6 +57,29 @@ TEST_F(ScanTest, SubfoldersAreLookedIntoAndTagsNameThePresets) {
     EXPECT_EQ(Names(List("Deep")),
               (std::vector<std::string>{"The Band \xe2\x80\x93 Opening", "Only A Title",
                                         "The Band \xe2\x80\x93 Caf\xc3\xa9 Song", "loose track"}));
+}
+
+// A scanned file keeps how long it plays, so that an export of the folder writes it; a file
+// whose headers say nothing is kept without one.
+TEST_F(ScanTest, ScannedFilesKeepTheirLengths) {
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        GTEST_SKIP() << "ffmpeg is not installed: no media can be made";
+    ASSERT_TRUE(MakeClip("a.ogg", "", "Three Seconds", "3"));
+    ASSERT_TRUE(MakeClip("b.flac", "", "", "1.5"));
+    {
+        QFile broken(Path("collection/c.mp3"));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("not audio at all");
+    }
+    ASSERT_EQ(store->ScanDirectory("Timed", Path("collection"), nullptr, false), 3);
+    std::vector<int64_t> lengths;
+    for (const refhost::PresetRow& row : db->Presets())
+        if (row.folderName == "Timed")
+            lengths.push_back(row.lengthMs.value_or(-1));
+    ASSERT_EQ(lengths.size(), 3u);
+    EXPECT_NEAR(lengths[0], 3000, 100);
+    EXPECT_NEAR(lengths[1], 1500, 100);
+    EXPECT_EQ(lengths[2], -1);
 }
 
 // The bar's scan asks with subfolders on by default; a script's answer turns them off.
