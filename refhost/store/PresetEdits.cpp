@@ -288,21 +288,6 @@ bool PresetStore::RenamePreset(PresetRecord* record, const QString& newName) {
     return true;
 }
 
-bool PresetStore::ChangePreset(PresetRecord* record, const PresetFields& fields, bool tell) {
-    problem.clear();
-    Preset* preset = EntryOf(record);
-    if (!preset)
-        return Fail(tr("The preset is no longer in the library."));
-    const QString editProblem = EditProblem(fields);
-    if (!editProblem.isEmpty())
-        return Fail(editProblem);
-    if (!WriteEdit(*preset, fields))
-        return false;
-    if (tell)
-        Notify(kStoreFoldersChanged, nullptr);
-    return true;
-}
-
 bool PresetStore::RemovePreset(PresetRecord* record) {
     problem.clear();
     Preset* preset = EntryOf(record);

@@ -428,6 +428,22 @@ PresetStore::Preset* PresetStore::PlaceOfClip(const QString& folderName, const Q
     return nullptr;
 }
 
+// The edit of an undo command: checked as the dialogs check it, then one transaction.
+bool PresetStore::ChangePreset(PresetRecord* record, const PresetFields& fields, bool tell) {
+    problem.clear();
+    Preset* preset = EntryOf(record);
+    if (!preset)
+        return Fail(tr("The preset is no longer in the library."));
+    const QString editProblem = EditProblem(fields);
+    if (!editProblem.isEmpty())
+        return Fail(editProblem);
+    if (!WriteEdit(*preset, fields))
+        return false;
+    if (tell)
+        Notify(kStoreFoldersChanged, nullptr);
+    return true;
+}
+
 bool PresetStore::ReplacePlace(QWidget* parent, Preset& preset, const QString& location) {
     problem.clear();
     const PresetFields fields{NameOf(preset), preset.folder->name, location};
