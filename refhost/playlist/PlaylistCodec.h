@@ -14,6 +14,7 @@
 #include "refhost/playlist/PlaylistFile.h"
 #include "refhost/playlist/PlaylistImport.h"
 
+class QIODevice;
 class QXmlStreamReader;
 
 namespace refhost::playlistcodec {
@@ -67,6 +68,18 @@ QString CleanTitle(const QString& title);
 
 PlaylistImport Refused(const QString& why);
 
+// A playlist's text as a line reader sees it, gone through again from its first line as often
+// as the reader asks.
+class PlaylistLines {
+public:
+    virtual ~PlaylistLines() = default;
+    // Back to the first line.
+    virtual void Restart() = 0;
+    // The next line without its line end; false after the last one. A line longer than the
+    // line limit comes with `tooLong` and without its text, which is never held whole.
+    virtual bool Next(QString& line, bool& tooLong) = 0;
+};
+
 // ---- Writing ------------------------------------------------------------------------------
 
 // A title or a location as one line: control characters and line breaks become spaces.
@@ -99,15 +112,15 @@ QString UriLocation(const Target& target);
 inline constexpr char kM3uPlacesMark[] = "#PLACES:t";
 inline constexpr char kPlsPlacesKey[] = "Places";
 
-PlaylistImport ReadM3u(const QString& text, const QString& fileName, Collector& collector);
+PlaylistImport ReadM3u(PlaylistLines& lines, const QString& fileName, Collector& collector);
 QByteArray WriteM3u8(const std::vector<PlaylistEntry>& entries, const PlaylistPlaces& places);
 
-PlaylistImport ReadPls(const QString& text, Collector& collector);
+PlaylistImport ReadPls(PlaylistLines& lines, Collector& collector);
 QByteArray WritePls(const std::vector<PlaylistEntry>& entries, const PlaylistPlaces& places);
 
-// XML playlists and feeds: `bytes` are read in their declared encoding; `text`, when not
-// null, is the document already decoded.
-PlaylistImport ReadXml(const QByteArray& bytes, const QString& text, Collector& collector);
+// XML playlists and feeds, read from the device as the reader needs them, in the encoding the
+// document declares (or UTF-8).
+PlaylistImport ReadXml(QIODevice& device, Collector& collector);
 // An RSS or Atom podcast feed, the reader standing on its root element: its episodes' files,
 // newest first.
 PlaylistImport ReadFeed(QXmlStreamReader& xml, Collector& collector);

@@ -4,6 +4,7 @@
 // its name.
 #include "refhost/playlist/PlaylistFile.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include "refhost/playlist/Location.h"
 #include "refhost/playlist/PlaylistCodec.h"
 #include "refhost/playlist/PlaylistImport.h"
+#include "refhost/playlist/PlaylistSource.h"
 
 namespace refhost {
 
@@ -183,13 +185,21 @@ QString PlaylistFileName(const QString& baseName, PlaylistFormat format) {
     return FileNameWith(baseName, PlaylistExtension(format));
 }
 
-PlaylistImport ReadPlaylist(const QString& path) {
-    const auto tooLarge = [] {
-        return Refused(QCoreApplication::translate(
-                           "Playlist", "The file is larger than %1 MB; it is not read as a "
+namespace {
+
+QString TooLarge() {
+    return QCoreApplication::translate("Playlist",
+                                       "The file is larger than %1 MB; it is not read as a "
                                        "playlist.")
-                           .arg(kPlaylistByteLimit >> 20));
-    };
+        .arg(kPlaylistByteLimit >> 20);
+}
+
+PlaylistImport ReadFrom(QIODevice& device, int64_t size, const QString& folder,
+                        const QString& fileName, const ReadProgress& progress);
+
+} // namespace
+
+PlaylistImport ReadPlaylist(const QString& path, const ReadProgress& progress) {
     // Opened without waiting: a named pipe or a device would hold the open, or the read,
     // until another program wrote to it. Only a regular file is a playlist.
     const QByteArray native = QFile::encodeName(path);
@@ -206,33 +216,17 @@ PlaylistImport ReadPlaylist(const QString& path) {
     }
     if (status.st_size > kPlaylistByteLimit) {
         ::close(fd);
-        return tooLarge();
+        return Refused(TooLarge());
     }
-    // Read with the limit whatever the size said: the file may be growing.
-    QByteArray bytes;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            return Refused(
-                QCoreApplication::translate("Playlist", "The playlist could not be read: %1")
-                    .arg(QString::fromLocal8Bit(std::strerror(error))));
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, got);
-        if (bytes.size() > kPlaylistByteLimit) {
-            ::close(fd);
-            return tooLarge();
-        }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Refused(
+            QCoreApplication::translate("Playlist", "The playlist could not be read: %1")
+                .arg(file.errorString()));
     }
-    ::close(fd);
     const QFileInfo info(path);
-    return ReadPlaylistData(bytes, info.absolutePath(), info.fileName());
+    return ReadFrom(file, status.st_size, info.absolutePath(), info.fileName(), progress);
 }
 
 QString StoredLocation(const ImportedEntry& entry, const QString& libraryDirectory) {
@@ -284,24 +278,41 @@ QByteArray LegacyCodePage(const QLocale& locale) {
     }
 }
 
-QString PlaylistText(const QByteArray& bytes, const QByteArray& declared, const QLocale& locale) {
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
-    if (bytes.startsWith("\xFE\xFF"))
-        return QStringDecoder(QStringDecoder::Utf16BE)(bytes.mid(2));
-    const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(body);
-    if (!utf8.hasError() || bytes.startsWith("\xEF\xBB\xBF"))
-        return text;
+namespace {
+
+// The decoder a playlist's text is read with: UTF-16 or UTF-8 after a byte order mark, UTF-8
+// when the whole file is valid in it, else the declared encoding when one is known, else the
+// legacy code page of `locale`.
+QByteArray EncodingOf(const QByteArray& head, bool validUtf8, const QByteArray& declared,
+                      const QLocale& locale) {
+    if (head.startsWith("\xFF\xFE"))
+        return "UTF-16LE";
+    if (head.startsWith("\xFE\xFF"))
+        return "UTF-16BE";
+    if (validUtf8 || head.startsWith("\xEF\xBB\xBF"))
+        return "UTF-8";
     for (const QByteArray& name : {declared, LegacyCodePage(locale), QByteArray("windows-1252")}) {
         if (name.isEmpty())
             continue;
         QStringDecoder decoder(name.constData(), QStringDecoder::Flag::Stateless);
         if (decoder.isValid() && decoder.name() && QByteArray(decoder.name()).toLower() != "utf-8")
-            return decoder(body);
+            return name;
     }
-    return QString::fromLatin1(body);
+    return "ISO-8859-1";
+}
+
+bool ValidUtf8(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    (void)text;
+    return !utf8.hasError();
+}
+
+} // namespace
+
+QString PlaylistText(const QByteArray& bytes, const QByteArray& declared, const QLocale& locale) {
+    QStringDecoder decoder(EncodingOf(bytes, ValidUtf8(bytes), declared, locale).constData());
+    return decoder(bytes);
 }
 
 namespace {
@@ -327,47 +338,119 @@ bool IsWebPage(QStringView head) {
 
 } // namespace
 
-PlaylistImport ReadPlaylistData(const QByteArray& bytes, const QString& folder,
-                                const QString& fileName) {
-    if (bytes.size() > kPlaylistByteLimit)
-        return Refused(QCoreApplication::translate(
-                           "Playlist", "The file is larger than %1 MB; it is not read as a "
-                                       "playlist.")
-                           .arg(kPlaylistByteLimit >> 20));
-    const QByteArray declared = DeclaredEncoding(bytes);
-    QString text = PlaylistText(bytes, declared, QLocale());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    if (text.trimmed().isEmpty())
-        return Refused(QCoreApplication::translate("Playlist", "The playlist is empty."));
-    for (QChar c : text) {
-        if (c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\r') &&
-            c != QLatin1Char('\t') && c != QLatin1Char('\f'))
-            return Refused(QCoreApplication::translate(
-                "Playlist", "The file is not a playlist: it holds binary data."));
+namespace {
+
+// What one pass over the whole file tells before any reader sees it.
+struct Survey {
+    QByteArray head;  // the first piece
+    bool validUtf8 = true;
+    bool blank = true;   // nothing but white space
+    bool binary = false;  // a control character that no text file holds
+};
+
+Survey SurveyOf(PlaylistSource& source) {
+    Survey survey;
+    QStringDecoder decoder;
+    QByteArray piece;
+    bool start = true;
+    while (source.Next(piece)) {
+        if (survey.head.isNull()) {
+            survey.head = piece;
+            decoder = QStringDecoder(piece.startsWith("\xFF\xFE")   ? QStringDecoder::Utf16LE
+                                     : piece.startsWith("\xFE\xFF") ? QStringDecoder::Utf16BE
+                                                                     : QStringDecoder::Utf8);
+        }
+        const QString text = decoder(piece);
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 && u != u'\n' && u != u'\r' && u != u'\t' && u != u'\f')
+                survey.binary = true;
+            else if (survey.blank && !c.isSpace() && !(start && u == 0xFEFF))
+                survey.blank = false;
+            start = false;
+        }
     }
-    Collector collector(folder);
-    const QString head = text.left(2048).trimmed();
+    survey.validUtf8 = !decoder.hasError();
+    return survey;
+}
+
+PlaylistImport Cancelled() {
+    PlaylistImport result;
+    result.cancelled = true;
+    return result;
+}
+
+// The read went wrong under the reader: the user stopped it, the file grew past the limit, or
+// the system could not read it.
+std::optional<PlaylistImport> Interrupted(const PlaylistSource& source) {
+    if (source.Cancelled())
+        return Cancelled();
+    if (source.TooLarge())
+        return Refused(TooLarge());
+    if (!source.Error().isEmpty())
+        return Refused(
+            QCoreApplication::translate("Playlist", "The playlist could not be read: %1")
+                .arg(source.Error()));
+    return std::nullopt;
+}
+
+PlaylistImport ReadFrom(QIODevice& device, int64_t size, const QString& folder,
+                        const QString& fileName, const ReadProgress& progress) {
+    PlaylistSource source(device, size, progress);
+    // The survey and one pass of the reader; M3U's reader goes through the file twice.
+    source.PlanPasses(2);
+    const Survey survey = SurveyOf(source);
+    if (std::optional<PlaylistImport> stopped = Interrupted(source))
+        return *stopped;
+    if (survey.blank)
+        return Refused(QCoreApplication::translate("Playlist", "The playlist is empty."));
+    if (survey.binary)
+        return Refused(QCoreApplication::translate(
+            "Playlist", "The file is not a playlist: it holds binary data."));
+    const QByteArray declared = DeclaredEncoding(survey.head);
+    const QByteArray encoding = EncodingOf(survey.head, survey.validUtf8, declared, QLocale());
+    QString start = QStringDecoder(encoding.constData())(survey.head.left(16 * 1024));
+    if (start.startsWith(QChar(0xFEFF)))
+        start.remove(0, 1);
+    const QString head = start.left(2048).trimmed();
     if (IsWebPage(head))
         return Refused(
             QCoreApplication::translate("Playlist", "The file is a web page, not a playlist."));
+    Collector collector(folder);
+    PlaylistImport result;
     if (head.startsWith(QLatin1Char('<'))) {
         // The XML reader decodes what declares its encoding or is UTF-8 itself; anything
-        // else it is handed decoded as above.
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString probe = utf8(bytes);
-        (void)probe;
-        const bool readerDecodes =
-            bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || !utf8.hasError() ||
-            (!declared.isEmpty() && declared.toLower() != "utf-8" && declared.toLower() != "utf8");
-        if (readerDecodes)
-            return ReadXml(bytes, QString(), collector);
-        static const QRegularExpression declaration(QStringLiteral("^\\s*<\\?xml[^>]*\\?>"));
-        return ReadXml(QByteArray(), QString(text).remove(declaration), collector);
+        // else it is handed decoded here.
+        const bool readerDecodes = survey.head.startsWith("\xFF\xFE") ||
+                                   survey.head.startsWith("\xFE\xFF") || survey.validUtf8 ||
+                                   (!declared.isEmpty() && declared.toLower() != "utf-8" &&
+                                    declared.toLower() != "utf8");
+        source.Rewind();
+        SourceDevice xml(source, readerDecodes ? QByteArray() : encoding);
+        result = ReadXml(xml, collector);
+    } else if (head.startsWith(QLatin1Char('['))) {
+        SourceLines lines(source, encoding);
+        result = ReadPls(lines, collector);
+    } else {
+        source.PlanPasses(3);
+        SourceLines lines(source, encoding);
+        result = ReadM3u(lines, fileName, collector);
     }
-    if (head.startsWith(QLatin1Char('[')))
-        return ReadPls(text, collector);
-    return ReadM3u(text, fileName, collector);
+    if (std::optional<PlaylistImport> stopped = Interrupted(source))
+        return *stopped;
+    return result;
+}
+
+} // namespace
+
+PlaylistImport ReadPlaylistData(const QByteArray& bytes, const QString& folder,
+                                const QString& fileName) {
+    if (bytes.size() > kPlaylistByteLimit)
+        return Refused(TooLarge());
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadFrom(buffer, bytes.size(), folder, fileName, {});
 }
 
 } // namespace refhost

@@ -12,7 +12,7 @@ namespace refhost::playlistcodec {
 // The playlist library walks every number up to the count a PLS file claims, however large,
 // and takes an empty "File" line for the playlist's folder; entries are read here by the
 // numbers the file does hold.
-PlaylistImport ReadPls(const QString& text, Collector& collector) {
+PlaylistImport ReadPls(PlaylistLines& lines, Collector& collector) {
     struct Numbered {
         QString file;
         QString title;
@@ -27,13 +27,15 @@ PlaylistImport ReadPls(const QString& text, Collector& collector) {
     bool sawSection = false;
     int longLines = 0;
     int overLimit = 0;
-    static const QRegularExpression lineEnds(QStringLiteral("\r\n|\r|\n"));
-    for (QStringView line : QStringView(text).split(lineEnds)) {
-        if (line.size() > kPlaylistLineLimit) {
+    QString text;
+    bool tooLong = false;
+    lines.Restart();
+    while (lines.Next(text, tooLong)) {
+        if (tooLong) {
             ++longLines;
             continue;
         }
-        line = line.trimmed();
+        const QStringView line = QStringView(text).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
         if (line.startsWith(QLatin1Char('['))) {

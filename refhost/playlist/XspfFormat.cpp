@@ -177,13 +177,9 @@ PlaylistImport ReadXspf(QXmlStreamReader& xml, Collector& collector) {
 // The playlist library takes an XSPF location for a path, so a location written as a URI
 // ("a%20b.ogg") comes back encoded twice; Qt's reader reads it as the URI it is, and refuses
 // document types, the only way entities get into a file.
-PlaylistImport ReadXml(const QByteArray& bytes, const QString& text, Collector& collector) {
-    QXmlStreamReader xml;
+PlaylistImport ReadXml(QIODevice& device, Collector& collector) {
+    QXmlStreamReader xml(&device);
     bool page = false;
-    if (text.isNull())
-        xml.addData(bytes);
-    else
-        xml.addData(text);
     xml.setNamespaceProcessing(true);
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
