@@ -135,23 +135,29 @@ PlaylistImport ReadM3u(PlaylistLines& lines, const QString& fileName, Collector&
     return collector.Finish();
 }
 
-QByteArray WriteM3u8(const std::vector<PlaylistEntry>& entries, const PlaylistPlaces& places) {
-    const bool marked = HoldsPlaces(entries, places);
-    QString text = QStringLiteral("#EXTM3U\n");
+bool WriteM3u8(QIODevice& device, const std::vector<PlaylistEntry>& entries,
+               const PlaylistPlaces& places, const WriteProgress& progress) {
+    const std::vector<Target> targets = TargetsOf(entries, places);
+    const bool marked = HoldsPlaces(targets);
+    PieceWriter out(device, progress, entries.size());
+    out.Add(QStringLiteral("#EXTM3U\n"));
     if (marked)
-        text += QLatin1String(kM3uPlacesMark) + QLatin1Char('\n');
-    for (const PlaylistEntry& entry : entries) {
-        const Target target = TargetOf(entry.location, places);
-        if (target.text.isEmpty())
-            continue;
-        // Readers differ on an information line with an empty title; none is needed.
-        const QString title = OneLine(entry.title);
-        if (!title.isEmpty() || (entry.lengthMs && *entry.lengthMs > 0))
-            text += QStringLiteral("#EXTINF:") + SecondsOf(entry.lengthMs) + QLatin1Char(',') +
-                    title + QLatin1Char('\n');
-        text += PlacedLocation(LineLocation(target), target, marked) + QLatin1Char('\n');
+        out.Add(QLatin1String(kM3uPlacesMark) + QLatin1Char('\n'));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const PlaylistEntry& entry = entries[i];
+        const Target& target = targets[i];
+        if (!target.text.isEmpty()) {
+            // Readers differ on an information line with an empty title; none is needed.
+            const QString title = OneLine(entry.title);
+            if (!title.isEmpty() || (entry.lengthMs && *entry.lengthMs > 0))
+                out.Add(QStringLiteral("#EXTINF:") + SecondsOf(entry.lengthMs) +
+                        QLatin1Char(',') + title + QLatin1Char('\n'));
+            out.Add(PlacedLocation(LineLocation(target), target, marked) + QLatin1Char('\n'));
+        }
+        if (!out.Entry(i + 1))
+            return false;
     }
-    return text.toUtf8();
+    return out.Finish();
 }
 
 } // namespace refhost::playlistcodec

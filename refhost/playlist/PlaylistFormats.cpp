@@ -38,7 +38,8 @@ struct FormatEntry {
     PlaylistFormat format;
     const char* extension;
     const char* filter;  // in the context "Playlist"
-    QByteArray (*write)(const std::vector<PlaylistEntry>&, const PlaylistPlaces&);
+    bool (*write)(QIODevice&, const std::vector<PlaylistEntry>&, const PlaylistPlaces&,
+                  const WriteProgress&);
 };
 
 // In the order a save dialog offers them.
@@ -104,22 +105,6 @@ QString FileNameWith(const QString& baseName, const QString& extension) {
     return name + QLatin1Char('.') + extension;
 }
 
-bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    file.write(bytes);
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::vector<PlaylistFormat> PlaylistFormats() {
@@ -171,14 +156,40 @@ std::optional<PlaylistFormat> PlaylistFormatOfFileName(const QString& fileName) 
 
 QByteArray PlaylistBytes(PlaylistFormat format, const std::vector<PlaylistEntry>& entries,
                          const PlaylistPlaces& places) {
-    return EntryOf(format).write(entries, places);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EntryOf(format).write(buffer, entries, places, {});
+    return buffer.data();
 }
 
 bool WritePlaylist(const QString& path, PlaylistFormat format,
                    const std::vector<PlaylistEntry>& entries, const QString& libraryDirectory,
-                   QString* error) {
+                   QString* error, const WriteProgress& progress) {
     const PlaylistPlaces places{libraryDirectory, QFileInfo(path).absolutePath()};
-    return WriteWhole(path, PlaylistBytes(format, entries, places), error);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    bool stopped = false;
+    const WriteProgress watched = [&](int64_t done, int64_t total) {
+        stopped = progress && !progress(done, total);
+        return !stopped;
+    };
+    if (!EntryOf(format).write(file, entries, places, watched)) {
+        if (error)
+            *error = stopped ? QString() : file.errorString();
+        // The temporary file goes, and the file of that name stays as it was.
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 QString PlaylistFileName(const QString& baseName, PlaylistFormat format) {

@@ -57,6 +57,11 @@ void PresetStore::FlushSettingsLater() {
     }
     if (!currentFolderUnsaved || db.IsReadOnly())
         return;
+    // A long task lets the window answer in the middle of its own write: this one waits.
+    if (longTasks > 0) {
+        pendingWrite.Changed();
+        return;
+    }
     // The window must not stop answering for the library's whole lock wait at every pick.
     const int patience = db.BusyTimeout();
     const int wait = std::min(patience, kSettingsLockWaitMilliseconds);

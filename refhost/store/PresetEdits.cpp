@@ -355,13 +355,24 @@ PresetStore::Folder* PresetStore::AddMany(const QString& folderName,
     std::vector<int64_t> ids;
     ids.reserve(additions.size());
     bool written = folderId.has_value();
+    bool stopped = false;
+    constexpr size_t kStepRows = 1024;
     for (size_t i = 0; written && i < additions.size(); ++i) {
+        // Stopped by the user: the transaction goes unwritten, and there is no problem to tell.
+        if (writeProgress && i % kStepRows == 0 &&
+            !writeProgress->Step(int64_t(i), int64_t(additions.size()))) {
+            stopped = true;
+            break;
+        }
         const std::optional<int64_t> id =
             db.AddPreset(*folderId, Utf8(additions[i].name), Utf8(additions[i].location));
         written = id.has_value();
         if (written)
             ids.push_back(*id);
     }
+    if (stopped || (writeProgress && !writeProgress->Step(int64_t(ids.size()),
+                                                           int64_t(additions.size()))))
+        return nullptr;
     if (!written || !transaction.Commit()) {
         WriteFailed(what);
         return nullptr;

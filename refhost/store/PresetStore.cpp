@@ -78,9 +78,12 @@ void PresetStore::Notify(int32_t code, PresetRecord* record) {
 }
 
 bool PresetStore::NoticeOtherWriters(QStringList* changed) {
+    // Inside a sink's call the bar is in the middle of reading, and a long task holds folders
+    // and may be inside its write: either hears of it afterwards.
+    if (notifyDepth > 0 || longTasks > 0)
+        return false;
     const std::optional<int64_t> version = db.DataVersion();
-    // Inside a sink's call the bar is in the middle of reading: it hears of it afterwards.
-    if (!version || version == seenVersion || notifyDepth > 0)
+    if (!version || version == seenVersion)
         return false;
     QStringList moved;
     if (!Reread(db, &moved))

@@ -200,6 +200,9 @@ public:
     }
     // Plays the preset as the bar's activation does.
     void Play(const PresetRecord* record);
+    // Whether an import, a scan or an export is under way: while it lets the window answer,
+    // the library is not read again and no other write waits inside its transaction.
+    bool Busy() const { return longTasks > 0; }
 
     // Reads the library again when another program (another host over the same file, a
     // sync tool) changed it since the store last looked, and tells the sinks when a folder
@@ -278,8 +281,24 @@ private:
     // What the playlist's entries become in the folder `target` (null: a new one): names cut
     // to the limit, entries over the location limit left out with a note, and the names of
     // those the folder (or the playlist before them) holds already in `duplicates`.
-    std::vector<Addition> ImportAdditions(const PlaylistImport& read, const Folder* target,
-                                          QStringList& duplicates, QStringList& notes) const;
+    // Each entry is a step of `progress`; none when the user stopped it.
+    std::optional<std::vector<Addition>> ImportAdditions(const PlaylistImport& read,
+                                                         const Folder* target,
+                                                         QStringList& duplicates,
+                                                         QStringList& notes,
+                                                         TaskProgress& progress) const;
+    // The long task the store is in, for its duration.
+    class LongTask {
+    public:
+        LongTask(PresetStore& store, TaskProgress* progress);
+        ~LongTask();
+        LongTask(const LongTask&) = delete;
+        LongTask& operator=(const LongTask&) = delete;
+
+    private:
+        PresetStore& store;
+        TaskProgress* before;
+    };
     // Tells that the playlist brought nothing new: a notice when what it holds is there
     // already (0), an error otherwise (-1).
     int NothingImported(QWidget* over, const QString& path, bool heldAlready,
@@ -345,6 +364,9 @@ private:
     QString pendingOldName, pendingOldLocation;
     QPointer<QWidget> pendingParent;
     std::unique_ptr<StoreHistory> history;
+    int longTasks = 0;
+    // Where the write of many presets tells how far it is, while a long task watches it.
+    TaskProgress* writeProgress = nullptr;
 };
 
 } // namespace refhost

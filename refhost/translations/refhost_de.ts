@@ -1219,6 +1219,38 @@
             <numerusform>%n Namen auf %1 Bytes im aktuellen Zeichensatz (%2) gekürzt.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Looking for media files…</source>
+        <translation>Mediendateien werden gesucht…</translation>
+    </message>
+    <message>
+        <source>Reading the files&apos; tags…</source>
+        <translation>Die Tags der Dateien werden gelesen…</translation>
+    </message>
+    <message>
+        <source>Looking for files the folder holds already…</source>
+        <translation>Dateien, die der Ordner schon enthält, werden gesucht…</translation>
+    </message>
+    <message>
+        <source>Writing the presets…</source>
+        <translation>Die Voreinstellungen werden geschrieben…</translation>
+    </message>
+    <message>
+        <source>Export Playlist</source>
+        <translation>Wiedergabeliste exportieren</translation>
+    </message>
+    <message>
+        <source>Writing the playlist…</source>
+        <translation>Die Wiedergabeliste wird geschrieben…</translation>
+    </message>
+    <message>
+        <source>Reading the playlist…</source>
+        <translation>Die Wiedergabeliste wird gelesen…</translation>
+    </message>
+    <message>
+        <source>Looking for presets the folder holds already…</source>
+        <translation>Voreinstellungen, die der Ordner schon enthält, werden gesucht…</translation>
+    </message>
 </context>
 <context>
     <name>TransportBar</name>

@@ -1217,6 +1217,38 @@
             <numerusform></numerusform>
         </translation>
     </message>
+    <message>
+        <source>Looking for media files…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading the files&apos; tags…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Looking for files the folder holds already…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writing the presets…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Playlist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writing the playlist…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading the playlist…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Looking for presets the folder holds already…</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TransportBar</name>
