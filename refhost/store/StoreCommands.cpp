@@ -43,6 +43,11 @@ void PresetHandles::Retired(PresetRecord* record) {
 }
 
 void OrganizeCommand::redo() {
+    if (madeAhead) {
+        madeAhead = false;
+        ctx.worked = true;
+        return;
+    }
     if (undoRefused) {
         undoRefused = false;
         ctx.worked = true;
@@ -218,7 +223,15 @@ bool GroupCommand::Undo() {
 }
 
 bool StoreHistory::Push(OrganizeCommand* command) {
+    // A push clears what the stack could redo, even for a command that turns out obsolete:
+    // only a change that was made goes to the stack.
     context.worked = false;
+    command->redo();
+    if (!context.worked) {
+        delete command;
+        return false;
+    }
+    command->madeAhead = true;
     stack.push(command);
     return context.worked;
 }

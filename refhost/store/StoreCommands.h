@@ -61,6 +61,7 @@ public:
 
 protected:
     friend class GroupCommand;
+    friend class StoreHistory;
     explicit OrganizeCommand(OrganizeContext& context) : ctx(context) {}
     virtual bool Do() = 0;
     virtual bool Undo() = 0;
@@ -70,6 +71,8 @@ protected:
 
 private:
     bool undoRefused = false;
+    // Made before the stack took it: the stack's first redo is no change.
+    bool madeAhead = false;
 };
 
 class MoveFolderCommand final : public OrganizeCommand {
@@ -198,8 +201,9 @@ public:
     explicit StoreHistory(PresetStore& store) : context{store, {}, false, {}} {}
     QUndoStack& Stack() { return stack; }
     OrganizeContext& Context() { return context; }
-    // Makes the change through the stack: false (and the store's LastProblem says why) when
-    // the store refused it, and the stack does not keep it.
+    // Makes the change, then keeps it on the stack: false (and the store's LastProblem says
+    // why, unless the user stopped it) when it was not made, and the stack, with what it
+    // could redo, stays as it was.
     bool Push(OrganizeCommand* command);
     // Takes back the last change, or makes the one taken back again: false when there was
     // none or the store refused it, the stack then standing where it stood.
