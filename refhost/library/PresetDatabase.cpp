@@ -26,7 +26,10 @@ namespace refhost {
 using library::Q;
 using library::Statement;
 
-PresetDatabase::~PresetDatabase() { sqlite3_close(db); }
+PresetDatabase::~PresetDatabase() {
+    sqlite3_finalize(addPresetStatement);
+    sqlite3_close(db);
+}
 
 void PresetDatabase::SetBusyTimeout(int milliseconds) {
     busyTimeout = milliseconds;
@@ -493,16 +496,32 @@ std::optional<int64_t> PresetDatabase::AddPreset(int64_t folderId, const std::st
                                                  const std::string& location) {
     if (!Ready())
         return std::nullopt;
-    Statement s(db,
-                "INSERT INTO presets (folder_id, name, location, position) "
-                "SELECT ?1, ?2, ?3, COALESCE(MAX(position), 0) + ?4 FROM presets "
-                "WHERE folder_id = ?1");
-    s.Bind(1, folderId).Bind(2, name).Bind(3, location).Bind(4, kPositionGap);
-    const int code = s.Step();
-    if (code != SQLITE_DONE) {
-        Fail(code);
+    // Prepared once for the connection: an import adds its presets one after another in one
+    // transaction, and preparing the insert again each time would cost more than the insert.
+    if (!addPresetStatement &&
+        sqlite3_prepare_v3(db,
+                           "INSERT INTO presets (folder_id, name, location, position) "
+                           "SELECT ?1, ?2, ?3, COALESCE(MAX(position), 0) + ?4 FROM presets "
+                           "WHERE folder_id = ?1",
+                           -1, SQLITE_PREPARE_PERSISTENT, &addPresetStatement,
+                           nullptr) != SQLITE_OK) {
+        Fail(sqlite3_extended_errcode(db));
+        sqlite3_finalize(addPresetStatement);
+        addPresetStatement = nullptr;
         return std::nullopt;
     }
+    sqlite3_stmt* s = addPresetStatement;
+    sqlite3_bind_int64(s, 1, folderId);
+    sqlite3_bind_text(s, 2, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 3, location.data(), static_cast<int>(location.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(s, 4, kPositionGap);
+    const int code = sqlite3_step(s);
+    if (code != SQLITE_DONE)
+        Fail(code);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    if (code != SQLITE_DONE)
+        return std::nullopt;
     // The row id of the last insert is stale when this one stored nothing: handing it out
     // would have a later edit or delete of this preset hit another.
     if (sqlite3_changes(db) != 1) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace refhost {
 
@@ -198,6 +199,7 @@ private:
     void Arm();
 
     sqlite3* db = nullptr;
+    sqlite3_stmt* addPresetStatement = nullptr;  // kept from the first add to the end
     std::chrono::milliseconds timeLimit = std::chrono::hours(24);
     std::chrono::steady_clock::time_point deadline;
     std::string error;
