@@ -73,10 +73,12 @@ Run Measure(int count, refhost::PlaylistFormat format) {
     Run run;
     QElapsedTimer clock;
     clock.start();
-    const refhost::PlaylistImport read = refhost::ReadPlaylist(path);
-    run.readMs = double(clock.nsecsElapsed()) / 1e6;
-    if (!read.Ok() || read.entries.size() != size_t(count))
-        std::abort();
+    {
+        const refhost::PlaylistImport read = refhost::ReadPlaylist(path);
+        run.readMs = double(clock.nsecsElapsed()) / 1e6;
+        if (!read.Ok() || read.entries.size() != size_t(count))
+            std::abort();
+    }
 
     refhost::PresetDatabase db;
     const std::vector<refhost::SampleFolder> none;

@@ -395,6 +395,9 @@ int PresetStore::ImportPlaylist(QWidget* parent, const QString& path, const QStr
     auto* command = new AddPresetsCommand(history->Context(), folderName, Copies(entries),
                                           tr("The playlist could not be imported into the library: %1."));
     command->setText(tr("Import Playlist"));
+    // The command holds the presets now: a million of them are not kept twice over the write.
+    const int added = int(entries.size());
+    std::vector<Addition>().swap(entries);
     bool pushed = false;
     {
         LongTask writing(*this, task.get());
@@ -411,13 +414,13 @@ int PresetStore::ImportPlaylist(QWidget* parent, const QString& path, const QStr
     if (!notes.isEmpty()) {
         QString message =
             QCoreApplication::translate("PresetStore", "%n preset(s) imported into \"%1\".",
-                                        nullptr, int(entries.size()))
+                                        nullptr, added)
                 .arg(into->name);
         for (const QString& note : notes)
             message += QLatin1Char('\n') + note;
         dialogs.ShowNotice(over, message);
     }
-    return static_cast<int>(entries.size());
+    return added;
 }
 
 int PresetStore::ImportPlaylist(QWidget* parent, QString* folder) {
