@@ -365,6 +365,10 @@ bool PresetDatabase::Connect(const std::string& path, bool seed,
     ready = ready && Exec("PRAGMA foreign_keys = ON") &&
             Prepare(seed, settings.samples ? *settings.samples : SampleLibrary(), readOnly);
     if (!ready) {
+        // The seeding may have added presets: a statement left open would keep the
+        // connection from closing.
+        sqlite3_finalize(addPresetStatement);
+        addPresetStatement = nullptr;
         sqlite3_close(db);
         db = nullptr;
         return false;
