@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: MIT
+#include "refhost/ui/OrganizeIndex.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "host/PresetRecord.h"
+#include "refhost/HostText.h"
+
+namespace refhost {
+
+namespace {
+
+// The combining marks that accent letters of the Latin, Greek and Cyrillic scripts. Marks of
+// other scripts (the kana's voicing marks, the vowel signs of Indic scripts) make other
+// letters, not accented ones, and stay.
+bool IsAccent(char16_t c) {
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) ||
+           (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) ||
+           (c >= 0xFE20 && c <= 0xFE2F);
+}
+
+bool IsAscii(const char* text) {
+    for (; *text; ++text)
+        if (static_cast<unsigned char>(*text) >= 0x80)
+            return false;
+    return true;
+}
+
+void AppendAsciiFolded(std::string& out, const char* text) {
+    for (; *text; ++text) {
+        const char c = *text;
+        out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+}
+
+// A search of the text goes this far between looks at the clock, and a narrowing search
+// this many entries.
+constexpr size_t kWindowBytes = 256 * 1024;
+constexpr size_t kEntriesBetweenLooks = 4096;
+
+using Clock = std::chrono::steady_clock;
+
+} // namespace
+
+QString FoldForSearch(const QString& text) {
+    bool ascii = true;
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return text.toLower();
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    QString kept;
+    kept.reserve(decomposed.size());
+    for (const QChar c : decomposed)
+        if (!IsAccent(c.unicode()))
+            kept.append(c);
+    return kept.normalized(QString::NormalizationForm_C).toCaseFolded();
+}
+
+void OrganizeIndex::Build(const std::vector<PresetRecord*>& records) {
+    text.clear();
+    entries.clear();
+    entryOf.clear();
+    live = 0;
+    deadBytes = 0;
+    ++generation;
+    entries.reserve(records.size());
+    entryOf.reserve(static_cast<qsizetype>(records.size()));
+    // Most names and locations are ASCII: about what they hold, folded, plus their ends.
+    size_t bytes = 0;
+    for (const PresetRecord* record : records)
+        bytes += static_cast<size_t>(record->name.GetLength() + record->location.GetLength()) + 2;
+    text.reserve(bytes);
+    for (PresetRecord* record : records)
+        Append(record);
+}
+
+void OrganizeIndex::Append(PresetRecord* record) {
+    Entry entry{record, text.size(), 0};
+    const char* name = record->name.c_str();
+    const char* location = record->location.c_str();
+    if (IsAscii(name) && IsAscii(location)) {
+        AppendAsciiFolded(text, name);
+        text.push_back('\0');
+        AppendAsciiFolded(text, location);
+    } else {
+        const QByteArray foldedName = FoldForSearch(hosttext::FromCodePage(name)).toUtf8();
+        const QByteArray foldedLocation = FoldForSearch(hosttext::FromCodePage(location)).toUtf8();
+        text.append(foldedName.constData(), static_cast<size_t>(foldedName.size()));
+        text.push_back('\0');
+        text.append(foldedLocation.constData(), static_cast<size_t>(foldedLocation.size()));
+    }
+    text.push_back('\0');
+    entry.end = text.size();
+    entryOf.insert(record, static_cast<uint32_t>(entries.size()));
+    entries.push_back(entry);
+    ++live;
+}
+
+void OrganizeIndex::Add(PresetRecord* record) {
+    if (entryOf.contains(record))
+        return;
+    ++generation;
+    Append(record);
+}
+
+void OrganizeIndex::Remove(PresetRecord* record) {
+    const auto found = entryOf.constFind(record);
+    if (found == entryOf.constEnd())
+        return;
+    ++generation;
+    Entry& entry = entries[*found];
+    entry.record = nullptr;
+    deadBytes += entry.end - entry.begin;
+    entryOf.erase(found);
+    --live;
+    // The text keeps what went until it is mostly gone.
+    if (deadBytes > text.size() / 2 && deadBytes > 64 * 1024)
+        Compact();
+}
+
+void OrganizeIndex::Retext(PresetRecord* record) {
+    if (!entryOf.contains(record))
+        return;
+    Remove(record);
+    Add(record);
+}
+
+void OrganizeIndex::Compact() {
+    std::string kept;
+    kept.reserve(text.size() - deadBytes);
+    std::vector<Entry> keptEntries;
+    keptEntries.reserve(live);
+    for (const Entry& entry : entries) {
+        if (!entry.record)
+            continue;
+        const size_t begin = kept.size();
+        kept.append(text, entry.begin, entry.end - entry.begin);
+        entryOf[entry.record] = static_cast<uint32_t>(keptEntries.size());
+        keptEntries.push_back({entry.record, begin, kept.size()});
+    }
+    text = std::move(kept);
+    entries = std::move(keptEntries);
+    deadBytes = 0;
+}
+
+size_t OrganizeIndex::EntryAt(size_t offset) const {
+    const auto after = std::upper_bound(entries.begin(), entries.end(), offset,
+                                        [](size_t at, const Entry& entry) { return at < entry.begin; });
+    return static_cast<size_t>(after - entries.begin()) - 1;
+}
+
+OrganizeIndex::Search OrganizeIndex::Start(const QString& typed, Search* last) const {
+    Search search;
+    const QByteArray folded = FoldForSearch(typed.trimmed()).toUtf8();
+    search.needle.assign(folded.constData(), static_cast<size_t>(folded.size()));
+    // A zero never matches: the texts end at one.
+    search.needle.erase(std::remove(search.needle.begin(), search.needle.end(), '\0'), search.needle.end());
+    search.generation = generation;
+    if (search.needle.empty())
+        return search;
+    search.done = false;
+    if (last && last->done && last->generation == generation && !last->needle.empty() &&
+        search.needle.find(last->needle) != std::string::npos) {
+        search.narrowing = true;
+        search.previous = std::move(last->entries);
+    }
+    return search;
+}
+
+void OrganizeIndex::Step(Search& search, int64_t budgetMicroseconds) const {
+    if (search.done)
+        return;
+    // The index changed under the search: it starts again over what the index holds now.
+    if (search.generation != generation) {
+        search.generation = generation;
+        search.narrowing = false;
+        search.previous.clear();
+        search.position = 0;
+        search.entries.clear();
+        search.found.clear();
+    }
+    const auto until = Clock::now() + std::chrono::microseconds(budgetMicroseconds);
+    const std::string& needle = search.needle;
+    if (search.narrowing) {
+        while (search.position < search.previous.size()) {
+            const size_t stop = std::min(search.previous.size(), search.position + kEntriesBetweenLooks);
+            for (; search.position < stop; ++search.position) {
+                const uint32_t at = search.previous[search.position];
+                const Entry& entry = entries[at];
+                if (entry.record && memmem(text.data() + entry.begin, entry.end - entry.begin,
+                                           needle.data(), needle.size())) {
+                    search.entries.push_back(at);
+                    search.found.push_back(entry.record);
+                }
+            }
+            if (Clock::now() >= until)
+                return;
+        }
+        search.done = true;
+        search.previous.clear();
+        return;
+    }
+    while (search.position < text.size()) {
+        size_t windowEnd = std::min(text.size(), search.position + kWindowBytes);
+        // A match never runs over a zero, so the window ends at one.
+        while (windowEnd < text.size() && text[windowEnd - 1] != '\0')
+            ++windowEnd;
+        size_t at = search.position;
+        while (at < windowEnd) {
+            const void* hit = memmem(text.data() + at, windowEnd - at, needle.data(), needle.size());
+            if (!hit)
+                break;
+            const size_t offset = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+            const size_t index = EntryAt(offset);
+            const Entry& entry = entries[index];
+            if (entry.record) {
+                search.entries.push_back(static_cast<uint32_t>(index));
+                search.found.push_back(entry.record);
+            }
+            at = entry.end;
+        }
+        search.position = windowEnd;
+        if (Clock::now() >= until)
+            return;
+    }
+    search.done = true;
+}
+
+} // namespace refhost
