@@ -6,7 +6,7 @@
 //   open      the dialog made, shown and painted, the event loop idle
 //   movedown  the picked preset (the big folder's first) moved down by the button, the
 //             event loop idle; the next run moves it back up
-//   search    each key of "station 7" typed into the search field, the search run to its
+//   search    each key of "number 1234" typed into the search field, the search run to its
 //             end; the median key and the slowest one
 //   memory    peak resident size (VmHWM) of a child once the dialog is open, beside the
 //             child's peak with the library open (the library's own)
@@ -214,7 +214,7 @@ void Measure(const Shape& shape, const std::set<std::string>& ops, QTemporaryDir
     }
     if (wanted("search")) {
         auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("search"));
-        const QString typed = QStringLiteral("station 7");
+        const QString typed = QStringLiteral("number 1234");
         std::vector<double> times;
         for (qsizetype i = 1; i <= typed.size(); ++i) {
             const auto start = Clock::now();

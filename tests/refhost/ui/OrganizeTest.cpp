@@ -494,3 +494,50 @@ TEST_F(OrganizeTest, ImportFillsTheChosenFolderAndTheTreeShowsIt) {
 }
 
 } // namespace
+
+namespace {
+
+// Each step on the history says what it did, and the Undo and Redo buttons say what they
+// would take back or make again; several presets at once are counted.
+TEST_F(OrganizeTest, EachChangeIsNamedOnTheHistoryAndOnTheUndoAndRedoButtons) {
+    OpenDialog();
+    auto* name = dialog->findChild<QLineEdit*>("newName");
+    struct Step {
+        std::function<void()> act;
+        std::string named;
+    };
+    const Step steps[] = {
+        {[&] { dialog->Pick("Jazz", "Cool Jazz Classics"); Click("moveUp"); }, "Move “Cool Jazz Classics”"},
+        {[&] { name->setText("Cool Classics"); Click("rename"); }, "Rename “Cool Jazz Classics”"},
+        {[&] { dialog->Pick("Workout", ""); Click("moveUp"); }, "Move “Workout”"},
+        {[&] { dialog->Pick("Podcasts", ""); name->setText("Talks"); Click("rename"); }, "Rename “Podcasts”"},
+        {[&] {
+             answerer.Queue({"confirmDelete", true, {}});
+             dialog->Pick("Radio", "Classical Morning");
+             Click("delete");
+         }, "Delete “Classical Morning”"},
+        {[&] {
+             answerer.Queue({"confirmDelete", true, {}});
+             Select(tree, "Jazz", {"Late Night Standards", "Cool Classics", "Blue Hour Trio - Live"});
+             Click("delete");
+         }, "Delete 3 presets"},
+        {[&] {
+             Select(tree, "Radio", {"City Talk FM", "World Service Relay"});
+             dialog->findChild<QComboBox*>("moveTarget")->setCurrentText("Workout");
+             Click("moveTo");
+         }, "Move 2 presets"},
+    };
+    const QUndoStack& stack = store->History().Stack();
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(stack.undoText().toStdString(), step.named);
+        EXPECT_EQ(Button("undo")->toolTip().toStdString(), "Undo " + step.named + " (Ctrl+Z)");
+    }
+    EXPECT_TRUE(errors.empty());
+    Click("undo");
+    EXPECT_EQ(stack.redoText().toStdString(), "Move 2 presets");
+    EXPECT_EQ(Button("redo")->toolTip().toStdString(), "Redo Move 2 presets (Ctrl+Shift+Z)");
+    EXPECT_EQ(Button("undo")->toolTip().toStdString(), "Undo Delete 3 presets (Ctrl+Z)");
+}
+
+} // namespace
