@@ -223,9 +223,13 @@ void Measure(const Shape& shape, const std::set<std::string>& ops, QTemporaryDir
             Idle();
             times.push_back(Ms(start));
         }
+        std::string each;
+        for (double ms : times)
+            each += (each.empty() ? "" : " / ") + std::to_string(static_cast<int>(ms + 0.5));
         const double slowest = *std::max_element(times.begin(), times.end());
         rows.push_back({"search", name, Median(times), "ms",
-                        "slowest key " + std::to_string(static_cast<int>(slowest + 0.5)) + " ms, " +
+                        "slowest key " + std::to_string(static_cast<int>(slowest + 0.5)) + " ms (" +
+                            each + "), " +
                             std::to_string(dialog->FoundCount()) + " found at the end"});
     }
     dialog.reset();

@@ -59,13 +59,12 @@ public:
         rows.clear();
         endResetModel();
     }
-    void Append(const std::vector<PresetRecord*>& records, size_t from, size_t to) {
-        if (to <= from)
+    void Append(const std::vector<PresetRecord*>& records) {
+        if (records.empty())
             return;
         beginInsertRows(QModelIndex(), static_cast<int>(rows.size()),
-                        static_cast<int>(rows.size() + (to - from) - 1));
-        rows.insert(rows.end(), records.begin() + static_cast<std::ptrdiff_t>(from),
-                    records.begin() + static_cast<std::ptrdiff_t>(to));
+                        static_cast<int>(rows.size() + records.size() - 1));
+        rows.insert(rows.end(), records.begin(), records.end());
         endInsertRows();
     }
     size_t Count() const { return rows.size(); }
@@ -288,6 +287,10 @@ OrganizeDialog::OrganizeDialog(QWidget* parent, PresetStore& presetStore, ErrorS
             index.Add(record);
         for (PresetRecord* record : changes.retexted)
             index.Retext(record);
+        // The found list must not keep a preset that went (its record is freed once the
+        // change is told), and shows what the texts hold now: the search starts again.
+        if (!found->isHidden())
+            ShowFound();
     });
     // Folders renamed or moved show in the found list's folder column.
     connect(model, &QAbstractItemModel::rowsMoved, this, [this] {
@@ -449,13 +452,11 @@ void OrganizeDialog::ShowFound() {
 
 void OrganizeDialog::StepSearch(int64_t budgetMicroseconds) {
     index.Step(searching, budgetMicroseconds);
-    const std::vector<PresetRecord*>& all = searching.Found();
-    const size_t shown = std::min(all.size(), static_cast<size_t>(kFoundShown));
     const bool first = foundModel->Count() == 0;
-    foundModel->Append(all, foundModel->Count(), shown);
+    foundModel->Append(index.Found(searching, foundModel->Count(), kFoundShown));
     if (first && foundModel->Count() > 0)
         found->resizeColumnToContents(0);
-    foundTotal = static_cast<int>(all.size());
+    foundTotal = static_cast<int>(searching.Count());
     foundCount->setText(foundTotal > kFoundShown
                             ? tr("Found: %1 (the first %2 are listed)").arg(foundTotal).arg(kFoundShown)
                             : tr("Found: %1").arg(foundTotal));
@@ -523,9 +524,6 @@ void OrganizeDialog::Settle() {
     FillTargets();
     Repick(context.pick);
     UpdateButtons();
-    // The search shows what the library holds now.
-    if (!search->text().trimmed().isEmpty() && found->isVisible())
-        ShowFound();
 }
 
 void OrganizeDialog::RenamePicked() {

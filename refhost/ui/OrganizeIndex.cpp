@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 
 #include "host/PresetRecord.h"
 #include "refhost/HostText.h"
@@ -43,6 +44,27 @@ constexpr size_t kWindowBytes = 256 * 1024;
 constexpr size_t kEntriesBetweenLooks = 4096;
 
 using Clock = std::chrono::steady_clock;
+
+// Finds the needle in one range after another with what it worked out from the needle made
+// once, not at every range: a short text typed may match most of a million entries.
+class Finder {
+public:
+    explicit Finder(const std::string& needle)
+        : first(needle.front()), single(needle.size() == 1),
+          searcher(needle.data(), needle.data() + needle.size()) {}
+    // The first match in [from, to), or null.
+    const char* In(const char* from, const char* to) const {
+        if (single)
+            return static_cast<const char*>(std::memchr(from, first, static_cast<size_t>(to - from)));
+        const char* found = std::search(from, to, searcher);
+        return found == to ? nullptr : found;
+    }
+
+private:
+    char first;
+    bool single;
+    std::boyer_moore_horspool_searcher<const char*> searcher;
+};
 
 } // namespace
 
@@ -185,21 +207,18 @@ void OrganizeIndex::Step(Search& search, int64_t budgetMicroseconds) const {
         search.previous.clear();
         search.position = 0;
         search.entries.clear();
-        search.found.clear();
     }
     const auto until = Clock::now() + std::chrono::microseconds(budgetMicroseconds);
-    const std::string& needle = search.needle;
+    const Finder finder(search.needle);
+    const char* base = text.data();
     if (search.narrowing) {
         while (search.position < search.previous.size()) {
             const size_t stop = std::min(search.previous.size(), search.position + kEntriesBetweenLooks);
             for (; search.position < stop; ++search.position) {
                 const uint32_t at = search.previous[search.position];
                 const Entry& entry = entries[at];
-                if (entry.record && memmem(text.data() + entry.begin, entry.end - entry.begin,
-                                           needle.data(), needle.size())) {
+                if (entry.record && finder.In(base + entry.begin, base + entry.end))
                     search.entries.push_back(at);
-                    search.found.push_back(entry.record);
-                }
             }
             if (Clock::now() >= until)
                 return;
@@ -208,6 +227,9 @@ void OrganizeIndex::Step(Search& search, int64_t budgetMicroseconds) const {
         search.previous.clear();
         return;
     }
+    // The entries are in the text's order, and so are the matches: the entry of each is
+    // found walking on from the last one.
+    size_t entry = search.position == 0 ? 0 : EntryAt(search.position - 1);
     while (search.position < text.size()) {
         size_t windowEnd = std::min(text.size(), search.position + kWindowBytes);
         // A match never runs over a zero, so the window ends at one.
@@ -215,23 +237,33 @@ void OrganizeIndex::Step(Search& search, int64_t budgetMicroseconds) const {
             ++windowEnd;
         size_t at = search.position;
         while (at < windowEnd) {
-            const void* hit = memmem(text.data() + at, windowEnd - at, needle.data(), needle.size());
+            const char* hit = finder.In(base + at, base + windowEnd);
             if (!hit)
                 break;
-            const size_t offset = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
-            const size_t index = EntryAt(offset);
-            const Entry& entry = entries[index];
-            if (entry.record) {
-                search.entries.push_back(static_cast<uint32_t>(index));
-                search.found.push_back(entry.record);
-            }
-            at = entry.end;
+            const size_t offset = static_cast<size_t>(hit - base);
+            while (entries[entry].end <= offset)
+                ++entry;
+            const Entry& found = entries[entry];
+            if (found.record)
+                search.entries.push_back(static_cast<uint32_t>(entry));
+            at = found.end;
         }
-        search.position = windowEnd;
+        // A match in a name goes on to the entry's end, which may lie past the window.
+        search.position = std::max(windowEnd, at);
         if (Clock::now() >= until)
             return;
     }
     search.done = true;
+}
+
+std::vector<PresetRecord*> OrganizeIndex::Found(const Search& search, size_t from, size_t to) const {
+    std::vector<PresetRecord*> records;
+    if (search.generation != generation)
+        return records;
+    to = std::min(to, search.entries.size());
+    for (size_t i = from; i < to; ++i)
+        records.push_back(entries[search.entries[i]].record);
+    return records;
 }
 
 } // namespace refhost

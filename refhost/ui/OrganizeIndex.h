@@ -39,8 +39,8 @@ public:
     class Search {
     public:
         bool Done() const { return done; }
-        // The records found so far, in the index's order.
-        const std::vector<PresetRecord*>& Found() const { return found; }
+        // How many entries it found so far.
+        size_t Count() const { return entries.size(); }
 
     private:
         friend class OrganizeIndex;
@@ -49,8 +49,7 @@ public:
         size_t position = 0;      // in the text, or among the last search's entries
         bool narrowing = false;
         std::vector<uint32_t> previous;  // the last search's entries, when narrowing
-        std::vector<uint32_t> entries;   // the entries found so far
-        std::vector<PresetRecord*> found;
+        std::vector<uint32_t> entries;   // the entries found so far, in the index's order
         bool done = true;
     };
     // Starts a search for the folded text; `last` (the search before, if any) lets a longer
@@ -58,6 +57,9 @@ public:
     Search Start(const QString& text, Search* last = nullptr) const;
     // Goes on with the search until it is done or about `budgetMicroseconds` have gone.
     void Step(Search& search, int64_t budgetMicroseconds) const;
+    // The records the search found, from the `from`th to before the `to`th; none when the
+    // index changed since its last step.
+    std::vector<PresetRecord*> Found(const Search& search, size_t from, size_t to) const;
 
 private:
     struct Entry {

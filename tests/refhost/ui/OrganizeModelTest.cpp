@@ -202,6 +202,36 @@ TEST_F(OrganizeModelTest, AChangeFromOutsideKeepsTheTreesOpenFoldersPickAndCurre
     EXPECT_TRUE(dialog->findChild<QPushButton*>("moveUp")->isEnabled());
 }
 
+// The found list follows the library too: a preset the bar deletes leaves it, one renamed to
+// match comes into it.
+TEST_F(OrganizeModelTest, TheFoundListFollowsChangesMadeWhileItIsShown) {
+    dialog = std::make_unique<refhost::OrganizeDialog>(nullptr, *store, [](QWidget*, const QString&) {});
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* found = dialog->findChild<QTreeView*>("found");
+    ASSERT_NE(found, nullptr);
+    const auto names = [found] {
+        Strings all;
+        for (int row = 0; row < found->model()->rowCount(); ++row)
+            all.push_back(found->model()->index(row, 0).data().toString().toStdString());
+        return all;
+    };
+    dialog->findChild<QLineEdit*>("search")->setText("jazz");
+    dialog->SearchNow();
+    ASSERT_EQ(names(), (Strings{"Late Night Standards", "Blue Hour Trio - Live", "Cool Jazz Classics",
+                                "Saxophone Sessions, Volume Two (Remastered Anniversary Edition)"}));
+    answerer.Queue({"confirmDelete", true, {}});
+    ASSERT_EQ(store->DeletePreset(Preset("Jazz", "Blue Hour Trio - Live")), KQ_OK);
+    ASSERT_TRUE(store->RenamePreset(Preset("Radio", "City Talk FM"), "City Jazz FM"));
+    while (dialog->SearchPending())
+        QCoreApplication::processEvents();
+    found->viewport()->repaint();
+    EXPECT_EQ(names(), (Strings{"Late Night Standards", "Cool Jazz Classics",
+                                "Saxophone Sessions, Volume Two (Remastered Anniversary Edition)",
+                                "City Jazz FM"}));
+    EXPECT_EQ(dialog->FoundCount(), 4);
+}
+
 // ---- The search's folded index ------------------------------------------------------------
 
 class Records {
@@ -230,9 +260,10 @@ std::vector<PresetRecord*> Find(const refhost::OrganizeIndex& index, const QStri
     refhost::OrganizeIndex::Search search = index.Start(text, last);
     while (!search.Done())
         index.Step(search, budget);
+    std::vector<PresetRecord*> found = index.Found(search, 0, search.Count());
     if (last)
         *last = search;
-    return search.Found();
+    return found;
 }
 
 class OrganizeIndexTest : public ::testing::Test {
@@ -314,7 +345,7 @@ TEST_F(OrganizeIndexTest, ASteppedOrNarrowedSearchFindsWhatAWholeOneDoes) {
         ++steps;
     }
     EXPECT_GT(steps, 1);
-    EXPECT_EQ(stepped.Found(), whole);
+    EXPECT_EQ(index.Found(stepped, 0, stepped.Count()), whole);
 
     refhost::OrganizeIndex::Search last;
     Find(index, QStringLiteral("station 1"), &last);
