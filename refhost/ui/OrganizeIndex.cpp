@@ -105,7 +105,7 @@ void OrganizeIndex::Build(const std::vector<PresetRecord*>& records) {
 }
 
 void OrganizeIndex::Append(PresetRecord* record) {
-    Entry entry{record, text.size(), 0};
+    const Entry entry{record, text.size()};
     const char* name = record->name.c_str();
     const char* location = record->location.c_str();
     if (IsAscii(name) && IsAscii(location)) {
@@ -120,7 +120,6 @@ void OrganizeIndex::Append(PresetRecord* record) {
         text.append(foldedLocation.constData(), static_cast<size_t>(foldedLocation.size()));
     }
     text.push_back('\0');
-    entry.end = text.size();
     entryOf.insert(record, static_cast<uint32_t>(entries.size()));
     entries.push_back(entry);
     ++live;
@@ -140,7 +139,7 @@ void OrganizeIndex::Remove(PresetRecord* record) {
     ++generation;
     Entry& entry = entries[*found];
     entry.record = nullptr;
-    deadBytes += entry.end - entry.begin;
+    deadBytes += EndOf(*found) - entry.begin;
     entryOf.erase(found);
     --live;
     // The text keeps what went until it is mostly gone.
@@ -160,13 +159,14 @@ void OrganizeIndex::Compact() {
     kept.reserve(text.size() - deadBytes);
     std::vector<Entry> keptEntries;
     keptEntries.reserve(live);
-    for (const Entry& entry : entries) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
         if (!entry.record)
             continue;
         const size_t begin = kept.size();
-        kept.append(text, entry.begin, entry.end - entry.begin);
+        kept.append(text, entry.begin, EndOf(i) - entry.begin);
         entryOf[entry.record] = static_cast<uint32_t>(keptEntries.size());
-        keptEntries.push_back({entry.record, begin, kept.size()});
+        keptEntries.push_back({entry.record, begin});
     }
     text = std::move(kept);
     entries = std::move(keptEntries);
@@ -217,7 +217,7 @@ void OrganizeIndex::Step(Search& search, int64_t budgetMicroseconds) const {
             for (; search.position < stop; ++search.position) {
                 const uint32_t at = search.previous[search.position];
                 const Entry& entry = entries[at];
-                if (entry.record && finder.In(base + entry.begin, base + entry.end))
+                if (entry.record && finder.In(base + entry.begin, base + EndOf(at)))
                     search.entries.push_back(at);
             }
             if (Clock::now() >= until)
@@ -241,12 +241,12 @@ void OrganizeIndex::Step(Search& search, int64_t budgetMicroseconds) const {
             if (!hit)
                 break;
             const size_t offset = static_cast<size_t>(hit - base);
-            while (entries[entry].end <= offset)
+            while (EndOf(entry) <= offset)
                 ++entry;
             const Entry& found = entries[entry];
             if (found.record)
                 search.entries.push_back(static_cast<uint32_t>(entry));
-            at = found.end;
+            at = EndOf(entry);
         }
         // A match in a name goes on to the entry's end, which may lie past the window.
         search.position = std::max(windowEnd, at);

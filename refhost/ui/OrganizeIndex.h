@@ -62,11 +62,14 @@ public:
     std::vector<PresetRecord*> Found(const Search& search, size_t from, size_t to) const;
 
 private:
+    // An entry's text runs from its begin to the next one's: the text holds them in turn.
     struct Entry {
         PresetRecord* record;  // null once gone
         size_t begin;
-        size_t end;
     };
+    size_t EndOf(size_t entry) const {
+        return entry + 1 < entries.size() ? entries[entry + 1].begin : text.size();
+    }
     void Append(PresetRecord* record);
     void Compact();
     size_t EntryAt(size_t offset) const;
