@@ -8,7 +8,6 @@
 #pragma once
 
 #include <QAbstractItemModel>
-#include <QCoreApplication>
 #include <QString>
 
 #include <cstdint>

@@ -202,6 +202,46 @@ TEST_F(OrganizeModelTest, AChangeFromOutsideKeepsTheTreesOpenFoldersPickAndCurre
     EXPECT_TRUE(dialog->findChild<QPushButton*>("moveUp")->isEnabled());
 }
 
+// Another program's changes to the library, read when the store next looks, reach the model
+// as the rows they touched too.
+TEST_F(OrganizeModelTest, AnotherProgramsChangesReachTheModelWhenTheStoreReadsThem) {
+    MakeModel();
+    QSignalSpy resets(model.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(LibraryPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "UPDATE presets SET name = 'City Talk' WHERE name = 'City Talk FM';"
+                           "INSERT INTO presets (folder_id, name, location, position) "
+                           "SELECT folder_id, 'Evening Jazz', 'http://example.org/evening', "
+                           "MAX(position) + 1 FROM presets WHERE folder_id = "
+                           "(SELECT id FROM folders WHERE name = 'Jazz');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    ASSERT_TRUE(store->NoticeOtherWriters());
+    EXPECT_EQ(Rows(), Bar());
+    EXPECT_EQ(Rows()[1], "Radio: City Talk; Classical Morning; World Service Relay;");
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(changed.count(), 1);
+}
+
+// The tree opens with the folder the bar shows open and picked, the others closed.
+TEST_F(OrganizeModelTest, TheTreeOpensWithTheBarsFolderOpenAlone) {
+    store->SetCurrentFolder("Radio");
+    dialog = std::make_unique<refhost::OrganizeDialog>(nullptr, *store, [](QWidget*, const QString&) {});
+    auto* tree = dialog->findChild<refhost::OrganizeTree*>("tree");
+    ASSERT_NE(tree, nullptr);
+    const QAbstractItemModel* shown = tree->model();
+    std::vector<bool> open;
+    for (int row = 0; row < shown->rowCount(); ++row)
+        open.push_back(tree->isExpanded(shown->index(row, 0)));
+    EXPECT_EQ(open, (std::vector<bool>{false, true, false, false}));
+    EXPECT_EQ(tree->currentIndex().data().toString(), "Radio");
+}
+
 // The found list follows the library too: a preset the bar deletes leaves it, one renamed to
 // match comes into it.
 TEST_F(OrganizeModelTest, TheFoundListFollowsChangesMadeWhileItIsShown) {
