@@ -216,6 +216,8 @@ PresetModel::Folder* PresetModel::TakeFolder(int64_t id, const QString& name, bo
 
 void PresetModel::SetTexts(Preset& preset, const QString& name, const QString& location) {
     ++presetChanges;
+    if (textFollowers > 0)
+        retextedRecords.push_back(&preset);
     preset.SetName(ToCodePage(name).constData());
     preset.SetLocation(ToCodePage(location).constData());
     // Most texts come back whole from the code page; only the others are kept a second time.

@@ -58,6 +58,18 @@ public:
     int PlaceOfFolder(const QString& folder) const;
     int PlaceOfPreset(const PresetRecord* record) const;
 
+    // For a view that follows the library in place: the folders by place, each with a key
+    // that stays through its renames and moves, and each folder's presets in order.
+    size_t FolderCount() const { return folders.size(); }
+    int64_t FolderKeyAt(size_t place) const { return folders[place]->id; }
+    const QString& FolderNameAt(size_t place) const { return folders[place]->name; }
+    size_t PresetCountAt(size_t place) const { return folders[place]->presets.size(); }
+    PresetRecord* PresetAt(size_t place, size_t row) const { return folders[place]->presets[row]; }
+    // While someone follows them (a count of followers), the records whose texts changed
+    // since the sinks last heard of a change; a view's rows for them show other texts now.
+    void FollowTexts(bool follow) { textFollowers += follow ? 1 : -1; }
+    const std::vector<PresetRecord*>& Retexted() const { return retextedRecords; }
+
 protected:
     struct Folder;
     // One preset, held once: the record the bar reads, in the code page, and only what the
@@ -135,6 +147,8 @@ protected:
     // Moves on with every preset that comes, goes, changes its texts or its folder, so that
     // what is derived from a folder's presets (its location keys) can tell it is out of date.
     uint64_t presetChanges = 0;
+    int textFollowers = 0;
+    std::vector<PresetRecord*> retextedRecords;
 };
 
 } // namespace refhost

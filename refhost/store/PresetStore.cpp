@@ -73,8 +73,10 @@ void PresetStore::Notify(int32_t code, PresetRecord* record) {
     for (IPresetStoreSink* sink : snapshot)
         if (std::find(sinks.begin(), sinks.end(), sink) != sinks.end())
             sink->OnStoreEvent(code, record);
-    if (--notifyDepth == 0)
+    if (--notifyDepth == 0) {
         FreeRetired();
+        retextedRecords.clear();
+    }
 }
 
 bool PresetStore::NoticeOtherWriters(QStringList* changed) {
@@ -227,7 +229,6 @@ HRESULT32 PresetStore::DeleteFolder(CKQWindow* parent, const char* folderName) {
     problem.clear();
     // Through the history, so that Undo brings the folder back with its presets.
     auto* command = new DeleteFolderCommand(history->Context(), std::move(*copy), QString());
-    command->setText(tr("Delete Folder"));
     if (history->Push(command))
         return KQ_OK;
     dialogs.ShowError(parentWidget, problem);
@@ -295,7 +296,6 @@ HRESULT32 PresetStore::DeletePreset(PresetRecord* record) {
     if (!dialogs.ConfirmDelete(defaultParent, PresetDeleteQuestion(*preset)))
         return KQ_OK;
     auto* command = new DeletePresetCommand(history->Context(), record, folder, std::move(*copy));
-    command->setText(tr("Delete Preset"));
     if (history->Push(command))
         return KQ_OK;
     dialogs.ShowError(defaultParent, problem);

@@ -92,7 +92,14 @@ public:
     }
     const QString& LibraryDirectory() const { return libraryDirectory; }
 
+    using PresetModel::FolderCount;
+    using PresetModel::FolderKeyAt;
+    using PresetModel::FolderNameAt;
     using PresetModel::FolderNames;
+    using PresetModel::FollowTexts;
+    using PresetModel::PresetAt;
+    using PresetModel::PresetCountAt;
+    using PresetModel::Retexted;
     using PresetModel::FolderOf;
     using PresetModel::FolderOfShownName;
     using PresetModel::PlaceOfFolder;

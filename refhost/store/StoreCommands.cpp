@@ -78,7 +78,10 @@ MovePresetCommand::MovePresetCommand(OrganizeContext& context, PresetRecord* rec
                                      size_t newPlace)
     : OrganizeCommand(context), preset(context.handles.Handle(record)),
       fromFolder(std::move(source)), fromPlace(place), toFolder(std::move(target)),
-      toPlace(newPlace) {}
+      toPlace(newPlace) {
+    const std::optional<PresetStore::PresetCopy> moved = context.store.CopyOfPreset(record);
+    setText(OrganizeCommand::tr("Move “%1”").arg(moved ? moved->name : QString()));
+}
 
 bool MovePresetCommand::Do() {
     PresetRecord* record = ctx.handles.Live(preset);
@@ -119,6 +122,7 @@ bool RenamePresetCommand::Undo() {
 DeleteFolderCommand::DeleteFolderCommand(OrganizeContext& context,
                                          PresetStore::FolderCopy deleted, QString picked)
     : OrganizeCommand(context), copy(std::move(deleted)), next(std::move(picked)) {
+    setText(OrganizeCommand::tr("Delete “%1”").arg(copy.name));
     for (PresetRecord* record : store().RecordsOf(copy.name))
         presets.push_back(ctx.handles.Handle(record));
 }

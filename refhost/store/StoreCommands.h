@@ -6,6 +6,7 @@
 // one whose change the store refuses makes itself obsolete, so the stack never holds it.
 #pragma once
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QString>
 #include <QUndoCommand>
@@ -51,7 +52,11 @@ struct OrganizeContext {
     OrganizePick pick;
 };
 
+// Each command's text names its change for the history ("Move “Jazz”"), as the Undo and Redo
+// commands show it.
 class OrganizeCommand : public QUndoCommand {
+    Q_DECLARE_TR_FUNCTIONS(OrganizeCommand)
+
 public:
     // The change: made at the push, and again at a redo.
     void redo() final;
@@ -78,7 +83,9 @@ private:
 class MoveFolderCommand final : public OrganizeCommand {
 public:
     MoveFolderCommand(OrganizeContext& context, QString moved, size_t place, size_t newPlace)
-        : OrganizeCommand(context), folder(std::move(moved)), from(place), to(newPlace) {}
+        : OrganizeCommand(context), folder(std::move(moved)), from(place), to(newPlace) {
+        setText(OrganizeCommand::tr("Move “%1”").arg(folder));
+    }
 
 private:
     bool Do() override;
@@ -107,7 +114,9 @@ class RenameFolderCommand final : public OrganizeCommand {
 public:
     RenameFolderCommand(OrganizeContext& context, QString name, QString newName, int at)
         : OrganizeCommand(context), before(std::move(name)), typed(std::move(newName)),
-          place(at) {}
+          place(at) {
+        setText(OrganizeCommand::tr("Rename “%1”").arg(before));
+    }
 
 private:
     bool Do() override;
@@ -122,7 +131,9 @@ public:
     RenamePresetCommand(OrganizeContext& context, PresetRecord* record, QString name,
                         QString newName)
         : OrganizeCommand(context), preset(context.handles.Handle(record)),
-          before(std::move(name)), typed(std::move(newName)) {}
+          before(std::move(name)), typed(std::move(newName)) {
+        setText(OrganizeCommand::tr("Rename “%1”").arg(before));
+    }
 
 private:
     bool Do() override;
@@ -150,7 +161,9 @@ public:
     DeletePresetCommand(OrganizeContext& context, PresetRecord* record, QString from,
                         PresetStore::PresetCopy deleted)
         : OrganizeCommand(context), preset(context.handles.Handle(record)),
-          folder(std::move(from)), copy(std::move(deleted)) {}
+          folder(std::move(from)), copy(std::move(deleted)) {
+        setText(OrganizeCommand::tr("Delete “%1”").arg(copy.name));
+    }
 
 private:
     bool Do() override;

@@ -410,6 +410,35 @@
     </message>
 </context>
 <context>
+    <name>OrganizeCommand</name>
+    <message>
+        <source>Move “%1”</source>
+        <translation>„%1“ verschieben</translation>
+    </message>
+    <message>
+        <source>Delete “%1”</source>
+        <translation>„%1“ löschen</translation>
+    </message>
+    <message>
+        <source>Rename “%1”</source>
+        <translation>„%1“ umbenennen</translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n preset(s)</source>
+        <translation>
+            <numerusform>%n Voreinstellung löschen</numerusform>
+            <numerusform>%n Voreinstellungen löschen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Move %n preset(s)</source>
+        <translation>
+            <numerusform>%n Voreinstellung verschieben</numerusform>
+            <numerusform>%n Voreinstellungen verschieben</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>OrganizeDialog</name>
     <message>
         <source>Organize Presets</source>
@@ -510,6 +539,14 @@
     <message>
         <source>Write the picked presets, or the picked folder, to a playlist file</source>
         <translation>Die gewählten Voreinstellungen oder den gewählten Ordner in eine Wiedergabeliste schreiben</translation>
+    </message>
+    <message>
+        <source>Undo %1 (Ctrl+Z)</source>
+        <translation>Rückgängig: %1 (Strg+Z)</translation>
+    </message>
+    <message>
+        <source>Redo %1 (Ctrl+Shift+Z)</source>
+        <translation>Wiederholen: %1 (Strg+Umschalt+Z)</translation>
     </message>
 </context>
 <context>
@@ -1188,14 +1225,6 @@
     <message>
         <source>The presets could not be deleted: %1.</source>
         <translation>Die Voreinstellungen konnten nicht gelöscht werden: %1.</translation>
-    </message>
-    <message>
-        <source>Delete Folder</source>
-        <translation>Ordner löschen</translation>
-    </message>
-    <message>
-        <source>Delete Preset</source>
-        <translation>Voreinstellung löschen</translation>
     </message>
     <message>
         <source>Scan Directory</source>
