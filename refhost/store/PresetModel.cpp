@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "refhost/store/PresetModel.h"
 
+#include <mutex>
+#include <string>
+#include <unordered_set>
+
 #include <QSet>
 
 #include <algorithm>
@@ -35,6 +39,105 @@ PresetModel::~PresetModel() {
         for (Preset* preset : folder->presets)
             delete preset;
     FreeRetired();
+}
+
+namespace {
+const PresetRecord* const kGone = reinterpret_cast<const PresetRecord*>(uintptr_t{1});
+} // namespace
+
+size_t RecordSet::Slot(const PresetRecord* record) const {
+    // Records are at least 8 bytes apart; the multiply spreads the bits that differ.
+    const uint64_t bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(record) >> 3);
+    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 17) & (cells.size() - 1);
+}
+
+size_t RecordSet::count(const PresetRecord* record) const {
+    if (cells.empty() || !record || record == kGone)
+        return 0;
+    for (size_t i = Slot(record);; i = (i + 1) & (cells.size() - 1)) {
+        if (cells[i] == record)
+            return 1;
+        if (!cells[i])
+            return 0;
+    }
+}
+
+bool RecordSet::insert(const PresetRecord* record) {
+    if (!record || record == kGone || count(record))
+        return false;
+    // At most three quarters taken, removed cells included, so every probe meets a free one.
+    if ((used + gone + 1) * 4 > cells.size() * 3)
+        Grow();
+    size_t i = Slot(record);
+    while (cells[i] && cells[i] != kGone)
+        i = (i + 1) & (cells.size() - 1);
+    if (cells[i] == kGone)
+        --gone;
+    cells[i] = record;
+    ++used;
+    return true;
+}
+
+void RecordSet::erase(const PresetRecord* record) {
+    if (cells.empty() || !record || record == kGone)
+        return;
+    for (size_t i = Slot(record);; i = (i + 1) & (cells.size() - 1)) {
+        if (cells[i] == record) {
+            cells[i] = kGone;
+            --used;
+            ++gone;
+            return;
+        }
+        if (!cells[i])
+            return;
+    }
+}
+
+void RecordSet::clear() {
+    std::vector<const PresetRecord*>().swap(cells);
+    used = gone = 0;
+}
+
+void RecordSet::Grow() {
+    std::vector<const PresetRecord*> old;
+    old.swap(cells);
+    size_t room = 16;
+    while ((used + 1) * 2 > room)
+        room *= 2;
+    cells.assign(room, nullptr);
+    gone = 0;
+    for (const PresetRecord* record : old) {
+        if (!record || record == kGone)
+            continue;
+        size_t i = Slot(record);
+        while (cells[i])
+            i = (i + 1) & (cells.size() - 1);
+        cells[i] = record;
+    }
+}
+
+namespace {
+// Never let go: records of every model in the process may point into it until they go.
+const char* KeptName(const char* text, size_t length) {
+    static std::mutex lock;
+    static auto* names = new std::unordered_set<std::string>;
+    std::lock_guard<std::mutex> hold(lock);
+    return names->emplace(text, length).first->c_str();
+}
+} // namespace
+
+void PresetModel::Preset::SetFolderName(const char* text) {
+    PresetRecord::SetFolderName(text);
+    if (folderName.GetLength() == 0 || !folderName.ownsBuffer)
+        return;
+    const int32_t length = folderName.GetLength();
+    const char* kept = KeptName(folderName.c_str(), static_cast<size_t>(length));
+    // No room of its own: any later change of the text takes a buffer first.
+    folderName.Empty();
+    folderName.data = const_cast<char*>(kept);
+    folderName.length = length;
+    folderName.capacity = 0;
+    folderName.ownsBuffer = 0;
 }
 
 void PresetModel::Load(PresetDatabase& db) {

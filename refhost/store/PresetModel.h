@@ -36,6 +36,26 @@ constexpr int kFolderNameLimit = 127;
 constexpr int kPresetNameLimit = 255;
 constexpr int kLocationLimit = 4095;
 
+// The records of the presets that are there, asked of every record the bar hands back: one
+// open table of the pointers themselves, so that a million records cost a few bytes each
+// rather than a node apiece. The table never reads through a pointer it is asked about.
+class RecordSet {
+public:
+    bool insert(const PresetRecord* record);
+    void erase(const PresetRecord* record);
+    size_t count(const PresetRecord* record) const;
+    size_t size() const { return used; }
+    bool empty() const { return used == 0; }
+    void clear();
+
+private:
+    size_t Slot(const PresetRecord* record) const;
+    void Grow();
+    std::vector<const PresetRecord*> cells;  // null: free; kGone: a record left it
+    size_t used = 0;
+    size_t gone = 0;
+};
+
 class PresetModel {
 public:
     PresetModel() = default;
@@ -81,6 +101,10 @@ protected:
             QString name;
             QString location;
         };
+        // Every preset of a folder holds the same few bytes of its name: the record points at
+        // one copy kept for the process instead of owning its own.
+        void SetFolderName(const char* text) override;
+
         int64_t id = 0;
         Folder* folder = nullptr;  // null once the preset went
         std::unique_ptr<Texts> exact;
@@ -142,7 +166,7 @@ protected:
     // The last folder a listing asked for, as the bar names it: one listing asks once per step.
     mutable QByteArray lastShownAsked;
     mutable Folder* lastShownFolder = nullptr;
-    std::unordered_set<const PresetRecord*> presets;  // every record of a preset that is there
+    RecordSet presets;  // every record of a preset that is there
     std::vector<Preset*> retired;
     // Moves on with every preset that comes, goes, changes its texts or its folder, so that
     // what is derived from a folder's presets (its location keys) can tell it is out of date.
