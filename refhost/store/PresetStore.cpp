@@ -39,8 +39,10 @@ PresetStore::PresetStore(PresetDatabase& database, StoreDialogs& storeDialogs)
     for (const char* name : {"Music", "Talk", "News"})
         categories.AddTail(new ByteString(name));
     ShortenLongFolderNames();
-    Load(db);
+    // Taken before the read, so that a change another program makes meanwhile is not
+    // taken as read.
     seenVersion = db.DataVersion();
+    Load(db);
     if (std::optional<std::string> saved = db.GetValue(kCurrentFolderKey))
         if (const Folder* folder = FolderNamed(FromUtf8(*saved)))
             currentFolderId = folder->id;
@@ -50,7 +52,7 @@ PresetStore::PresetStore(PresetDatabase& database, StoreDialogs& storeDialogs)
 PresetStore::~PresetStore() {
     // A pick not written yet goes in now; there is nobody left to tell when it cannot.
     if (currentFolderUnsaved)
-        WriteCurrentFolder();
+        WriteCurrentFolder(false);
     for (ListPosition pos = categories.GetHeadPosition(); pos;)
         delete reinterpret_cast<ByteString*>(categories.GetNext(pos));
     categories.RemoveAll();
@@ -310,8 +312,17 @@ HRESULT32 PresetStore::Commit() {
     problem.clear();
     // The dialog has closed, so a write the library refuses brings it back with the user's
     // texts, until the library takes them or the user gives up.
-    while (!WriteEdit(*preset, fields)) {
+    while (!WriteEdit(*preset, fields, pendingOldName, pendingOldLocation)) {
         dialogs.ShowError(parent, problem);
+        // Another program deleted it meanwhile: nothing is left to change.
+        preset = EntryOf(record);
+        if (!preset)
+            return KQ_E_FAIL;
+        // The library was read again: the edit now starts from what the other program left.
+        if (refusedForOthers) {
+            pendingOldName = NameOf(*preset);
+            pendingOldLocation = LocationOf(*preset);
+        }
         for (;;) {
             if (!dialogs.AskPreset(parent, false, fields, FolderNames())) {
                 RestoreRecord(record);
