@@ -191,6 +191,11 @@ const std::vector<Edit>& OtherEdits() {
          [](const Snapshot& s) { return !s.empty() && s.front().first == "Talk"; }},
         {"DeletesNews", [](Writer& w) { return w.store->RemovePreset(w.Record("News")); },
          [](const Snapshot& s) { return !Has(s, "News"); }},
+        // Neighbours of what the other moves go away.
+        {"DeletesBlue", [](Writer& w) { return w.store->RemovePreset(w.Record("Blue")); },
+         [](const Snapshot& s) { return !Has(s, "Blue"); }},
+        {"DeletesEmpty", [](Writer& w) { return w.store->RemoveFolder("Empty"); },
+         [](const Snapshot& s) { return !HasFolder(s, "Empty"); }},
     };
     return edits;
 }
@@ -200,20 +205,22 @@ const std::vector<Edit>& OwnEdits() {
         {"RenamesGreen", [](Writer& w) { return w.store->RenamePreset(w.Record("Green"), "Olive"); },
          [](const Snapshot& s) { return Has(s, "Olive") && !Has(s, "Green"); }},
         {"PutsGreenFirst", [](Writer& w) { return w.store->MovePreset(w.Record("Green"), "Jazz", 0); },
-         [](const Snapshot& s) { return Before(s, "Green", "Blue"); }},
+         [](const Snapshot& s) {
+             return Has(s, "Blue") ? Before(s, "Green", "Blue") : s.front().second.indexOf("Green") == 0;
+         }},
         {"DeletesGreen", [](Writer& w) { return w.store->RemovePreset(w.Record("Green")); },
          [](const Snapshot& s) { return !Has(s, "Green"); }},
         {"AddsToJazz",
          [](Writer& w) { return w.store->AddPreset("Jazz", "Amber", Address("Amber")) != nullptr; },
-         [](const Snapshot& s) { return Has(s, "Amber") && FolderHolding(s, "Amber") == FolderHolding(s, "Blue"); }},
+         [](const Snapshot& s) { return FolderHolding(s, "Amber") == "Jazz"; }},
         {"RenamesJazz", [](Writer& w) { return w.store->RenameFolder("Jazz", "Swing"); },
-         [](const Snapshot& s) { return FolderHolding(s, "Blue") == "Swing"; }},
+         [](const Snapshot& s) { return HasFolder(s, "Swing") && !HasFolder(s, "Jazz"); }},
         {"DeletesJazz", [](Writer& w) { return w.store->RemoveFolder("Jazz"); },
          [](const Snapshot& s) { return !HasFolder(s, "Jazz") && !Has(s, "Blue"); }},
         {"CreatesNew", [](Writer& w) { return w.store->CreateFolder("New"); },
          [](const Snapshot& s) { return HasFolder(s, "New"); }},
         {"PutsJazzLast", [](Writer& w) { return w.store->MoveFolder("Jazz", 2); },
-         [](const Snapshot& s) { return FolderPlace(s, FolderHolding(s, "Blue")) > FolderPlace(s, "Empty"); }},
+         [](const Snapshot& s) { return FolderPlace(s, "Jazz") > FolderPlace(s, "Empty"); }},
         {"RenamesNews", [](Writer& w) { return w.store->RenamePreset(w.Record("News"), "Weather"); },
          [](const Snapshot& s) { return Has(s, "Weather") && !Has(s, "News"); }},
     };
@@ -263,6 +270,7 @@ const std::vector<Refusal>& Refusals() {
         {"RenamesJazz", "PutsJazzLast", renamedJazz},
         {"DeletesJazz", "PutsJazzLast", deletedJazz},
         {"DeletesNews", "RenamesNews", "Another program deleted the preset \"News\"; nothing was changed."},
+        {"DeletesBlue", "DeletesJazz", "Another program deleted the preset \"Blue\"; nothing was changed."},
     };
     return refusals;
 }
