@@ -442,6 +442,39 @@ TEST_F(TwoWriters, ADeletedFolderPutBackWhereAnotherProgramMadeOneOfItsNameIsRef
     EXPECT_EQ(Show(a->Shown()), Show(Library()));
 }
 
+// The bar's edit shows at once and is written at Commit: another program may rename the
+// preset in between.
+TEST_F(TwoWriters, AnEditCommittedAfterAnotherProgramRenamedThePresetIsRefusedAndMayBeMadeAgain) {
+    PresetRecord* green = a->Record("Green");
+    a->answerer.Queue({"editPreset", true, {{"name", "Olive"}}});
+    ASSERT_EQ(a->store->EditPreset(nullptr, green), 1);
+    ASSERT_TRUE(b->store->RenamePreset(b->Record("Green"), "Lime"));
+    // Told, then asked again with what the user typed, and accepted once more.
+    a->answerer.Queue({"error", true, {}});
+    a->answerer.Queue({"editPreset", true, {}});
+    EXPECT_EQ(a->store->Commit(), KQ_OK);
+    const QStringList asked = a->answerer.Asked();
+    ASSERT_GE(asked.size(), 3);
+    EXPECT_EQ(a->answerer.Shown()[1].value("message").toStdString(),
+              "Another program renamed the preset \"Green\" to \"Lime\"; nothing was changed.");
+    EXPECT_EQ(a->answerer.Shown()[2].value("name"), QStringLiteral("Olive"));
+    // The second time the user knew of the other program's name.
+    EXPECT_EQ(Show(Library()), "Jazz[Blue,Olive,Red] Talk[News] Empty[]");
+    EXPECT_EQ(Show(a->Shown()), Show(Library()));
+}
+
+TEST_F(TwoWriters, AnEditGivenUpAfterTheRefusalShowsTheOtherProgramsName) {
+    PresetRecord* green = a->Record("Green");
+    a->answerer.Queue({"editPreset", true, {{"name", "Olive"}}});
+    ASSERT_EQ(a->store->EditPreset(nullptr, green), 1);
+    ASSERT_TRUE(b->store->RenamePreset(b->Record("Green"), "Lime"));
+    a->answerer.Queue({"error", true, {}});
+    EXPECT_EQ(a->store->Commit(), KQ_E_FAIL);
+    EXPECT_STREQ(green->name.c_str(), "Lime");
+    EXPECT_EQ(Show(Library()), "Jazz[Blue,Lime,Red] Talk[News] Empty[]");
+    EXPECT_EQ(Show(a->Shown()), Show(Library()));
+}
+
 TEST_F(TwoWriters, TheCurrentFolderIsSavedUnderTheNameAnotherProgramGaveIt) {
     ASSERT_EQ(a->store->SetCurrentFolder("Jazz"), KQ_OK);
     ASSERT_TRUE(b->store->RenameFolder("Jazz", "Blues"));
