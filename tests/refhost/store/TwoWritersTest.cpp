@@ -427,6 +427,23 @@ std::string LookName(const ::testing::TestParamInfo<bool>& info) {
     return info.param ? "AfterALook" : "BeforeAnyLook";
 }
 
+TEST_P(UndoAfterOther, AFolderDeleteIsNotMadeAgainOverAPresetAnotherProgramPutInIt) {
+    refhost::StoreHistory& history = a->store->History();
+    ASSERT_TRUE(history.Push(new refhost::DeleteFolderCommand(history.Context(),
+                                                              *a->store->CopyOfFolder("Talk"), "Jazz")));
+    ASSERT_TRUE(history.Undo()) << qPrintable(a->store->LastProblem());
+    ASSERT_TRUE(b->store->NoticeOtherWriters());
+    ASSERT_NE(b->store->AddPreset("Talk", "Weather", Address("Weather")), nullptr);
+    Look();
+    EXPECT_FALSE(history.Redo());
+    EXPECT_EQ(a->store->LastProblem().toStdString(),
+              GetParam() ? "The folder \"Talk\" holds the preset \"Weather\" now; nothing was changed."
+                         : "Another program added the preset \"Weather\" to the folder \"Talk\"; nothing was "
+                           "changed.");
+    EXPECT_EQ(Show(Library()), "Jazz[Blue,Green,Red] Talk[News,Weather] Empty[]");
+    EXPECT_EQ(Show(a->Shown()), Show(Library()));
+}
+
 INSTANTIATE_TEST_SUITE_P(TwoWriters, UndoAfterOther, ::testing::Bool(), LookName);
 
 TEST_F(TwoWriters, ADeletedFolderPutBackWhereAnotherProgramMadeOneOfItsNameIsRefusedAndShown) {
