@@ -347,6 +347,34 @@ TEST_F(TwoWriters, ADeleteOfAPresetWhoseIdAnotherProgramGaveToANewOneDeletesNoth
     EXPECT_EQ(Show(a->Shown()), Show(Library()));
 }
 
+TEST_F(TwoWriters, AnAddThatGetsTheIdOfAPresetAnotherProgramDeletedRetiresTheOldRecord) {
+    PresetRecord* news = a->Record("News");
+    ASSERT_TRUE(b->store->RemovePreset(b->Record("News")));
+    PresetRecord* amber = a->store->AddPreset("Jazz", "Amber", Address("Amber"));
+    ASSERT_NE(amber, nullptr) << qPrintable(a->store->LastProblem());
+    EXPECT_EQ(a->store->PlaceOfPreset(amber), 3);
+    EXPECT_EQ(a->store->PlaceOfPreset(news), -1);
+    EXPECT_EQ(a->store->Records().size(), 4u);
+    EXPECT_EQ(Show(a->Shown()), "Jazz[Blue,Green,Red,Amber] Talk[] Empty[]");
+}
+
+TEST_F(TwoWriters, AFolderPutBackUnderTheIdOfOneAnotherProgramDeletedKeepsItsPresets) {
+    ASSERT_NE(a->store->AddPreset("Old", "Gold", Address("Gold")), nullptr);
+    refhost::StoreHistory& history = a->store->History();
+    ASSERT_TRUE(history.Push(new refhost::DeleteFolderCommand(history.Context(),
+                                                              *a->store->CopyOfFolder("Old"), "Jazz")));
+    // B deletes the newest folder left, and the folder put back gets the id it had.
+    ASSERT_TRUE(b->store->NoticeOtherWriters());
+    ASSERT_TRUE(b->store->RemoveFolder("Empty"));
+    ASSERT_TRUE(history.Undo()) << qPrintable(a->store->LastProblem());
+    EXPECT_EQ(Show(Library()), "Jazz[Blue,Green,Red] Talk[News] Old[Gold]");
+    EXPECT_EQ(Show(a->Shown()), Show(Library()));
+    // The record put back is the one the history goes on with.
+    ASSERT_TRUE(history.Redo()) << qPrintable(a->store->LastProblem());
+    EXPECT_EQ(Show(Library()), "Jazz[Blue,Green,Red] Talk[News]");
+    EXPECT_EQ(Show(a->Shown()), Show(Library()));
+}
+
 TEST_F(TwoWriters, AnUndoneDeletePutsThePresetBackBesideOneAnotherProgramAddedMeanwhile) {
     refhost::StoreHistory& history = a->store->History();
     PresetRecord* red = a->Record("Red");
