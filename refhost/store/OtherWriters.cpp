@@ -105,7 +105,11 @@ void PresetStore::TakeOtherChanges(bool notify) {
         return;
     seenVersion = versionInWrite;
     ++rereads;
-    if (notify && !changed.isEmpty())
+    if (!notify || changed.isEmpty())
+        return;
+    if (holdNotices)
+        noticeOwed = true;
+    else
         Notify(kStoreFoldersChanged, nullptr);
 }
 

@@ -471,7 +471,8 @@ bool PresetStore::WriteEdit(Preset& preset, const PresetFields& fields, const QS
     }
     SetTexts(preset, fields.name, fields.location);
     preset.SetFolderName(folder->shown.constData());
-    TakeOtherChanges(false);
+    // Nobody after this tells the sinks of an edit made at the bar's Commit.
+    TakeOtherChanges(true);
     return true;
 }
 

@@ -80,9 +80,15 @@ void PresetStore::Notify(int32_t code, PresetRecord* record) {
 }
 
 bool PresetStore::NoticeOtherWriters(QStringList* changed) {
-    const std::optional<int64_t> version = db.DataVersion();
     // Inside a sink's call the bar is in the middle of reading: it hears of it afterwards.
-    if (!version || version == seenVersion || notifyDepth > 0)
+    if (notifyDepth > 0)
+        return false;
+    if (noticeOwed) {
+        noticeOwed = false;
+        Notify(kStoreFoldersChanged, nullptr);
+    }
+    const std::optional<int64_t> version = db.DataVersion();
+    if (!version || version == seenVersion)
         return false;
     QStringList moved;
     if (!Reread(db, &moved))
@@ -310,6 +316,11 @@ HRESULT32 PresetStore::Commit() {
     QWidget* parent = pendingParent ? pendingParent.data() : defaultParent;
     PresetFields fields{pendingName, pendingFolder, pendingLocation};
     problem.clear();
+    holdNotices = true;
+    struct Release {
+        bool& hold;
+        ~Release() { hold = false; }
+    } release{holdNotices};
     // The dialog has closed, so a write the library refuses brings it back with the user's
     // texts, until the library takes them or the user gives up.
     while (!WriteEdit(*preset, fields, pendingOldName, pendingOldLocation)) {

@@ -406,6 +406,10 @@ private:
     std::optional<int64_t> versionInWrite;
     // The last edit was refused because another program had changed what it rests on.
     bool refusedForOthers = false;
+    // While the bar's Commit runs, which is followed by the bar's own reading of the store
+    // and may not find its record freed: what was read again is told at the next look.
+    bool holdNotices = false;
+    bool noticeOwed = false;
     std::function<void(const QString& message)> settingsProblemHandler;
     int settingsLockWaited = 0;  // milliseconds the write after the gesture met a lock
     DeferredWrite pendingWrite{kSettingsDelayMilliseconds, [this] { FlushSettingsLater(); }};

@@ -520,6 +520,27 @@ TEST_F(TwoWriters, AnEditGivenUpAfterTheRefusalShowsTheOtherProgramsName) {
     EXPECT_EQ(Show(a->Shown()), Show(Library()));
 }
 
+// The bar goes on reading the record it edited once Commit returns, and reads the store
+// again itself: the sinks hear of what was read at the next look, not inside Commit.
+TEST_F(TwoWriters, ACommitForAPresetAnotherProgramDeletedLeavesTheRecordReadableUntilTheNextLook) {
+    PresetRecord* green = a->Record("Green");
+    a->answerer.Queue({"editPreset", true, {{"name", "Olive"}}});
+    ASSERT_EQ(a->store->EditPreset(nullptr, green), 1);
+    ASSERT_TRUE(b->store->RemovePreset(b->Record("Green")));
+    a->answerer.Queue({"error", true, {}});
+    a->sink.notices.clear();
+    EXPECT_EQ(a->store->Commit(), KQ_E_FAIL);
+    EXPECT_EQ(a->answerer.Shown().back().value("message").toStdString(),
+              "Another program deleted the preset \"Green\"; nothing was changed.");
+    EXPECT_TRUE(a->sink.notices.empty());
+    EXPECT_EQ(a->store->PlaceOfPreset(green), -1);
+    EXPECT_STREQ(green->folderName.c_str(), "Jazz");
+    EXPECT_EQ(Show(a->Shown()), "Jazz[Blue,Red] Talk[News] Empty[]");
+    // Nothing new to read, but what was read is told now.
+    EXPECT_FALSE(a->store->NoticeOtherWriters());
+    EXPECT_EQ(a->sink.notices.size(), 1u);
+}
+
 TEST_F(TwoWriters, TheCurrentFolderIsSavedUnderTheNameAnotherProgramGaveIt) {
     ASSERT_EQ(a->store->SetCurrentFolder("Jazz"), KQ_OK);
     ASSERT_TRUE(b->store->RenameFolder("Jazz", "Blues"));
