@@ -476,14 +476,6 @@ bool PresetStore::WriteEdit(Preset& preset, const PresetFields& fields, const QS
     return true;
 }
 
-bool PresetStore::WriteFolderOrder(const std::vector<std::unique_ptr<Folder>>& order) {
-    std::vector<int64_t> ids;
-    ids.reserve(order.size());
-    for (const std::unique_ptr<Folder>& folder : order)
-        ids.push_back(folder->id);
-    return db.SetFolderOrder(ids);
-}
-
 bool PresetStore::MoveFolder(const QString& folder, size_t place) {
     problem.clear();
     const Folder* found = FolderNamed(folder);

@@ -302,8 +302,6 @@ private:
     QString PresetProblem(const QString& name, const QString& location) const;
     QString FolderDeleteQuestion(const Folder& folder) const;
     QString PresetDeleteQuestion(const Preset& preset) const;
-    bool WriteFolderOrder(const std::vector<std::unique_ptr<Folder>>& order);
-
     // What an edit rests on as the store last read it. Another program (another host over
     // the same file, a sync tool) may have changed any of it since, so it is compared with
     // the library inside the edit's own write, whose lock keeps it so until the commit.
