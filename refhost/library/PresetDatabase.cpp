@@ -722,4 +722,50 @@ bool PresetDatabase::ReadPresets(const std::function<void(const PresetRow&)>& ea
     return read;
 }
 
+bool PresetDatabase::ReadFolder(int64_t id, std::optional<FolderRow>& row) {
+    row.reset();
+    if (!Ready())
+        return false;
+    Statement s(db, "SELECT name FROM folders WHERE id = ?1");
+    s.Bind(1, id);
+    const int code = s.Step();
+    if (code == SQLITE_ROW)
+        row = FolderRow{id, s.Text(0)};
+    else if (code != SQLITE_DONE)
+        Fail(code);
+    return code == SQLITE_ROW || code == SQLITE_DONE;
+}
+
+bool PresetDatabase::ReadPreset(int64_t id, std::optional<PresetRow>& row) {
+    row.reset();
+    if (!Ready())
+        return false;
+    Statement s(db,
+                "SELECT p.folder_id, f.name, p.name, p.location FROM presets p "
+                "JOIN folders f ON f.id = p.folder_id WHERE p.id = ?1");
+    s.Bind(1, id);
+    const int code = s.Step();
+    if (code == SQLITE_ROW)
+        row = PresetRow{id, s.Int(0), s.Text(1), s.Text(2), s.Text(3)};
+    else if (code != SQLITE_DONE)
+        Fail(code);
+    return code == SQLITE_ROW || code == SQLITE_DONE;
+}
+
+bool PresetDatabase::ReadPresetIds(int64_t folderId, std::vector<int64_t>& ids) {
+    ids.clear();
+    if (!Ready())
+        return false;
+    Statement s(db, "SELECT id FROM presets WHERE folder_id = ?1 ORDER BY position, id");
+    s.Bind(1, folderId);
+    int code;
+    while ((code = s.Step()) == SQLITE_ROW)
+        ids.push_back(s.Int(0));
+    if (code == SQLITE_DONE)
+        return true;
+    Fail(code);
+    ids.clear();
+    return false;
+}
+
 } // namespace refhost

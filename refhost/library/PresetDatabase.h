@@ -164,6 +164,12 @@ public:
     // The same rows handed over one at a time, in that order, so a caller need not hold them
     // all; a read that fails part way has handed over some.
     bool ReadPresets(const std::function<void(const PresetRow&)>& each);
+    // One row as the library holds it now, for a write that checks what it changes: false
+    // with LastError set when it could not be read; `row` empty when there is no such row.
+    bool ReadFolder(int64_t id, std::optional<FolderRow>& row);
+    bool ReadPreset(int64_t id, std::optional<PresetRow>& row);
+    // The ids of the folder's presets, in its order.
+    bool ReadPresetIds(int64_t folderId, std::vector<int64_t>& ids);
 
 private:
     enum class Shape { New, Current, Earlier, Refused };

@@ -216,14 +216,22 @@ bool PresetModel::Reread(PresetDatabase& db, QStringList* changed) {
         std::unique_ptr<Folder> folder;
     };
     std::unordered_map<int64_t, Before> before;
-    std::unordered_map<int64_t, Preset*> left;  // the presets not read again so far
+    // The presets not read again so far. An id may be held twice: by a preset another program
+    // deleted, and by the one this store has just added under the id the library gave again.
+    std::unordered_multimap<int64_t, Preset*> left;
+    // So may a folder's: the second one's presets are matched to the rows like any others,
+    // and it lasts until they have a folder again.
+    std::vector<std::unique_ptr<Folder>> twins;
     for (size_t i = 0; i < folders.size(); ++i) {
         Folder& folder = *folders[i];
         for (Preset* preset : folder.presets)
             left.emplace(preset->id, preset);
         std::vector<Preset*> presetsBefore = std::move(folder.presets);
         folder.presets.clear();
-        before.emplace(folder.id, Before{folder.name, i, std::move(presetsBefore), std::move(folders[i])});
+        if (before.count(folder.id))
+            twins.push_back(std::move(folders[i]));
+        else
+            before.emplace(folder.id, Before{folder.name, i, std::move(presetsBefore), std::move(folders[i])});
     }
     folders.clear();
     std::unordered_map<int64_t, Folder*> byId;
@@ -242,15 +250,21 @@ bool PresetModel::Reread(PresetDatabase& db, QStringList* changed) {
         auto folder = byId.find(row.folderId);
         if (folder == byId.end())
             continue;
-        auto known = left.find(row.id);
-        if (known == left.end()) {
+        const auto [first, last] = left.equal_range(row.id);
+        if (first == last) {
             NewPreset(*folder->second, row.id, row.name, row.location);
             continue;
         }
-        Preset* preset = known->second;
-        left.erase(known);
         const QString name = FromUtf8(row.name);
         const QString location = FromUtf8(row.location);
+        // Of two under one id, the one the row describes stays; the other is retired.
+        auto known = first;
+        for (auto each = first; each != last; ++each)
+            if (each->second->folder && each->second->folder->id == row.folderId &&
+                NameOf(*each->second) == name && LocationOf(*each->second) == location)
+                known = each;
+        Preset* preset = known->second;
+        left.erase(known);
         if (NameOf(*preset) != name || LocationOf(*preset) != location) {
             SetTexts(*preset, name, location);
             retexted.insert(folder->second);

@@ -39,8 +39,10 @@ PresetStore::PresetStore(PresetDatabase& database, StoreDialogs& storeDialogs)
     for (const char* name : {"Music", "Talk", "News"})
         categories.AddTail(new ByteString(name));
     ShortenLongFolderNames();
-    Load(db);
+    // Taken before the read, so that a change another program makes meanwhile is not
+    // taken as read.
     seenVersion = db.DataVersion();
+    Load(db);
     if (std::optional<std::string> saved = db.GetValue(kCurrentFolderKey))
         if (const Folder* folder = FolderNamed(FromUtf8(*saved)))
             currentFolderId = folder->id;
@@ -50,7 +52,7 @@ PresetStore::PresetStore(PresetDatabase& database, StoreDialogs& storeDialogs)
 PresetStore::~PresetStore() {
     // A pick not written yet goes in now; there is nobody left to tell when it cannot.
     if (currentFolderUnsaved)
-        WriteCurrentFolder();
+        WriteCurrentFolder(false);
     for (ListPosition pos = categories.GetHeadPosition(); pos;)
         delete reinterpret_cast<ByteString*>(categories.GetNext(pos));
     categories.RemoveAll();
@@ -84,6 +86,10 @@ bool PresetStore::NoticeOtherWriters(QStringList* changed) {
     // and may be inside its write: either hears of it afterwards.
     if (notifyDepth > 0 || longTasks > 0)
         return false;
+    if (noticeOwed) {
+        noticeOwed = false;
+        Notify(kStoreFoldersChanged, nullptr);
+    }
     const std::optional<int64_t> version = db.DataVersion();
     if (!version || version == seenVersion)
         return false;
@@ -311,10 +317,24 @@ HRESULT32 PresetStore::Commit() {
     QWidget* parent = pendingParent ? pendingParent.data() : defaultParent;
     PresetFields fields{pendingName, pendingFolder, pendingLocation};
     problem.clear();
+    holdNotices = true;
+    struct Release {
+        bool& hold;
+        ~Release() { hold = false; }
+    } release{holdNotices};
     // The dialog has closed, so a write the library refuses brings it back with the user's
     // texts, until the library takes them or the user gives up.
-    while (!WriteEdit(*preset, fields)) {
+    while (!WriteEdit(*preset, fields, pendingOldName, pendingOldLocation)) {
         dialogs.ShowError(parent, problem);
+        // Another program deleted it meanwhile: nothing is left to change.
+        preset = EntryOf(record);
+        if (!preset)
+            return KQ_E_FAIL;
+        // The library was read again: the edit now starts from what the other program left.
+        if (refusedForOthers) {
+            pendingOldName = NameOf(*preset);
+            pendingOldLocation = LocationOf(*preset);
+        }
         for (;;) {
             if (!dialogs.AskPreset(parent, false, fields, FolderNames())) {
                 RestoreRecord(record);

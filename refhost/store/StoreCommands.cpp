@@ -1,7 +1,36 @@
 // SPDX-License-Identifier: MIT
 #include "refhost/store/StoreCommands.h"
 
+#include <algorithm>
+
+#include "refhost/store/StoreTexts.h"
+
 namespace refhost {
+
+using namespace storetext;
+
+namespace {
+
+// An undo or redo works on a preset as the change before it left it: one that was moved or
+// renamed since (by another program, read again, or by the bar) is not taken back over
+// that. Whether it is so; else the store says why not. A preset or folder that is gone is
+// for the store to tell.
+bool StillIn(PresetStore& store, PresetRecord* record, const QString& folder) {
+    const QString now = store.FolderOf(record);
+    if (now.isEmpty() || store.PlaceOfFolder(folder) < 0 ||
+        store.PlaceOfFolder(now) == store.PlaceOfFolder(folder))
+        return true;
+    return store.RefuseChange(MovedSince(store.CopyOfPreset(record)->name, now));
+}
+
+bool StillNamed(PresetStore& store, PresetRecord* record, const QString& name) {
+    const std::optional<PresetStore::PresetCopy> copy = store.CopyOfPreset(record);
+    if (!copy || copy->name == name)
+        return true;
+    return store.RefuseChange(RenamedSince(name, copy->name));
+}
+
+} // namespace
 
 int PresetHandles::Handle(PresetRecord* live) {
     const auto known = handleOf.constFind(live);
@@ -86,12 +115,17 @@ MovePresetCommand::MovePresetCommand(OrganizeContext& context, PresetRecord* rec
 bool MovePresetCommand::Do() {
     PresetRecord* record = ctx.handles.Live(preset);
     ctx.pick = {record, QString()};
+    if (made && !StillIn(store(), record, fromFolder))
+        return false;
+    made = true;
     return store().MovePreset(record, toFolder, toPlace);
 }
 
 bool MovePresetCommand::Undo() {
     PresetRecord* record = ctx.handles.Live(preset);
     ctx.pick = {record, QString()};
+    if (!StillIn(store(), record, toFolder))
+        return false;
     return store().MovePreset(record, fromFolder, fromPlace);
 }
 
@@ -110,12 +144,20 @@ bool RenameFolderCommand::Undo() {
 bool RenamePresetCommand::Do() {
     PresetRecord* record = ctx.handles.Live(preset);
     ctx.pick = {record, QString()};
-    return store().RenamePreset(record, typed);
+    if (made && !StillNamed(store(), record, before))
+        return false;
+    if (!store().RenamePreset(record, typed))
+        return false;
+    after = store().CopyOfPreset(record)->name;
+    made = true;
+    return true;
 }
 
 bool RenamePresetCommand::Undo() {
     PresetRecord* record = ctx.handles.Live(preset);
     ctx.pick = {record, QString()};
+    if (!StillNamed(store(), record, after))
+        return false;
     return store().RenamePreset(record, before);
 }
 
@@ -129,6 +171,15 @@ DeleteFolderCommand::DeleteFolderCommand(OrganizeContext& context,
 
 bool DeleteFolderCommand::Do() {
     ctx.pick = {nullptr, next};
+    // Made again: only over the presets the undo put back, not over one put there since.
+    if (made)
+        for (PresetRecord* record : store().RecordsOf(copy.name)) {
+            const bool ours = std::any_of(presets.begin(), presets.end(),
+                                          [&](int handle) { return ctx.handles.Live(handle) == record; });
+            if (!ours)
+                return store().RefuseChange(AddedSince(copy.name, store().CopyOfPreset(record)->name));
+        }
+    made = true;
     const bool removed = store().RemoveFolder(copy.name);
     if (removed)
         ctx.handles.Forget(presets);
@@ -187,9 +238,14 @@ bool AddPresetsCommand::Do() {
 
 bool AddPresetsCommand::Undo() {
     std::vector<PresetRecord*> records;
-    for (int handle : presets)
-        if (PresetRecord* record = ctx.handles.Live(handle))
+    for (size_t i = 0; i < presets.size(); ++i)
+        if (PresetRecord* record = ctx.handles.Live(presets[i])) {
+            // One moved or renamed since is somebody's now: the change is not taken back.
+            if (!StillIn(store(), record, folder) ||
+                (i < copies.size() && !StillNamed(store(), record, copies[i].name)))
+                return false;
             records.push_back(record);
+        }
     if (!store().RemoveRecords(records))
         return false;
     ctx.handles.Forget(presets);

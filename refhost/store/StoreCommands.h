@@ -108,6 +108,7 @@ private:
     size_t fromPlace;
     QString toFolder;
     size_t toPlace;
+    bool made = false;  // a redo, an undo: the preset must be where the last one left it
 };
 
 class RenameFolderCommand final : public OrganizeCommand {
@@ -140,6 +141,8 @@ private:
     bool Undo() override;
     int preset;
     QString before, typed;
+    QString after;  // the name the store gave it
+    bool made = false;
 };
 
 class DeleteFolderCommand final : public OrganizeCommand {
@@ -154,6 +157,7 @@ private:
     PresetStore::FolderCopy copy;
     std::vector<int> presets;  // its presets' handles, in order
     QString next;
+    bool made = false;
 };
 
 class DeletePresetCommand final : public OrganizeCommand {

@@ -506,7 +506,7 @@ bool PresetStore::ReplacePlace(QWidget* parent, Preset& preset, const QString& l
         dialogs.ShowError(parent, problem);
         return false;
     }
-    if (!WriteEdit(preset, fields)) {
+    if (!WriteEdit(preset, fields, NameOf(preset), LocationOf(preset))) {
         dialogs.ShowError(parent, problem);
         return false;
     }

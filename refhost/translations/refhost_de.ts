@@ -1280,6 +1280,54 @@
         <source>Looking for presets the folder holds already…</source>
         <translation>Voreinstellungen, die der Ordner schon enthält, werden gesucht…</translation>
     </message>
+    <message>
+        <source>The folder is no longer in the library.</source>
+        <translation>Der Ordner ist nicht mehr in der Bibliothek.</translation>
+    </message>
+    <message>
+        <source>Another program deleted the preset &quot;%1&quot;; nothing was changed.</source>
+        <translation>Ein anderes Programm hat die Voreinstellung „%1“ gelöscht; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Another program renamed the preset &quot;%1&quot; to &quot;%2&quot;; nothing was changed.</source>
+        <translation>Ein anderes Programm hat die Voreinstellung „%1“ in „%2“ umbenannt; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Another program moved the preset &quot;%1&quot; to the folder &quot;%2&quot;; nothing was changed.</source>
+        <translation>Ein anderes Programm hat die Voreinstellung „%1“ in den Ordner „%2“ verschoben; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Another program changed the location of the preset &quot;%1&quot;; nothing was changed.</source>
+        <translation>Ein anderes Programm hat den Ort der Voreinstellung „%1“ geändert; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Another program added the preset &quot;%1&quot; to the folder &quot;%2&quot;; nothing was changed.</source>
+        <translation>Ein anderes Programm hat die Voreinstellung „%1“ in den Ordner „%2“ aufgenommen; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Another program deleted the folder &quot;%1&quot;; nothing was changed.</source>
+        <translation>Ein anderes Programm hat den Ordner „%1“ gelöscht; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Another program renamed the folder &quot;%1&quot; to &quot;%2&quot;; nothing was changed.</source>
+        <translation>Ein anderes Programm hat den Ordner „%1“ in „%2“ umbenannt; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Another program made a folder named &quot;%1&quot;; nothing was changed.</source>
+        <translation>Ein anderes Programm hat einen Ordner namens „%1“ angelegt; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The preset &quot;%1&quot; has been renamed &quot;%2&quot; since; nothing was changed.</source>
+        <translation>Die Voreinstellung „%1“ wurde inzwischen in „%2“ umbenannt; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The preset &quot;%1&quot; has been moved to the folder &quot;%2&quot; since; nothing was changed.</source>
+        <translation>Die Voreinstellung „%1“ wurde inzwischen in den Ordner „%2“ verschoben; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; holds the preset &quot;%2&quot; now; nothing was changed.</source>
+        <translation>Der Ordner „%1“ enthält jetzt die Voreinstellung „%2“; nichts wurde geändert.</translation>
+    </message>
 </context>
 <context>
     <name>TransportBar</name>

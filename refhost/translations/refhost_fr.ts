@@ -1276,6 +1276,54 @@
     </message>
     <message>
         <source>Looking for presets the folder holds already…</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>The folder is no longer in the library.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program deleted the preset &quot;%1&quot;; nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program renamed the preset &quot;%1&quot; to &quot;%2&quot;; nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program moved the preset &quot;%1&quot; to the folder &quot;%2&quot;; nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program changed the location of the preset &quot;%1&quot;; nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program added the preset &quot;%1&quot; to the folder &quot;%2&quot;; nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program deleted the folder &quot;%1&quot;; nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program renamed the folder &quot;%1&quot; to &quot;%2&quot;; nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program made a folder named &quot;%1&quot;; nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The preset &quot;%1&quot; has been renamed &quot;%2&quot; since; nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The preset &quot;%1&quot; has been moved to the folder &quot;%2&quot; since; nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; holds the preset &quot;%2&quot; now; nothing was changed.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
