@@ -5,6 +5,8 @@
 #include "host/toolkit/CKQSystemInfo.h"
 #include "host/toolkit/ToolkitApi.h"
 
+#include <cstdlib>
+
 PresetListBox::PresetListBox() { itemCursor.Load(KQ_CURSOR_HAND); }
 
 PresetListBox::~PresetListBox() = default;
@@ -77,4 +79,49 @@ int ListBoxSite::HandleEvent(CKQEvent& event) {
     if (event.classWord == KQ_EVENT_NOTIFY)
         listControl.UpdateToolTips();
     return NotifyObservers(event);
+}
+
+LineRecords::~LineRecords() { std::free(items); }
+
+void LineRecords::Start() {
+    count = 0;
+    known = true;
+    head = tail = nullptr;
+}
+
+void LineRecords::Added(uintptr_t record, bool atEnd) {
+    if (!known)
+        return;
+    if (!atEnd) {
+        known = false;
+        return;
+    }
+    if (count == room) {
+        const int32_t grown = room < 1024 ? 1024 : (room > INT32_MAX / 2 ? INT32_MAX : room * 2);
+        void* moved = grown > room ? std::realloc(items, static_cast<size_t>(grown) * sizeof *items)
+                                   : nullptr;
+        if (!moved) {
+            known = false;
+            return;
+        }
+        items = static_cast<uintptr_t*>(moved);
+        room = grown;
+    }
+    items[count++] = record;
+}
+
+void LineRecords::Finish(const PtrList& records) {
+    known = known && records.GetCount() == count;
+    head = records.head;
+    tail = records.tail;
+}
+
+int32_t LineRecords::Find(const PtrList& records, uintptr_t record, int32_t lines) const {
+    if (!known || records.head != head || records.tail != tail || records.GetCount() != count)
+        return -2;
+    const int32_t end = lines < count ? lines : count;
+    for (int32_t i = 0; i < end; ++i)
+        if (items[i] == record)
+            return i;
+    return -1;
 }

@@ -26,6 +26,35 @@ private:
     bool rebuildingToolTips = false;
 };
 
+// The records of the lines in one block, in line order, beside the site's list of them: a
+// fill that adds every line at the end keeps it, and finding a record's line reads the block
+// instead of a node per line. It answers only while the list is the one the fill left.
+class LineRecords {
+public:
+    LineRecords() = default;
+    LineRecords(const LineRecords&) = delete;
+    LineRecords& operator=(const LineRecords&) = delete;
+    ~LineRecords();
+
+    // A fill begins; the room stays for the lines to come.
+    void Start();
+    // The fill added the record at the end (or anywhere else: the block no longer answers).
+    void Added(uintptr_t record, bool atEnd);
+    // The fill is over and left the list as it is now.
+    void Finish(const PtrList& records);
+    // The first of the first `lines` positions that holds the record (-1: none), or -2 when
+    // the block does not know the list as it is.
+    int32_t Find(const PtrList& records, uintptr_t record, int32_t lines) const;
+
+private:
+    uintptr_t* items = nullptr;
+    int32_t count = 0;
+    int32_t room = 0;
+    bool known = false;
+    const PtrListNode* head = nullptr;
+    const PtrListNode* tail = nullptr;
+};
+
 class ListBoxSite : public ControlSite, public CKQRouter {
 public:
     explicit ListBoxSite(IUnknown* ownerObject);
@@ -47,6 +76,7 @@ public:
     PresetListBox listControl;
     // Line i shows the record at position i; the records stay the store's.
     PtrList presetRecords;
+    LineRecords lineRecords;
 };
 
 constexpr uint32_t kPresetListStyle = 0x15008300u;

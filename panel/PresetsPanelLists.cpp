@@ -123,9 +123,17 @@ void PresetsPanel::SelectFolder(int32_t index) {
 bool PresetsPanel::SelectPresetLine(PresetRecord* record) {
     if (!presetListSite)
         return false;
+    int32_t count = presetListSite->GetCount();
+    const int32_t found = presetListSite->lineRecords.Find(
+        presetListSite->presetRecords, reinterpret_cast<uintptr_t>(record), count);
+    if (found != -2) {
+        if (found == -1)
+            return false;
+        presetListSite->listControl.SetCurrentSelection(found);
+        return true;
+    }
     // One walk along the records, line by line: looking each line up from the head would
     // visit half the list per line.
-    int32_t count = presetListSite->GetCount();
     ListPosition pos = presetListSite->presetRecords.GetHeadPosition();
     for (int32_t i = 0; i < count && pos; ++i) {
         if (presetListSite->presetRecords.GetNext(pos) == reinterpret_cast<uintptr_t>(record)) {
@@ -166,6 +174,7 @@ void PresetsPanel::ShowFolder(int32_t index) {
     if (presets.Exists())
         presets.RemoveAll();
     presetListSite->presetRecords.RemoveAll();
+    presetListSite->lineRecords.Start();
 
     ComPtr<IPresetStore> store = FromSite<IPresetStore>(site);
     if (!store)
@@ -180,13 +189,16 @@ void PresetsPanel::ShowFolder(int32_t index) {
             if (line != -1) {
                 // The list box may sort; keep record i behind line i wherever the line went.
                 PtrList& records = presetListSite->presetRecords;
-                if (PtrListNode* at = records.FindIndex(line))
+                PtrListNode* at = records.FindIndex(line);
+                if (at)
                     records.InsertBefore(at, reinterpret_cast<uintptr_t>(record));
                 else
                     records.AddTail(record);
+                presetListSite->lineRecords.Added(reinterpret_cast<uintptr_t>(record), !at);
             }
         }
     }
+    presetListSite->lineRecords.Finish(presetListSite->presetRecords);
     presets.UpdateToolTips();
     presets.RepaintRect(nullptr, 1);
     store->SetCurrentFolder(folder);

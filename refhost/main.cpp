@@ -42,6 +42,11 @@
 //                      fail the script unless the bar lists these folders, or these
 //                      presets in the folder it shows, in this order
 //
+// An import, a scan or an export is a long task: right after the dialog that starts it,
+// "cancel progress" stops it at its first step and "cancel progress stage=NAME|step=N" at the
+// Nth step of a stage (finding, reading, checking, writing), leaving nothing behind;
+// "answer progress" lets it run. A script that says nothing of it sees no progress dialog.
+//
 // The organize dialog takes one answer per action, in these fields: search (typed into its
 // search field), found (a found preset to pick; empty: the first), folder and preset (the
 // pick in its tree), newName, moveTarget, key (pressed on the tree, e.g. Alt+Up, Ctrl+Z) and

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/toolkit/LineStore.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -83,6 +84,53 @@ void KqLineStore::TakeLines(KqLineStore& from) {
     from.keeping = true;
     Tally();
     from.Tally();
+}
+
+void KqLineStore::Replace(size_t row, size_t removed, const KqLineStore& other, size_t from,
+                          size_t count) {
+    if (!keeping)
+        return;
+    Changed();
+    if (row + removed > lines.size() || from + count > other.lines.size() ||
+        (count > 0 && !lines.empty() && other.codePage != codePage)) {
+        Drop();
+        Tally();
+        return;
+    }
+    if (lines.empty() && count > 0)
+        codePage = other.codePage;
+    for (size_t i = row; i < row + removed; ++i)
+        garbage += static_cast<size_t>(lines[i].length) + 1;
+    try {
+        std::vector<Entry> added;
+        added.reserve(count);
+        for (size_t i = from; i < from + count; ++i) {
+            const Entry& entry = other.lines[i];
+            if (bytes.size() + static_cast<size_t>(entry.length) + 1 > kMostBytes) {
+                Drop();
+                Tally();
+                return;
+            }
+            added.push_back(Entry{static_cast<uint32_t>(bytes.size()), entry.length});
+            bytes.append(other.bytes.data() + entry.offset, static_cast<size_t>(entry.length) + 1);
+        }
+        const auto at = lines.begin() + static_cast<std::ptrdiff_t>(row);
+        const size_t kept = std::min(removed, count);
+        std::copy(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(kept), at);
+        if (removed > count)
+            lines.erase(at + static_cast<std::ptrdiff_t>(kept),
+                        at + static_cast<std::ptrdiff_t>(removed));
+        else if (count > removed)
+            lines.insert(at + static_cast<std::ptrdiff_t>(kept),
+                         added.begin() + static_cast<std::ptrdiff_t>(kept), added.end());
+    } catch (const std::bad_alloc&) {
+        Drop();
+        Tally();
+        return;
+    }
+    if (garbage > bytes.size() / 2 && garbage > 4096)
+        Compact();
+    Tally();
 }
 
 bool KqLineStore::Append(size_t row, const char* text, size_t length) {

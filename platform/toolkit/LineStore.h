@@ -36,6 +36,10 @@ public:
     // the end) leaves the store as it was and returns false.
     bool Put(size_t row, const char* text, unsigned int codePage);
     void Remove(size_t row);
+    // Replaces `removed` lines from the row with `count` lines of another store from its row
+    // `from`, in one pass over the rows after it. The other store's lines must be in this
+    // one's code page; when they are not, or memory or room runs out, the store is dropped.
+    void Replace(size_t row, size_t removed, const KqLineStore& other, size_t from, size_t count);
     // Keeps the first `count` lines only.
     void Truncate(size_t count);
     // Holds the other store's lines, which holds none afterwards.

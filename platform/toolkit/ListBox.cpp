@@ -39,8 +39,8 @@ public:
             list->lines.Flush();
         if (!list || !rect || index < 0 || index >= list->count())
             return false;
-        // By the model's index, which is the item's without reading the item.
-        QRect r = list->visualRect(list->model()->index(index, 0));
+        // By the row alone, without reading the item.
+        QRect r = list->LineRect(index);
         *rect = CKQxRect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
         return true;
     }

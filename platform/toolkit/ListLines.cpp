@@ -37,11 +37,18 @@ QEvent::Type KqListLines::FlushEvent() {
 
 int KqListLines::Total() const {
     if (refilling)
-        return static_cast<int>(next.Count());
+        return static_cast<int>(byRuns ? wanted : next.Count());
     return list->count() + static_cast<int>(pending.size());
 }
 
 int32_t KqListLines::Add(int32_t index, const char* text) {
+    if (refilling && byRuns) {
+        const size_t row = index == -1 ? wanted : static_cast<size_t>(index);
+        if (row == wanted && Follow(text))
+            return static_cast<int32_t>(row);
+        if (!Materialize())
+            Resolve();
+    }
     if (refilling) {
         const size_t row = index == -1 ? next.Count() : static_cast<size_t>(index);
         if (next.Put(row, text, GetACP()))
@@ -101,6 +108,10 @@ void KqListLines::Empty() {
     pending.clear();
     if (refilling) {
         next.Clear();
+        runs.clear();
+        byRuns = store.Keeping();
+        wanted = 0;
+        expected = 0;
         return;
     }
     // Lines that were waiting were never shown; what the model has is what a refill meets.
@@ -108,6 +119,10 @@ void KqListLines::Empty() {
     if (list->count() > 0 && !list->isSortingEnabled()) {
         refilling = true;
         next.Clear();
+        runs.clear();
+        byRuns = store.Keeping();
+        wanted = 0;
+        expected = 0;
         QCoreApplication::postEvent(list, new QEvent(FlushEvent()));
         return;
     }
@@ -129,6 +144,60 @@ void KqListLines::Flush() {
     list->insertItems(list->count(), lines);
 }
 
+bool KqListLines::Follow(const char* text) {
+    if (store.Count() > 0 && GetACP() != store.CodePage())
+        return false;
+    const size_t length = text ? std::strlen(text) : 0;
+    auto same = [&](size_t row) {
+        KqLineStore::Line shown{};
+        return row < store.Count() && store.Find(row, store.CodePage(), &shown) &&
+               static_cast<size_t>(shown.length) == length &&
+               std::memcmp(shown.bytes, text, length) == 0;
+    };
+    size_t row = expected;
+    if (!same(row))
+        row = same(expected + 1) ? expected + 1 : store.Count();
+    if (row < store.Count()) {
+        if (!runs.empty() && runs.back().shown && runs.back().from + runs.back().count == row) {
+            ++runs.back().count;
+        } else {
+            if (runs.size() >= kMostRuns)
+                return false;
+            runs.push_back(Run{true, static_cast<uint32_t>(row), 1});
+        }
+        expected = row + 1;
+        ++wanted;
+        return true;
+    }
+    const bool extends = !runs.empty() && !runs.back().shown;
+    if (!extends && runs.size() >= kMostRuns)
+        return false;
+    if (!next.Put(next.Count(), text, GetACP()))
+        return false;
+    if (extends)
+        ++runs.back().count;
+    else
+        runs.push_back(Run{false, static_cast<uint32_t>(next.Count() - 1), 1});
+    ++wanted;
+    return true;
+}
+
+bool KqListLines::Materialize() {
+    if (!byRuns)
+        return true;
+    KqLineStore all;
+    for (const Run& run : runs) {
+        const KqLineStore& from = run.shown ? store : next;
+        all.Replace(all.Count(), 0, from, run.from, run.count);
+        if (!all.Keeping())
+            return false;
+    }
+    next.TakeLines(all);
+    runs.clear();
+    byRuns = false;
+    return true;
+}
+
 bool KqListLines::SameLine(int row, const KqLineStore::Line& line) const {
     KqLineStore::Line shown{};
     if (store.Find(static_cast<size_t>(row), next.CodePage(), &shown))
@@ -148,22 +217,102 @@ void KqListLines::SetLine(int row, const KqLineStore::Line& line) {
 // place are told row by row, more as one removal and one insertion.
 void KqListLines::Resolve() {
     refilling = false;
+    if (byRuns) {
+        byRuns = false;
+        ResolveRuns();
+        return;
+    }
+    ResolveLines();
+}
+
+// The runs give the rows that stay; the rows between them went, and the new lines among them
+// came. As many new lines as rows gone between the same two runs are told as changed rows.
+void KqListLines::ResolveRuns() {
+    const size_t shown = static_cast<size_t>(list->count());
+    size_t kept = 0;
+    for (const Run& run : runs)
+        kept += run.shown ? run.count : 0;
+    if (kept < std::max(shown - kept, wanted - kept)) {
+        // Mostly other lines: as every line were new.
+        byRuns = true;
+        const bool all = Materialize();
+        byRuns = false;
+        if (all) {
+            ResolveLines();
+            return;
+        }
+    }
+    {
+        Changing scope(*this);
+        size_t row = 0;       // in the model as it becomes
+        size_t consumed = 0;  // shown rows passed
+        size_t newFrom = 0, newCount = 0;
+        auto apply = [&](size_t gone) {
+            if (gone == 0 && newCount == 0)
+                return;
+            if (gone == newCount) {
+                for (size_t i = 0; i < newCount; ++i) {
+                    KqLineStore::Line line{};
+                    next.Find(newFrom + i, next.CodePage(), &line);
+                    SetLine(static_cast<int>(row + i), line);
+                }
+            } else {
+                if (gone > 0)
+                    list->model()->removeRows(static_cast<int>(row), static_cast<int>(gone));
+                if (newCount > 0) {
+                    QStringList texts;
+                    texts.reserve(static_cast<qsizetype>(newCount));
+                    for (size_t i = 0; i < newCount; ++i) {
+                        KqLineStore::Line line{};
+                        next.Find(newFrom + i, next.CodePage(), &line);
+                        texts.append(kqtext::ToUnicode(line.bytes, line.length));
+                    }
+                    list->insertItems(static_cast<int>(row), texts);
+                }
+            }
+            store.Replace(row, gone, next, newFrom, newCount);
+            row += newCount;
+            newCount = 0;
+        };
+        for (const Run& run : runs) {
+            if (!run.shown) {
+                if (newCount == 0)
+                    newFrom = run.from;
+                newCount += run.count;
+                continue;
+            }
+            apply(run.from - consumed);
+            row += run.count;
+            consumed = run.from + run.count;
+        }
+        apply(shown - consumed);
+    }
+    runs.clear();
+    KqLineStore none;
+    next.TakeLines(none);
+    // As an emptied list is: nothing selected or current, scrolled to its start.
+    list->selectionModel()->clear();
+    list->scrollToTop();
+    list->horizontalScrollBar()->setValue(0);
+}
+
+void KqListLines::ResolveLines() {
     const int shown = list->count();
-    const int wanted = static_cast<int>(next.Count());
+    const int lines = static_cast<int>(next.Count());
     auto line = [this](int row) {
         KqLineStore::Line found{};
         next.Find(static_cast<size_t>(row), next.CodePage(), &found);
         return found;
     };
     int front = 0;
-    while (front < shown && front < wanted && SameLine(front, line(front)))
+    while (front < shown && front < lines && SameLine(front, line(front)))
         ++front;
     int back = 0;
-    while (back < shown - front && back < wanted - front &&
-           SameLine(shown - 1 - back, line(wanted - 1 - back)))
+    while (back < shown - front && back < lines - front &&
+           SameLine(shown - 1 - back, line(lines - 1 - back)))
         ++back;
     const int oldRows = shown - front - back;
-    const int newRows = wanted - front - back;
+    const int newRows = lines - front - back;
     {
         Changing scope(*this);
         auto sameFrom = [&](int oldRow, int newRow, int count) {
@@ -203,7 +352,7 @@ void KqListLines::Resolve() {
             // Mostly other lines (another folder): the model starts again, as Qt's own
             // clear and fill would, which costs less than telling every row's change.
             list->clear();
-            insert(0, 0, wanted);
+            insert(0, 0, lines);
         } else {
             if (oldRows > 0)
                 list->model()->removeRows(front, oldRows);

@@ -23,6 +23,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/toolkit/LineStore.h"
 
@@ -53,7 +54,14 @@ public:
 
 private:
     bool Append(const char* text);
+    // Takes the next line of a refill at its end as a run of shown rows or a new line; false
+    // when it could not be kept that way.
+    bool Follow(const char* text);
+    // Every line of the refill as bytes in `next`, runs no more; false without memory.
+    bool Materialize();
     void Resolve();
+    void ResolveRuns();
+    void ResolveLines();
     bool SameLine(int row, const KqLineStore::Line& line) const;
     void SetLine(int row, const KqLineStore::Line& line);
     int32_t InsertNow(int32_t index, const char* text);
@@ -76,8 +84,20 @@ private:
     static constexpr int kMostChanged = 64;
     QStringList pending;
     KqLineStore store;
-    // The lines of a refill not yet resolved against the model's.
+    // The lines of a refill not yet resolved against the model's: while `runs` are kept, the
+    // refill is the runs in order (of rows of `store`, or of lines of `next`); otherwise
+    // `next` holds all of them.
+    struct Run {
+        bool shown;
+        uint32_t from;
+        uint32_t count;
+    };
+    static constexpr size_t kMostRuns = 64;
     KqLineStore next;
+    std::vector<Run> runs;
+    bool byRuns = false;
+    size_t wanted = 0;
+    size_t expected = 0;  // the shown row the next line is compared with first
     bool refilling = false;
     bool changing = false;
 };

@@ -16,11 +16,23 @@ KqListWidget::KqListWidget(QWidget* parent) : QListWidget(parent) {
     viewport()->setMouseTracking(true);
     KqFitLinesToWidth(this);
     for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
-        connect(bar, &QScrollBar::rangeChanged, this, [this]() { LinesLaidOut(); });
+        connect(bar, &QScrollBar::rangeChanged, this, [this]() {
+            LayoutMayMove();
+            LinesLaidOut();
+        });
+    QAbstractItemModel* lineModel = model();
+    auto moved = [this]() { LayoutMayMove(); };
+    connect(lineModel, &QAbstractItemModel::dataChanged, this, moved);
+    connect(lineModel, &QAbstractItemModel::rowsInserted, this, moved);
+    connect(lineModel, &QAbstractItemModel::rowsRemoved, this, moved);
+    connect(lineModel, &QAbstractItemModel::rowsMoved, this, moved);
+    connect(lineModel, &QAbstractItemModel::layoutChanged, this, moved);
+    connect(lineModel, &QAbstractItemModel::modelReset, this, moved);
 }
 
 KqListWidget::~KqListWidget() {
     lines.Unwatch();
+    QObject::disconnect(model(), nullptr, this, nullptr);
     // Scroll bars go after this part of the widget; nothing they say may reach it.
     QObject::disconnect(verticalScrollBar(), nullptr, this, nullptr);
     QObject::disconnect(horizontalScrollBar(), nullptr, this, nullptr);
@@ -94,7 +106,46 @@ void KqListWidget::contextMenuEvent(QContextMenuEvent* event) {
     kqgesture::ContextRequested(peer, index.isValid() ? index.row() : -1, event->pos());
 }
 
+void KqListWidget::changeEvent(QEvent* event) {
+    LayoutMayMove();
+    QListWidget::changeEvent(event);
+}
+
+bool KqListWidget::LinesMeasured() {
+    // A layout still due would move the lines (and the scroll range) under the measure.
+    executeDelayedItemsLayout();
+    const int count = model()->rowCount();
+    if (measured.layout == layout && measured.count == count &&
+        measured.viewport == viewport()->size() && measured.font == font())
+        return measured.uniform;
+    measured = Lines{};
+    measured.layout = layout;
+    measured.count = count;
+    measured.viewport = viewport()->size();
+    measured.font = font();
+    // Only a plain column of uniform lines is stepped; the last line checks the step, so any
+    // layout the view makes otherwise is asked line by line.
+    if (count < 2 || !uniformItemSizes() || viewMode() != ListMode || flow() != TopToBottom ||
+        isWrapping() || gridSize().isValid())
+        return false;
+    const QPoint place = ViewPlace();
+    auto at = [&](int row) { return visualRect(model()->index(row, 0)).translated(place); };
+    measured.first = at(0);
+    measured.step = at(1).top() - measured.first.top();
+    const QRect last = at(count - 1);
+    measured.uniform = measured.step > 0 &&
+                       last == measured.first.translated(0, measured.step * (count - 1));
+    return measured.uniform;
+}
+
+QRect KqListWidget::LineRect(int row) {
+    if (!LinesMeasured())
+        return visualRect(model()->index(row, 0));
+    return measured.first.translated(-horizontalOffset(), measured.step * row - verticalOffset());
+}
+
 void KqListWidget::resizeEvent(QResizeEvent* event) {
+    LayoutMayMove();
     // A new scroll range from the new size is part of the resize, reported once.
     resizing = true;
     QListWidget::resizeEvent(event);

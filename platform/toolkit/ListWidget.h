@@ -32,6 +32,12 @@ public:
     // How far the lines are scrolled: item rectangles are their places in the list less this.
     QPoint ViewPlace() const { return QPoint(horizontalOffset(), verticalOffset()); }
 
+    // The line's rectangle in the viewport, as visualRect gives it. Owners ask for the
+    // rectangle of every wide line after each refill, and the view builds a whole style
+    // option per question; uniform lines one under the other lie one step apart, so the
+    // first line's place and the step are kept until anything can move them.
+    QRect LineRect(int row);
+
 protected:
     // Lines waiting go into the model before the list or its viewport handles anything.
     bool event(QEvent* event) override;
@@ -52,4 +58,22 @@ private:
     void ShowToolTipOfCurrent();
 
     bool resizing = false;
+
+    struct Lines {
+        uint64_t layout = 0;  // `layout` when measured; 0: not measured
+        int count = 0;
+        QSize viewport;
+        QFont font;
+        QRect first;  // the first line in the content, as the view shows it
+        int step = 0;
+        bool uniform = false;
+    };
+    // Moves on with every change of the model, the size, the style or the scroll range.
+    uint64_t layout = 1;
+    Lines measured;
+    bool LinesMeasured();
+    void LayoutMayMove() { ++layout; }
+
+protected:
+    void changeEvent(QEvent* event) override;
 };

@@ -6,13 +6,18 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
+#include "platform/kernel/kqkernel.h"
 #include "platform/toolkit/CodePageText.h"
 #include "platform/toolkit/Gestures.h"
+#include "platform/toolkit/LineStore.h"
 #include "platform/toolkit/WindowPeer.h"
 
 namespace {
@@ -39,6 +44,9 @@ public:
     }
 
 protected:
+    // A refill still open is resolved before the box paints, opens or takes input.
+    bool event(QEvent* event) override;
+
     void keyPressEvent(QKeyEvent* event) override {
         if (kqgesture::IsContextKey(event)) {
             event->accept();
@@ -135,14 +143,131 @@ void InstallAccessibleFactory() {
     std::atexit(RemoveAccessibleFactory);
 }
 
+// The popup list's items, as the list box's lines are kept: the bytes of every item beside
+// the box's model, and an emptying followed by the same items again (every refill of the
+// folders after a change to one preset) told to the model only where the items differ.
 class PopupPeer : public KqWindowPeer {
 public:
     PopupPeer(CKQWindow* ownerWindow, KqComboBox* comboWidget)
         : KqWindowPeer(ownerWindow, comboWidget, true), combo(comboWidget) {
         comboWidget->peer = this;
         WatchToolTips(comboWidget);
+        QAbstractItemModel* model = comboWidget->model();
+        auto changed = [this]() {
+            if (!changing)
+                shown.Forget();
+        };
+        QObject::connect(model, &QAbstractItemModel::dataChanged, this, changed);
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+        QObject::connect(model, &QAbstractItemModel::rowsMoved, this, changed);
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+        QObject::connect(model, &QAbstractItemModel::modelReset, this, changed);
     }
     Kind WidgetKind() const override { return Popup; }
+    void Settle() override { Resolve(); }
+    static QEvent::Type ResolveEvent() {
+        static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+
+    int Count() const {
+        if (refilling)
+            return static_cast<int>(next.Count());
+        return combo ? combo->count() : 0;
+    }
+    int32_t Insert(int32_t index, const char* text) {
+        if (refilling) {
+            const size_t row = index == -1 ? next.Count() : static_cast<size_t>(index);
+            if (next.Put(row, text, GetACP()))
+                return static_cast<int32_t>(row);
+            Resolve();
+        }
+        int row = index == -1 ? combo->count() : index;
+        // A new first item must not become the selection by itself; only the user or the
+        // caller selects.
+        int before = combo->currentIndex();
+        bool silent = combo->blockSignals(true);
+        {
+            Changing scope(*this);
+            combo->insertItem(row, kqtext::ToUnicode(text));
+        }
+        shown.Insert(static_cast<size_t>(row), text, GetACP());
+        if (before == -1)
+            combo->setCurrentIndex(-1);
+        combo->blockSignals(silent);
+        return row;
+    }
+    void Remove(int row) {
+        {
+            Changing scope(*this);
+            combo->removeItem(row);
+        }
+        shown.Remove(static_cast<size_t>(row));
+    }
+    void Empty() {
+        if (refilling) {
+            next.Clear();
+            return;
+        }
+        if (combo->count() > 0) {
+            refilling = true;
+            next.Clear();
+            // A box held from before is brought up to date by the event loop at the latest.
+            QCoreApplication::postEvent(combo, new QEvent(ResolveEvent()));
+            return;
+        }
+        Changing scope(*this);
+        combo->clear();
+        shown.Clear();
+    }
+    // The item's bytes as added, or false when the model's text is the item.
+    bool Find(int row, KqLineStore::Line* line) const {
+        return row >= 0 && shown.Find(static_cast<size_t>(row), GetACP(), line);
+    }
+
+    // The refill's items go into the model: only those between the items both begin and end
+    // with are removed and inserted, and nothing is current afterwards, as after a clear.
+    void Resolve() {
+        if (!refilling || !combo)
+            return;
+        refilling = false;
+        const int had = combo->count();
+        const int wanted = static_cast<int>(next.Count());
+        auto line = [this](int row) {
+            KqLineStore::Line found{};
+            next.Find(static_cast<size_t>(row), next.CodePage(), &found);
+            return found;
+        };
+        int front = 0;
+        while (front < had && front < wanted && Same(front, line(front)))
+            ++front;
+        int back = 0;
+        while (back < had - front && back < wanted - front &&
+               Same(had - 1 - back, line(wanted - 1 - back)))
+            ++back;
+        const int oldRows = had - front - back;
+        const int newRows = wanted - front - back;
+        const bool silent = combo->blockSignals(true);
+        {
+            Changing scope(*this);
+            if (oldRows > 0)
+                combo->model()->removeRows(front, oldRows);
+            if (newRows > 0) {
+                QStringList texts;
+                texts.reserve(newRows);
+                for (int i = 0; i < newRows; ++i) {
+                    const KqLineStore::Line added = line(front + i);
+                    texts.append(kqtext::ToUnicode(added.bytes, added.length));
+                }
+                combo->insertItems(front, texts);
+            }
+        }
+        combo->blockSignals(silent);
+        shown.TakeLines(next);
+        // An emptied box has no current item, and the items added after it choose none.
+        combo->setCurrentIndex(-1);
+    }
 
     // The height asked for is the opened list's: the closed box keeps one line's height and
     // the rest decides how many items the opened list shows.
@@ -160,11 +285,51 @@ public:
     }
 
     QPointer<KqComboBox> combo;
+
+private:
+    bool Same(int row, const KqLineStore::Line& line) const {
+        KqLineStore::Line had{};
+        if (shown.Find(static_cast<size_t>(row), next.CodePage(), &had))
+            return had.length == line.length &&
+                   std::memcmp(had.bytes, line.bytes, static_cast<size_t>(line.length)) == 0;
+        return combo->itemText(row) == kqtext::ToUnicode(line.bytes, line.length);
+    }
+
+    class Changing {
+    public:
+        explicit Changing(PopupPeer& peer) : flag(peer.changing) { flag = true; }
+        ~Changing() { flag = false; }
+
+    private:
+        bool& flag;
+    };
+
+    KqLineStore shown;
+    KqLineStore next;
+    bool refilling = false;
+    bool changing = false;
 };
 
-KqComboBox* ComboOf(const CKQWindow* window) {
+bool KqComboBox::event(QEvent* event) {
+    if (auto* popupPeer = static_cast<PopupPeer*>(peer.data()))
+        popupPeer->Resolve();
+    if (event->type() == PopupPeer::ResolveEvent())
+        return true;
+    return QComboBox::event(event);
+}
+
+PopupPeer* PopupPeerOf(const CKQWindow* window) {
     PopupPeer* peer = KqPeerOfKind<PopupPeer>(window, KqWindowPeer::Popup);
-    return peer ? peer->combo.data() : nullptr;
+    return peer && peer->combo ? peer : nullptr;
+}
+
+// The box with its refill resolved, for anything that reads or changes its items.
+KqComboBox* ComboOf(const CKQWindow* window) {
+    PopupPeer* peer = PopupPeerOf(window);
+    if (!peer)
+        return nullptr;
+    peer->Resolve();
+    return peer->combo.data();
 }
 
 } // namespace
@@ -203,6 +368,14 @@ int CKQPopupList::GetString(char* buffer, int32_t size, int32_t index) const {
     KqComboBox* combo = ComboOf(this);
     if (!combo || !buffer || size < 1 || index < 0 || index >= combo->count())
         return 0;
+    KqLineStore::Line line{};
+    if (PopupPeerOf(this)->Find(index, &line)) {
+        if (line.length < size) {
+            std::memcpy(buffer, line.bytes, static_cast<size_t>(line.length) + 1);
+            return 1;
+        }
+        return kqtext::CopyBytes(line.bytes, line.length, buffer, size) >= 0 ? 1 : 0;
+    }
     return kqtext::CopyOut(combo->itemText(index), buffer, size) >= 0 ? 1 : 0;
 }
 
@@ -210,38 +383,32 @@ int32_t CKQPopupList::GetStringLength(int32_t index) const {
     KqComboBox* combo = ComboOf(this);
     if (!combo || index < 0 || index >= combo->count())
         return -1;
+    KqLineStore::Line line{};
+    if (PopupPeerOf(this)->Find(index, &line))
+        return line.length;
     return static_cast<int32_t>(kqtext::FromUnicode(combo->itemText(index)).size());
 }
 
 int32_t CKQPopupList::AddString(const char* text) { return InsertString(-1, text); }
 
 int32_t CKQPopupList::InsertString(int32_t index, const char* text) {
-    KqComboBox* combo = ComboOf(this);
-    if (!combo || index < -1 || index > combo->count())
+    PopupPeer* popupPeer = PopupPeerOf(this);
+    if (!popupPeer || index < -1 || index > popupPeer->Count())
         return -1;
-    int row = index == -1 ? combo->count() : index;
-    // A new first item must not become the selection by itself; only the user or the
-    // caller selects.
-    int before = combo->currentIndex();
-    bool silent = combo->blockSignals(true);
-    combo->insertItem(row, kqtext::ToUnicode(text));
-    if (before == -1)
-        combo->setCurrentIndex(-1);
-    combo->blockSignals(silent);
-    return row;
+    return popupPeer->Insert(index, text);
 }
 
 int32_t CKQPopupList::RemoveString(int32_t index) {
     KqComboBox* combo = ComboOf(this);
     if (!combo || index < 0 || index >= combo->count())
         return -1;
-    combo->removeItem(index);
+    PopupPeerOf(this)->Remove(index);
     return combo->count();
 }
 
 void CKQPopupList::RemoveAll() {
-    if (KqComboBox* combo = ComboOf(this))
-        combo->clear();
+    if (PopupPeer* popupPeer = PopupPeerOf(this))
+        popupPeer->Empty();
 }
 
 int32_t CKQPopupList::ItemFromPoint(const CKQxPoint& point) const {

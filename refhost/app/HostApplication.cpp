@@ -510,6 +510,12 @@ bool IsPlaylistFile(const QString& path) {
 void HostApplication::Open(const QStringList& items, const QString& directory) {
     if (!window || !store)
         return;
+    // Handed over (by another start of the host, or the bus) while a long task runs between
+    // its steps: opened once it is done, not inside it.
+    if (store->Busy()) {
+        QTimer::singleShot(250, window.get(), [this, items, directory] { Open(items, directory); });
+        return;
+    }
     bool played = false;
     for (const QString& item : items) {
         if (item.trimmed().isEmpty())

@@ -28,6 +28,12 @@ public:
         open = false;
         return true;
     }
+    // Undoes what was written so far now, rather than when the object goes.
+    void Abandon() {
+        if (open)
+            db.Rollback();
+        open = false;
+    }
 
 private:
     PresetDatabase& db;

@@ -26,7 +26,10 @@ namespace refhost {
 using library::Q;
 using library::Statement;
 
-PresetDatabase::~PresetDatabase() { sqlite3_close(db); }
+PresetDatabase::~PresetDatabase() {
+    sqlite3_finalize(addPresetStatement);
+    sqlite3_close(db);
+}
 
 void PresetDatabase::SetBusyTimeout(int milliseconds) {
     busyTimeout = milliseconds;
@@ -362,6 +365,10 @@ bool PresetDatabase::Connect(const std::string& path, bool seed,
     ready = ready && Exec("PRAGMA foreign_keys = ON") &&
             Prepare(seed, settings.samples ? *settings.samples : SampleLibrary(), readOnly);
     if (!ready) {
+        // The seeding may have added presets: a statement left open would keep the
+        // connection from closing.
+        sqlite3_finalize(addPresetStatement);
+        addPresetStatement = nullptr;
         sqlite3_close(db);
         db = nullptr;
         return false;
@@ -497,16 +504,36 @@ std::optional<int64_t> PresetDatabase::AddPreset(int64_t folderId, const std::st
     // A length that is no length (none, or not above zero) is kept as unknown.
     if (lengthMs && *lengthMs <= 0)
         lengthMs.reset();
-    Statement s(db,
-                "INSERT INTO presets (folder_id, name, location, position, length_ms) "
-                "SELECT ?1, ?2, ?3, COALESCE(MAX(position), 0) + ?4, ?5 FROM presets "
-                "WHERE folder_id = ?1");
-    s.Bind(1, folderId).Bind(2, name).Bind(3, location).Bind(4, kPositionGap).Bind(5, lengthMs);
-    const int code = s.Step();
-    if (code != SQLITE_DONE) {
-        Fail(code);
+    // Prepared once for the connection: an import adds its presets one after another in one
+    // transaction, and preparing the insert again each time would cost more than the insert.
+    if (!addPresetStatement &&
+        sqlite3_prepare_v3(db,
+                           "INSERT INTO presets (folder_id, name, location, position, length_ms) "
+                           "SELECT ?1, ?2, ?3, COALESCE(MAX(position), 0) + ?4, ?5 FROM presets "
+                           "WHERE folder_id = ?1",
+                           -1, SQLITE_PREPARE_PERSISTENT, &addPresetStatement,
+                           nullptr) != SQLITE_OK) {
+        Fail(sqlite3_extended_errcode(db));
+        sqlite3_finalize(addPresetStatement);
+        addPresetStatement = nullptr;
         return std::nullopt;
     }
+    sqlite3_stmt* s = addPresetStatement;
+    sqlite3_bind_int64(s, 1, folderId);
+    sqlite3_bind_text(s, 2, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 3, location.data(), static_cast<int>(location.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(s, 4, kPositionGap);
+    if (lengthMs)
+        sqlite3_bind_int64(s, 5, *lengthMs);
+    else
+        sqlite3_bind_null(s, 5);
+    const int code = sqlite3_step(s);
+    if (code != SQLITE_DONE)
+        Fail(code);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    if (code != SQLITE_DONE)
+        return std::nullopt;
     // The row id of the last insert is stale when this one stored nothing: handing it out
     // would have a later edit or delete of this preset hit another.
     if (sqlite3_changes(db) != 1) {
@@ -702,6 +729,52 @@ bool PresetDatabase::ReadPresets(const std::function<void(const PresetRow&)>& ea
     sqlite3_exec(db, "RELEASE read_presets", nullptr, nullptr, nullptr);
     error = kept;
     return read;
+}
+
+bool PresetDatabase::ReadFolder(int64_t id, std::optional<FolderRow>& row) {
+    row.reset();
+    if (!Ready())
+        return false;
+    Statement s(db, "SELECT name FROM folders WHERE id = ?1");
+    s.Bind(1, id);
+    const int code = s.Step();
+    if (code == SQLITE_ROW)
+        row = FolderRow{id, s.Text(0)};
+    else if (code != SQLITE_DONE)
+        Fail(code);
+    return code == SQLITE_ROW || code == SQLITE_DONE;
+}
+
+bool PresetDatabase::ReadPreset(int64_t id, std::optional<PresetRow>& row) {
+    row.reset();
+    if (!Ready())
+        return false;
+    Statement s(db,
+                "SELECT p.folder_id, f.name, p.name, p.location, p.length_ms FROM presets p "
+                "JOIN folders f ON f.id = p.folder_id WHERE p.id = ?1");
+    s.Bind(1, id);
+    const int code = s.Step();
+    if (code == SQLITE_ROW)
+        row = PresetRow{id, s.Int(0), s.Text(1), s.Text(2), s.Text(3), s.OptionalInt(4)};
+    else if (code != SQLITE_DONE)
+        Fail(code);
+    return code == SQLITE_ROW || code == SQLITE_DONE;
+}
+
+bool PresetDatabase::ReadPresetIds(int64_t folderId, std::vector<int64_t>& ids) {
+    ids.clear();
+    if (!Ready())
+        return false;
+    Statement s(db, "SELECT id FROM presets WHERE folder_id = ?1 ORDER BY position, id");
+    s.Bind(1, folderId);
+    int code;
+    while ((code = s.Step()) == SQLITE_ROW)
+        ids.push_back(s.Int(0));
+    if (code == SQLITE_DONE)
+        return true;
+    Fail(code);
+    ids.clear();
+    return false;
 }
 
 } // namespace refhost

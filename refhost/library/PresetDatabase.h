@@ -14,6 +14,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace refhost {
 
@@ -168,6 +169,12 @@ public:
     // The same rows handed over one at a time, in that order, so a caller need not hold them
     // all; a read that fails part way has handed over some.
     bool ReadPresets(const std::function<void(const PresetRow&)>& each);
+    // One row as the library holds it now, for a write that checks what it changes: false
+    // with LastError set when it could not be read; `row` empty when there is no such row.
+    bool ReadFolder(int64_t id, std::optional<FolderRow>& row);
+    bool ReadPreset(int64_t id, std::optional<PresetRow>& row);
+    // The ids of the folder's presets, in its order.
+    bool ReadPresetIds(int64_t folderId, std::vector<int64_t>& ids);
 
 private:
     enum class Shape { New, Current, Earlier, Refused };
@@ -205,6 +212,7 @@ private:
     void Arm();
 
     sqlite3* db = nullptr;
+    sqlite3_stmt* addPresetStatement = nullptr;  // kept from the first add to the end
     std::chrono::milliseconds timeLimit = std::chrono::hours(24);
     std::chrono::steady_clock::time_point deadline;
     std::string error;

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// M3U and M3U8: read line by line here, written as extended M3U in UTF-8. Any line end is
-// one: LF, CRLF, and the CR alone of old Mac writers.
+// M3U and M3U8: read line by line here, written as extended M3U in UTF-8.
 #include "refhost/playlist/PlaylistCodec.h"
 
 #include <QCoreApplication>
@@ -13,11 +12,6 @@
 namespace refhost::playlistcodec {
 
 namespace {
-
-const QRegularExpression& LineEnds() {
-    static const QRegularExpression ends(QStringLiteral("\r\n|\r|\n"));
-    return ends;
-}
 
 // "#EXTINF:123 tvg-id="a,b",Title": the length, attributes whose quoted values may hold a
 // comma, and the title after the first comma outside quotes.
@@ -60,43 +54,50 @@ bool LooksLikeLocation(const QString& line) {
 
 } // namespace
 
-PlaylistImport ReadM3u(const QString& text, const QString& fileName, Collector& collector) {
-    const QStringList lines = text.split(LineEnds());
+// Two passes: the first learns what kind of file it is (a stream's segment list, a playlist
+// whose fragments are the host's places, or a text file of prose), the second reads it.
+PlaylistImport ReadM3u(PlaylistLines& lines, const QString& fileName, Collector& collector) {
     bool header = false;
     bool information = false;
-    for (const QString& line : lines) {
+    bool ownPlaces = false;
+    // Any text file would read as one entry per line: a playlist names at least one file or
+    // address, and one without the extended header names them on most of its lines.
+    int64_t entries = 0;
+    int64_t locations = 0;
+    QString line;
+    bool tooLong = false;
+    lines.Restart();
+    while (lines.Next(line, tooLong)) {
+        if (tooLong)
+            continue;
         const QStringView trimmed = QStringView(line).trimmed();
         if (trimmed.isEmpty())
             continue;
-        if (!header && trimmed.startsWith(QLatin1String("#EXTM3U")))
-            header = true;
-        if (trimmed.startsWith(QLatin1String("#EXT-X-"))) {
-            // A stream's list of segments or variants: the player opens the file as one
-            // stream, and its lines are no presets.
-            if (fileName.isEmpty()) {
-                collector.Damaged(QCoreApplication::translate(
-                    "Playlist", "The file is a stream's segment list (HLS), not a playlist."));
+        if (trimmed.startsWith(QLatin1Char('#'))) {
+            if (!header && trimmed.startsWith(QLatin1String("#EXTM3U")))
+                header = true;
+            if (trimmed.startsWith(QLatin1String("#EXT-X-"))) {
+                // A stream's list of segments or variants: the player opens the file as one
+                // stream, and its lines are no presets.
+                if (fileName.isEmpty()) {
+                    collector.Damaged(QCoreApplication::translate(
+                        "Playlist", "The file is a stream's segment list (HLS), not a playlist."));
+                    return collector.Finish();
+                }
+                collector.AddStream(collector.Folder() + QLatin1Char('/') + fileName);
                 return collector.Finish();
             }
-            collector.AddStream(collector.Folder() + QLatin1Char('/') + fileName);
-            return collector.Finish();
-        }
-        if (trimmed.startsWith(QLatin1String("#EXTINF:")))
-            information = true;
-        if (trimmed == QLatin1String(kM3uPlacesMark))
-            collector.OwnPlaces(true);
-    }
-    // Any text file would read as one entry per line: a playlist names at least one file or
-    // address, and one without the extended header names them on most of its lines.
-    int entries = 0;
-    int locations = 0;
-    for (const QString& line : lines) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')) ||
-            trimmed.size() > kPlaylistLineLimit)
+            if (trimmed.startsWith(QLatin1String("#EXTINF:")))
+                information = true;
+            if (trimmed == QLatin1String(kM3uPlacesMark))
+                ownPlaces = true;
             continue;
+        }
         ++entries;
-        if (LooksLikeLocation(trimmed))
+        // Once the file is known to be a playlist, the count no longer decides anything.
+        if ((header || information) && locations > 0)
+            continue;
+        if (LooksLikeLocation(trimmed.toString()))
             ++locations;
     }
     const bool extended = header || information;
@@ -105,26 +106,28 @@ PlaylistImport ReadM3u(const QString& text, const QString& fileName, Collector& 
             "Playlist", "The file is not a playlist: its lines name no files or addresses."));
         return collector.Finish();
     }
+    collector.OwnPlaces(ownPlaces);
     QString title;
     std::optional<int64_t> lengthMs;
     int longLines = 0;
-    for (const QString& line : lines) {
-        if (line.size() > kPlaylistLineLimit) {
+    lines.Restart();
+    while (lines.Next(line, tooLong)) {
+        if (tooLong) {
             ++longLines;
             title.clear();
             lengthMs.reset();
             continue;
         }
-        const QString trimmed = line.trimmed();
+        const QStringView trimmed = QStringView(line).trimmed();
         if (trimmed.isEmpty())
             continue;
         if (trimmed.startsWith(QLatin1String("#EXTINF:"))) {
-            ReadInformation(QStringView(trimmed).mid(8), &title, &lengthMs);
+            ReadInformation(trimmed.mid(8), &title, &lengthMs);
             continue;
         }
         if (trimmed.startsWith(QLatin1Char('#')))
             continue;
-        collector.Add(title, trimmed, false, std::nullopt, lengthMs);
+        collector.Add(title, trimmed.toString(), false, std::nullopt, lengthMs);
         title.clear();
         lengthMs.reset();
     }
@@ -132,23 +135,29 @@ PlaylistImport ReadM3u(const QString& text, const QString& fileName, Collector& 
     return collector.Finish();
 }
 
-QByteArray WriteM3u8(const std::vector<PlaylistEntry>& entries, const PlaylistPlaces& places) {
-    const bool marked = HoldsPlaces(entries, places);
-    QString text = QStringLiteral("#EXTM3U\n");
+bool WriteM3u8(QIODevice& device, const std::vector<PlaylistEntry>& entries,
+               const PlaylistPlaces& places, const WriteProgress& progress) {
+    const std::vector<Target> targets = TargetsOf(entries, places);
+    const bool marked = HoldsPlaces(targets);
+    PieceWriter out(device, progress, entries.size());
+    out.Add(QStringLiteral("#EXTM3U\n"));
     if (marked)
-        text += QLatin1String(kM3uPlacesMark) + QLatin1Char('\n');
-    for (const PlaylistEntry& entry : entries) {
-        const Target target = TargetOf(entry.location, places);
-        if (target.text.isEmpty())
-            continue;
-        // Readers differ on an information line with an empty title; none is needed.
-        const QString title = OneLine(entry.title);
-        if (!title.isEmpty() || (entry.lengthMs && *entry.lengthMs > 0))
-            text += QStringLiteral("#EXTINF:") + SecondsOf(entry.lengthMs) + QLatin1Char(',') +
-                    title + QLatin1Char('\n');
-        text += PlacedLocation(LineLocation(target), target, marked) + QLatin1Char('\n');
+        out.Add(QLatin1String(kM3uPlacesMark) + QLatin1Char('\n'));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const PlaylistEntry& entry = entries[i];
+        const Target& target = targets[i];
+        if (!target.text.isEmpty()) {
+            // Readers differ on an information line with an empty title; none is needed.
+            const QString title = OneLine(entry.title);
+            if (!title.isEmpty() || (entry.lengthMs && *entry.lengthMs > 0))
+                out.Add(QStringLiteral("#EXTINF:") + SecondsOf(entry.lengthMs) +
+                        QLatin1Char(',') + title + QLatin1Char('\n'));
+            out.Add(PlacedLocation(LineLocation(target), target, marked) + QLatin1Char('\n'));
+        }
+        if (!out.Entry(i + 1))
+            return false;
     }
-    return text.toUtf8();
+    return out.Finish();
 }
 
 } // namespace refhost::playlistcodec

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QIODevice>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTextBoundaryFinder>
@@ -240,14 +241,53 @@ QString LineLocation(const Target& target) {
     return target.relative ? GuardedRelative(target.text) : target.text;
 }
 
-bool HoldsPlaces(const std::vector<PlaylistEntry>& entries, const PlaylistPlaces& places) {
-    for (const PlaylistEntry& entry : entries) {
-        const Target target = TargetOf(entry.location, places);
+std::vector<Target> TargetsOf(const std::vector<PlaylistEntry>& entries,
+                              const PlaylistPlaces& places) {
+    std::vector<Target> targets;
+    targets.reserve(entries.size());
+    for (const PlaylistEntry& entry : entries)
+        targets.push_back(TargetOf(entry.location, places));
+    return targets;
+}
+
+bool HoldsPlaces(const std::vector<Target>& targets) {
+    for (const Target& target : targets) {
         if (!target.text.isEmpty() && !target.address && target.positionMs &&
             *target.positionMs >= 1000)
             return true;
     }
     return false;
+}
+
+namespace {
+
+// Entries between two steps of a write's progress, and the text held before it is written.
+constexpr size_t kWriteStepEntries = 1024;
+constexpr qsizetype kWritePieceChars = 32 * 1024;
+
+} // namespace
+
+PieceWriter::PieceWriter(QIODevice& out, const WriteProgress& told, size_t entries)
+    : device(out), progress(told), total(entries) {}
+
+bool PieceWriter::Flush() {
+    const QByteArray bytes = pending.toUtf8();
+    pending.clear();
+    return device.write(bytes) == bytes.size();
+}
+
+bool PieceWriter::Entry(size_t done) {
+    if (pending.size() >= kWritePieceChars && !Flush())
+        return false;
+    if (progress && done % kWriteStepEntries == 0 && !progress(int64_t(done), int64_t(total)))
+        return false;
+    return true;
+}
+
+bool PieceWriter::Finish() {
+    if (!Flush())
+        return false;
+    return !progress || progress(int64_t(total), int64_t(total));
 }
 
 QString PlacedLocation(const QString& line, const Target& target, bool marked) {

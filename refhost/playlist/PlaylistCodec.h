@@ -14,6 +14,7 @@
 #include "refhost/playlist/PlaylistFile.h"
 #include "refhost/playlist/PlaylistImport.h"
 
+class QIODevice;
 class QXmlStreamReader;
 
 namespace refhost::playlistcodec {
@@ -67,6 +68,18 @@ QString CleanTitle(const QString& title);
 
 PlaylistImport Refused(const QString& why);
 
+// A playlist's text as a line reader sees it, gone through again from its first line as often
+// as the reader asks.
+class PlaylistLines {
+public:
+    virtual ~PlaylistLines() = default;
+    // Back to the first line.
+    virtual void Restart() = 0;
+    // The next line without its line end; false after the last one. A line longer than the
+    // line limit comes with `tooLong` and without its text, which is never held whole.
+    virtual bool Next(QString& line, bool& tooLong) = 0;
+};
+
 // ---- Writing ------------------------------------------------------------------------------
 
 // A title or a location as one line: control characters and line breaks become spaces.
@@ -86,8 +99,29 @@ QString SecondsOf(std::optional<int64_t> lengthMs);
 Target TargetOf(const QString& stored, const PlaylistPlaces& places);
 // The location as a line of M3U or PLS holds it, and as an XSPF URI.
 QString LineLocation(const Target& target);
+// Every entry's location as it goes into the playlist, worked out once for the whole write.
+std::vector<Target> TargetsOf(const std::vector<PlaylistEntry>& entries,
+                              const PlaylistPlaces& places);
 // Whether any entry has a saved place to write, so the file is marked as one with places.
-bool HoldsPlaces(const std::vector<PlaylistEntry>& entries, const PlaylistPlaces& places);
+bool HoldsPlaces(const std::vector<Target>& targets);
+
+// Text written out in pieces as it is made, with a step of the progress every so many
+// entries; false once the user stopped the write or the device refused it.
+class PieceWriter {
+public:
+    PieceWriter(QIODevice& device, const WriteProgress& progress, size_t total);
+    void Add(const QString& text) { pending += text; }
+    // After each entry.
+    bool Entry(size_t done);
+    bool Finish();
+
+private:
+    bool Flush();
+    QIODevice& device;
+    const WriteProgress& progress;
+    size_t total;
+    QString pending;
+};
 // A line location with its place as a "#t=" fragment. In a marked file, a path whose own
 // name ends like a place gets an empty place after it, so it reads back as the name it is.
 QString PlacedLocation(const QString& line, const Target& target, bool marked);
@@ -99,18 +133,22 @@ QString UriLocation(const Target& target);
 inline constexpr char kM3uPlacesMark[] = "#PLACES:t";
 inline constexpr char kPlsPlacesKey[] = "Places";
 
-PlaylistImport ReadM3u(const QString& text, const QString& fileName, Collector& collector);
-QByteArray WriteM3u8(const std::vector<PlaylistEntry>& entries, const PlaylistPlaces& places);
+PlaylistImport ReadM3u(PlaylistLines& lines, const QString& fileName, Collector& collector);
+// The writers write into the device as they go; false when the write was stopped or failed.
+bool WriteM3u8(QIODevice& device, const std::vector<PlaylistEntry>& entries,
+               const PlaylistPlaces& places, const WriteProgress& progress);
 
-PlaylistImport ReadPls(const QString& text, Collector& collector);
-QByteArray WritePls(const std::vector<PlaylistEntry>& entries, const PlaylistPlaces& places);
+PlaylistImport ReadPls(PlaylistLines& lines, Collector& collector);
+bool WritePls(QIODevice& device, const std::vector<PlaylistEntry>& entries,
+              const PlaylistPlaces& places, const WriteProgress& progress);
 
-// XML playlists and feeds: `bytes` are read in their declared encoding; `text`, when not
-// null, is the document already decoded.
-PlaylistImport ReadXml(const QByteArray& bytes, const QString& text, Collector& collector);
+// XML playlists and feeds, read from the device as the reader needs them, in the encoding the
+// document declares (or UTF-8).
+PlaylistImport ReadXml(QIODevice& device, Collector& collector);
 // An RSS or Atom podcast feed, the reader standing on its root element: its episodes' files,
 // newest first.
 PlaylistImport ReadFeed(QXmlStreamReader& xml, Collector& collector);
-QByteArray WriteXspf(const std::vector<PlaylistEntry>& entries, const PlaylistPlaces& places);
+bool WriteXspf(QIODevice& device, const std::vector<PlaylistEntry>& entries,
+               const PlaylistPlaces& places, const WriteProgress& progress);
 
 } // namespace refhost::playlistcodec

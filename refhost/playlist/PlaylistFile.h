@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -52,11 +53,16 @@ struct PlaylistPlaces {
 QByteArray PlaylistBytes(PlaylistFormat format, const std::vector<PlaylistEntry>& entries,
                          const PlaylistPlaces& places);
 
-// Writes the whole file or nothing (an existing file is replaced only when all is written).
-// The playlist's directory is the one of `path`.
+// How far a write has come, in entries; false stops it.
+using WriteProgress = std::function<bool(int64_t done, int64_t total)>;
+
+// Writes the whole file or nothing: into a temporary file beside it, which takes the file's
+// name only when all is written, so an existing file stays as it was until then and a write
+// that failed or was stopped leaves no file behind. The playlist's directory is the one of
+// `path`. False with `error` empty when `progress` stopped it.
 bool WritePlaylist(const QString& path, PlaylistFormat format,
                    const std::vector<PlaylistEntry>& entries, const QString& libraryDirectory,
-                   QString* error);
+                   QString* error, const WriteProgress& progress = {});
 
 // A file name for the export of a folder or preset: no directory part, no leading dot, no
 // character that is not allowed in a file name, and the format's extension.

@@ -4,6 +4,7 @@
 // its name.
 #include "refhost/playlist/PlaylistFile.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,7 @@
 #include "refhost/playlist/Location.h"
 #include "refhost/playlist/PlaylistCodec.h"
 #include "refhost/playlist/PlaylistImport.h"
+#include "refhost/playlist/PlaylistSource.h"
 
 namespace refhost {
 
@@ -38,7 +40,8 @@ struct FormatEntry {
     PlaylistFormat format;
     const char* extension;
     const char* filter;  // in the context "Playlist"
-    QByteArray (*write)(const std::vector<PlaylistEntry>&, const PlaylistPlaces&);
+    bool (*write)(QIODevice&, const std::vector<PlaylistEntry>&, const PlaylistPlaces&,
+                  const WriteProgress&);
 };
 
 // In the order a save dialog offers them.
@@ -104,22 +107,6 @@ QString FileNameWith(const QString& baseName, const QString& extension) {
     return name + QLatin1Char('.') + extension;
 }
 
-bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    file.write(bytes);
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::vector<PlaylistFormat> PlaylistFormats() {
@@ -171,27 +158,61 @@ std::optional<PlaylistFormat> PlaylistFormatOfFileName(const QString& fileName) 
 
 QByteArray PlaylistBytes(PlaylistFormat format, const std::vector<PlaylistEntry>& entries,
                          const PlaylistPlaces& places) {
-    return EntryOf(format).write(entries, places);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EntryOf(format).write(buffer, entries, places, {});
+    return buffer.data();
 }
 
 bool WritePlaylist(const QString& path, PlaylistFormat format,
                    const std::vector<PlaylistEntry>& entries, const QString& libraryDirectory,
-                   QString* error) {
+                   QString* error, const WriteProgress& progress) {
     const PlaylistPlaces places{libraryDirectory, QFileInfo(path).absolutePath()};
-    return WriteWhole(path, PlaylistBytes(format, entries, places), error);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    bool stopped = false;
+    const WriteProgress watched = [&](int64_t done, int64_t total) {
+        stopped = progress && !progress(done, total);
+        return !stopped;
+    };
+    if (!EntryOf(format).write(file, entries, places, watched)) {
+        if (error)
+            *error = stopped ? QString() : file.errorString();
+        // The temporary file goes, and the file of that name stays as it was.
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 QString PlaylistFileName(const QString& baseName, PlaylistFormat format) {
     return FileNameWith(baseName, PlaylistExtension(format));
 }
 
-PlaylistImport ReadPlaylist(const QString& path) {
-    const auto tooLarge = [] {
-        return Refused(QCoreApplication::translate(
-                           "Playlist", "The file is larger than %1 MB; it is not read as a "
+namespace {
+
+QString TooLarge() {
+    return QCoreApplication::translate("Playlist",
+                                       "The file is larger than %1 MB; it is not read as a "
                                        "playlist.")
-                           .arg(kPlaylistByteLimit >> 20));
-    };
+        .arg(kPlaylistByteLimit >> 20);
+}
+
+PlaylistImport ReadFrom(QIODevice& device, int64_t size, const QString& folder,
+                        const QString& fileName, const ReadProgress& progress);
+
+} // namespace
+
+PlaylistImport ReadPlaylist(const QString& path, const ReadProgress& progress) {
     // Opened without waiting: a named pipe or a device would hold the open, or the read,
     // until another program wrote to it. Only a regular file is a playlist.
     const QByteArray native = QFile::encodeName(path);
@@ -208,33 +229,17 @@ PlaylistImport ReadPlaylist(const QString& path) {
     }
     if (status.st_size > kPlaylistByteLimit) {
         ::close(fd);
-        return tooLarge();
+        return Refused(TooLarge());
     }
-    // Read with the limit whatever the size said: the file may be growing.
-    QByteArray bytes;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            return Refused(
-                QCoreApplication::translate("Playlist", "The playlist could not be read: %1")
-                    .arg(QString::fromLocal8Bit(std::strerror(error))));
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, got);
-        if (bytes.size() > kPlaylistByteLimit) {
-            ::close(fd);
-            return tooLarge();
-        }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Refused(
+            QCoreApplication::translate("Playlist", "The playlist could not be read: %1")
+                .arg(file.errorString()));
     }
-    ::close(fd);
     const QFileInfo info(path);
-    return ReadPlaylistData(bytes, info.absolutePath(), info.fileName());
+    return ReadFrom(file, status.st_size, info.absolutePath(), info.fileName(), progress);
 }
 
 QString StoredLocation(const ImportedEntry& entry, const QString& libraryDirectory) {
@@ -288,17 +293,18 @@ QByteArray LegacyCodePage(const QLocale& locale) {
 
 namespace {
 
-std::optional<QStringDecoder::Encoding> Utf16WithoutMark(const QByteArray& bytes) {
-    // Text of one-byte characters has no zero bytes, so only a file with them is looked at.
-    // UTF-16 of mostly ASCII text has a zero in every other byte, at odd offsets for little
-    // endian and at even ones for big endian; a code unit of two zeros is no playlist's
-    // (UTF-32 and binary data have them), and what does not decode whole is not UTF-16.
-    if (bytes.size() < 4 || bytes.size() % 2 != 0 || !bytes.contains('\0'))
+// UTF-16 of the file's first piece (or of the whole file when it is small) without a byte
+// order mark. Text of one-byte characters has no zero bytes, so only a piece with them is
+// looked at. UTF-16 of mostly ASCII text has a zero in every other byte, at odd offsets for
+// little endian and at even ones for big endian; a code unit of two zeros is no playlist's
+// (UTF-32 and binary data have them), and what does not decode whole is not UTF-16.
+std::optional<QStringDecoder::Encoding> Utf16WithoutMark(const QByteArray& head) {
+    if (head.size() < 4 || head.size() % 2 != 0 || !head.contains('\0'))
         return std::nullopt;
-    const qsizetype units = std::min<qsizetype>(bytes.size(), 8192) / 2;
+    const qsizetype units = std::min<qsizetype>(head.size(), 8192) / 2;
     qsizetype lowZero = 0, highZero = 0;
     for (qsizetype i = 0; i < units; ++i) {
-        const bool first = bytes[2 * i] == '\0', second = bytes[2 * i + 1] == '\0';
+        const bool first = head[2 * i] == '\0', second = head[2 * i + 1] == '\0';
         if (first && second)
             return std::nullopt;
         lowZero += first ? 1 : 0;
@@ -316,35 +322,55 @@ std::optional<QStringDecoder::Encoding> Utf16WithoutMark(const QByteArray& bytes
         order = QStringDecoder::Utf16BE;
     if (!order)
         return std::nullopt;
+    // The sample may end inside a surrogate pair: its first half is left out.
+    QByteArray sample = head.left(units * 2);
+    const bool little = *order == QStringDecoder::Utf16LE;
+    const uchar high = uchar(sample[sample.size() - (little ? 1 : 2)]);
+    if (high >= 0xD8 && high <= 0xDB)
+        sample.chop(2);
     QStringDecoder decoder(*order, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(bytes);
+    const QString text = decoder(sample);
     if (decoder.hasError() || text.isEmpty())
         return std::nullopt;
     return order;
 }
 
-} // namespace
-
-QString PlaylistText(const QByteArray& bytes, const QByteArray& declared, const QLocale& locale) {
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
-    if (bytes.startsWith("\xFE\xFF"))
-        return QStringDecoder(QStringDecoder::Utf16BE)(bytes.mid(2));
-    if (const std::optional<QStringDecoder::Encoding> order = Utf16WithoutMark(bytes))
-        return QStringDecoder(*order)(bytes);
-    const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(body);
-    if (!utf8.hasError() || bytes.startsWith("\xEF\xBB\xBF"))
-        return text;
+// The decoder a playlist's text is read with: UTF-16 or UTF-8 after a byte order mark, UTF-16
+// without one when the zero bytes of mostly ASCII text say so, UTF-8 when the whole file is
+// valid in it, else the declared encoding when one is known, else the legacy code page of
+// `locale`.
+QByteArray EncodingOf(const QByteArray& head, bool validUtf8, const QByteArray& declared,
+                      const QLocale& locale) {
+    if (head.startsWith("\xFF\xFE"))
+        return "UTF-16LE";
+    if (head.startsWith("\xFE\xFF"))
+        return "UTF-16BE";
+    if (const std::optional<QStringDecoder::Encoding> order = Utf16WithoutMark(head))
+        return *order == QStringDecoder::Utf16LE ? "UTF-16LE" : "UTF-16BE";
+    if (validUtf8 || head.startsWith("\xEF\xBB\xBF"))
+        return "UTF-8";
     for (const QByteArray& name : {declared, LegacyCodePage(locale), QByteArray("windows-1252")}) {
         if (name.isEmpty())
             continue;
         QStringDecoder decoder(name.constData(), QStringDecoder::Flag::Stateless);
         if (decoder.isValid() && decoder.name() && QByteArray(decoder.name()).toLower() != "utf-8")
-            return decoder(body);
+            return name;
     }
-    return QString::fromLatin1(body);
+    return "ISO-8859-1";
+}
+
+bool ValidUtf8(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    (void)text;
+    return !utf8.hasError();
+}
+
+} // namespace
+
+QString PlaylistText(const QByteArray& bytes, const QByteArray& declared, const QLocale& locale) {
+    QStringDecoder decoder(EncodingOf(bytes, ValidUtf8(bytes), declared, locale).constData());
+    return decoder(bytes);
 }
 
 namespace {
@@ -370,50 +396,123 @@ bool IsWebPage(QStringView head) {
 
 } // namespace
 
-PlaylistImport ReadPlaylistData(const QByteArray& bytes, const QString& folder,
-                                const QString& fileName) {
-    if (bytes.size() > kPlaylistByteLimit)
-        return Refused(QCoreApplication::translate(
-                           "Playlist", "The file is larger than %1 MB; it is not read as a "
-                                       "playlist.")
-                           .arg(kPlaylistByteLimit >> 20));
-    const QByteArray declared = DeclaredEncoding(bytes);
-    QString text = PlaylistText(bytes, declared, QLocale());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    if (text.trimmed().isEmpty())
-        return Refused(QCoreApplication::translate("Playlist", "The playlist is empty."));
-    for (QChar c : text) {
-        if (c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\r') &&
-            c != QLatin1Char('\t') && c != QLatin1Char('\f'))
-            return Refused(QCoreApplication::translate(
-                "Playlist", "The file is not a playlist: it holds binary data."));
+namespace {
+
+// What one pass over the whole file tells before any reader sees it.
+struct Survey {
+    QByteArray head;  // the first piece
+    bool validUtf8 = true;
+    bool blank = true;   // nothing but white space
+    bool binary = false;  // a control character that no text file holds
+};
+
+Survey SurveyOf(PlaylistSource& source) {
+    Survey survey;
+    QStringDecoder decoder;
+    QByteArray piece;
+    bool start = true;
+    while (source.Next(piece)) {
+        if (survey.head.isNull()) {
+            survey.head = piece;
+            const std::optional<QStringDecoder::Encoding> unmarked = Utf16WithoutMark(piece);
+            decoder = QStringDecoder(piece.startsWith("\xFF\xFE")   ? QStringDecoder::Utf16LE
+                                     : piece.startsWith("\xFE\xFF") ? QStringDecoder::Utf16BE
+                                     : unmarked                      ? *unmarked
+                                                                     : QStringDecoder::Utf8);
+        }
+        const QString text = decoder(piece);
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 && u != u'\n' && u != u'\r' && u != u'\t' && u != u'\f')
+                survey.binary = true;
+            else if (survey.blank && !c.isSpace() && !(start && u == 0xFEFF))
+                survey.blank = false;
+            start = false;
+        }
     }
-    Collector collector(folder);
-    const QString head = text.left(2048).trimmed();
+    survey.validUtf8 = !decoder.hasError();
+    return survey;
+}
+
+PlaylistImport Cancelled() {
+    PlaylistImport result;
+    result.cancelled = true;
+    return result;
+}
+
+// The read went wrong under the reader: the user stopped it, the file grew past the limit, or
+// the system could not read it.
+std::optional<PlaylistImport> Interrupted(const PlaylistSource& source) {
+    if (source.Cancelled())
+        return Cancelled();
+    if (source.TooLarge())
+        return Refused(TooLarge());
+    if (!source.Error().isEmpty())
+        return Refused(
+            QCoreApplication::translate("Playlist", "The playlist could not be read: %1")
+                .arg(source.Error()));
+    return std::nullopt;
+}
+
+PlaylistImport ReadFrom(QIODevice& device, int64_t size, const QString& folder,
+                        const QString& fileName, const ReadProgress& progress) {
+    PlaylistSource source(device, size, progress);
+    // The survey and one pass of the reader; M3U's reader goes through the file twice.
+    source.PlanPasses(2);
+    const Survey survey = SurveyOf(source);
+    if (std::optional<PlaylistImport> stopped = Interrupted(source))
+        return *stopped;
+    if (survey.blank)
+        return Refused(QCoreApplication::translate("Playlist", "The playlist is empty."));
+    if (survey.binary)
+        return Refused(QCoreApplication::translate(
+            "Playlist", "The file is not a playlist: it holds binary data."));
+    const QByteArray declared = DeclaredEncoding(survey.head);
+    const QByteArray encoding = EncodingOf(survey.head, survey.validUtf8, declared, QLocale());
+    QString start = QStringDecoder(encoding.constData())(survey.head.left(16 * 1024));
+    if (start.startsWith(QChar(0xFEFF)))
+        start.remove(0, 1);
+    const QString head = start.left(2048).trimmed();
     if (IsWebPage(head))
         return Refused(
             QCoreApplication::translate("Playlist", "The file is a web page, not a playlist."));
+    Collector collector(folder);
+    PlaylistImport result;
     if (head.startsWith(QLatin1Char('<'))) {
         // The XML reader decodes what declares its encoding or is UTF-8 itself; anything
-        // else it is handed decoded as above.
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString probe = utf8(bytes);
-        (void)probe;
-        // UTF-16 without a mark is valid UTF-8 byte for byte, zeros and all.
-        const bool readerDecodes =
-            bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
-            (!Utf16WithoutMark(bytes) &&
-             (!utf8.hasError() || (!declared.isEmpty() && declared.toLower() != "utf-8" &&
-                                   declared.toLower() != "utf8")));
-        if (readerDecodes)
-            return ReadXml(bytes, QString(), collector);
-        static const QRegularExpression declaration(QStringLiteral("^\\s*<\\?xml[^>]*\\?>"));
-        return ReadXml(QByteArray(), QString(text).remove(declaration), collector);
+        // else it is handed decoded here.
+        // UTF-16 without a mark is not UTF-8, whatever the survey's decoder found of it.
+        const bool readerDecodes = survey.head.startsWith("\xFF\xFE") ||
+                                   survey.head.startsWith("\xFE\xFF") ||
+                                   (survey.validUtf8 && !Utf16WithoutMark(survey.head)) ||
+                                   (!declared.isEmpty() && declared.toLower() != "utf-8" &&
+                                    declared.toLower() != "utf8");
+        source.Rewind();
+        SourceDevice xml(source, readerDecodes ? QByteArray() : encoding);
+        result = ReadXml(xml, collector);
+    } else if (head.startsWith(QLatin1Char('['))) {
+        SourceLines lines(source, encoding);
+        result = ReadPls(lines, collector);
+    } else {
+        source.PlanPasses(3);
+        SourceLines lines(source, encoding);
+        result = ReadM3u(lines, fileName, collector);
     }
-    if (head.startsWith(QLatin1Char('[')))
-        return ReadPls(text, collector);
-    return ReadM3u(text, fileName, collector);
+    if (std::optional<PlaylistImport> stopped = Interrupted(source))
+        return *stopped;
+    return result;
+}
+
+} // namespace
+
+PlaylistImport ReadPlaylistData(const QByteArray& bytes, const QString& folder,
+                                const QString& fileName) {
+    if (bytes.size() > kPlaylistByteLimit)
+        return Refused(TooLarge());
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadFrom(buffer, bytes.size(), folder, fileName, {});
 }
 
 } // namespace refhost

@@ -7,17 +7,20 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace refhost {
 
-// What a playlist may hold before the rest of it is left unread. A library folder holds far
-// fewer presets than the entry limit; the byte limit keeps a file that claims to be a
-// playlist from taking the host's memory; a location or a line longer than the line limit is
-// no path or address any player opens; titles are cut, not refused.
-constexpr int64_t kPlaylistByteLimit = int64_t(8) << 20;
-constexpr int kPlaylistEntryLimit = 10000;
+// What a playlist may hold before the rest of it is left unread. The limits keep the host's
+// memory, not the user's lists, in bounds: a playlist is read in pieces, and what is kept of
+// it is its entries, so a million of them with long locations is a few hundred megabytes at
+// most; a file larger than the byte limit is no playlist anyone wrote by hand or by player.
+// A location or a line longer than the line limit is no path or address any player opens;
+// titles are cut, not refused.
+constexpr int64_t kPlaylistByteLimit = int64_t(256) << 20;
+constexpr int kPlaylistEntryLimit = 1000000;
 constexpr int kPlaylistLineLimit = 64 * 1024;
 constexpr int kPlaylistTitleLimit = 1024;
 
@@ -36,14 +39,21 @@ struct PlaylistImport {
     QString error;
     // What was left out of a playlist read in part, one sentence each.
     QStringList notes;
-    bool Ok() const { return error.isEmpty(); }
+    // The user stopped the read: nothing was read, and there is nothing to tell.
+    bool cancelled = false;
+    bool Ok() const { return error.isEmpty() && !cancelled; }
 };
+
+// How far a read has come, in bytes of the total it will go through (a reader may go through
+// a file more than once); false stops the read.
+using ReadProgress = std::function<bool(int64_t done, int64_t total)>;
 
 // Reads the playlist at `path`; its content tells the format, not its name. Relative
 // locations are resolved against the playlist's folder. Entries that are playlists
 // themselves are left out (and said so), so a playlist naming itself or another one is never
 // followed.
-PlaylistImport ReadPlaylist(const QString& path);
+// The file is read in pieces, each told to `progress` when there is one.
+PlaylistImport ReadPlaylist(const QString& path, const ReadProgress& progress = {});
 
 // The same for a playlist's bytes, read as if they were a file in `folder` (an absolute path).
 // `fileName` is the playlist's own name in the folder: an HLS stream's segment list is one

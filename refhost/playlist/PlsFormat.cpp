@@ -12,7 +12,7 @@ namespace refhost::playlistcodec {
 // The playlist library walks every number up to the count a PLS file claims, however large,
 // and takes an empty "File" line for the playlist's folder; entries are read here by the
 // numbers the file does hold.
-PlaylistImport ReadPls(const QString& text, Collector& collector) {
+PlaylistImport ReadPls(PlaylistLines& lines, Collector& collector) {
     struct Numbered {
         QString file;
         QString title;
@@ -27,13 +27,15 @@ PlaylistImport ReadPls(const QString& text, Collector& collector) {
     bool sawSection = false;
     int longLines = 0;
     int overLimit = 0;
-    static const QRegularExpression lineEnds(QStringLiteral("\r\n|\r|\n"));
-    for (QStringView line : QStringView(text).split(lineEnds)) {
-        if (line.size() > kPlaylistLineLimit) {
+    QString text;
+    bool tooLong = false;
+    lines.Restart();
+    while (lines.Next(text, tooLong)) {
+        if (tooLong) {
             ++longLines;
             continue;
         }
-        line = line.trimmed();
+        const QStringView line = QStringView(text).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
         if (line.startsWith(QLatin1Char('['))) {
@@ -91,25 +93,31 @@ PlaylistImport ReadPls(const QString& text, Collector& collector) {
     return collector.Finish();
 }
 
-QByteArray WritePls(const std::vector<PlaylistEntry>& entries, const PlaylistPlaces& places) {
-    const bool marked = HoldsPlaces(entries, places);
-    QString text = QStringLiteral("[playlist]\n");
+bool WritePls(QIODevice& device, const std::vector<PlaylistEntry>& entries,
+              const PlaylistPlaces& places, const WriteProgress& progress) {
+    const std::vector<Target> targets = TargetsOf(entries, places);
+    const bool marked = HoldsPlaces(targets);
+    PieceWriter out(device, progress, entries.size());
+    out.Add(QStringLiteral("[playlist]\n"));
     if (marked)
-        text += QLatin1String(kPlsPlacesKey) + QStringLiteral("=t\n");
+        out.Add(QLatin1String(kPlsPlacesKey) + QStringLiteral("=t\n"));
     int number = 0;
-    for (const PlaylistEntry& entry : entries) {
-        const Target target = TargetOf(entry.location, places);
-        if (target.text.isEmpty())
-            continue;
-        ++number;
-        text += QStringLiteral("File%1=%2\n")
-                    .arg(number)
-                    .arg(PlacedLocation(LineLocation(target), target, marked));
-        text += QStringLiteral("Title%1=%2\n").arg(number).arg(OneLine(entry.title));
-        text += QStringLiteral("Length%1=%2\n").arg(number).arg(SecondsOf(entry.lengthMs));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const PlaylistEntry& entry = entries[i];
+        const Target& target = targets[i];
+        if (!target.text.isEmpty()) {
+            ++number;
+            out.Add(QStringLiteral("File%1=%2\n")
+                        .arg(number)
+                        .arg(PlacedLocation(LineLocation(target), target, marked)));
+            out.Add(QStringLiteral("Title%1=%2\n").arg(number).arg(OneLine(entry.title)));
+            out.Add(QStringLiteral("Length%1=%2\n").arg(number).arg(SecondsOf(entry.lengthMs)));
+        }
+        if (!out.Entry(i + 1))
+            return false;
     }
-    text += QStringLiteral("NumberOfEntries=%1\nVersion=2\n").arg(number);
-    return text.toUtf8();
+    out.Add(QStringLiteral("NumberOfEntries=%1\nVersion=2\n").arg(number));
+    return out.Finish();
 }
 
 } // namespace refhost::playlistcodec

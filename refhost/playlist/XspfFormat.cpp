@@ -177,13 +177,9 @@ PlaylistImport ReadXspf(QXmlStreamReader& xml, Collector& collector) {
 // The playlist library takes an XSPF location for a path, so a location written as a URI
 // ("a%20b.ogg") comes back encoded twice; Qt's reader reads it as the URI it is, and refuses
 // document types, the only way entities get into a file.
-PlaylistImport ReadXml(const QByteArray& bytes, const QString& text, Collector& collector) {
-    QXmlStreamReader xml;
+PlaylistImport ReadXml(QIODevice& device, Collector& collector) {
+    QXmlStreamReader xml(&device);
     bool page = false;
-    if (text.isNull())
-        xml.addData(bytes);
-    else
-        xml.addData(text);
     xml.setNamespaceProcessing(true);
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
@@ -223,9 +219,9 @@ PlaylistImport ReadXml(const QByteArray& bytes, const QString& text, Collector& 
         QCoreApplication::translate("Playlist", "The file is XML but not an XSPF playlist."));
 }
 
-QByteArray WriteXspf(const std::vector<PlaylistEntry>& entries, const PlaylistPlaces& places) {
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
+bool WriteXspf(QIODevice& device, const std::vector<PlaylistEntry>& entries,
+               const PlaylistPlaces& places, const WriteProgress& progress) {
+    QXmlStreamWriter xml(&device);
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(2);
     xml.writeStartDocument();
@@ -233,7 +229,12 @@ QByteArray WriteXspf(const std::vector<PlaylistEntry>& entries, const PlaylistPl
     xml.writeStartElement(QStringLiteral("playlist"));
     xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
     xml.writeStartElement(QStringLiteral("trackList"));
-    for (const PlaylistEntry& entry : entries) {
+    constexpr size_t kStepEntries = 1024;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (progress && i % kStepEntries == 0 &&
+            !progress(int64_t(i), int64_t(entries.size())))
+            return false;
+        const PlaylistEntry& entry = entries[i];
         const Target target = TargetOf(entry.location, places);
         if (target.text.isEmpty())
             continue;
@@ -260,7 +261,9 @@ QByteArray WriteXspf(const std::vector<PlaylistEntry>& entries, const PlaylistPl
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
-    return bytes;
+    if (xml.hasError())
+        return false;
+    return !progress || progress(int64_t(entries.size()), int64_t(entries.size()));
 }
 
 } // namespace refhost::playlistcodec

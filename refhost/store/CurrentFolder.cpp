@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "refhost/HostText.h"
+#include "refhost/library/LibraryTransaction.h"
 #include "refhost/store/StoreDialogs.h"
 #include "refhost/store/StoreTexts.h"
 
@@ -41,12 +42,37 @@ void PresetStore::RememberCurrentFolder(std::optional<int64_t> folderId) {
     pendingWrite.Changed();
 }
 
-bool PresetStore::WriteCurrentFolder() {
-    const Folder* folder = currentFolderId ? FolderById(*currentFolderId) : nullptr;
-    if (!db.SetValue(kCurrentFolderKey, folder ? Utf8(folder->name) : std::string()))
-        return false;
-    currentFolderUnsaved = false;
-    return true;
+bool PresetStore::WriteCurrentFolder(bool notify) {
+    const QString what = tr("The current folder could not be saved in the library: %1.");
+    // The library keeps the folder by its name: the name as the library has it now.
+    for (int tries = 0; tries < 2; ++tries) {
+        const Folder* folder = currentFolderId ? FolderById(*currentFolderId) : nullptr;
+        LibraryTransaction transaction(db);
+        if (!transaction.Begun())
+            return false;
+        AsRead read;
+        if (folder)
+            read.With(*folder);
+        if (!StillAsRead(read, what)) {
+            RefuseStale(transaction, notify);
+            if (!refusedForOthers)
+                return false;
+            // Another program deleted the folder: nothing of this pick is left to save. One
+            // it renamed is saved under its new name.
+            if (!currentFolderId) {
+                currentFolderUnsaved = false;
+                return true;
+            }
+            continue;
+        }
+        if (!db.SetValue(kCurrentFolderKey, folder ? Utf8(folder->name) : std::string()) ||
+            !transaction.Commit())
+            return false;
+        currentFolderUnsaved = false;
+        TakeOtherChanges(notify);
+        return true;
+    }
+    return false;
 }
 
 void PresetStore::FlushSettingsLater() {
@@ -57,6 +83,11 @@ void PresetStore::FlushSettingsLater() {
     }
     if (!currentFolderUnsaved || db.IsReadOnly())
         return;
+    // A long task lets the window answer in the middle of its own write: this one waits.
+    if (longTasks > 0) {
+        pendingWrite.Changed();
+        return;
+    }
     // The window must not stop answering for the library's whole lock wait at every pick.
     const int patience = db.BusyTimeout();
     const int wait = std::min(patience, kSettingsLockWaitMilliseconds);

@@ -209,14 +209,23 @@ bool PresetStore::CreateFolder(const QString& name) {
     const QString folderProblem = FolderNameProblem(folderName, std::nullopt);
     if (!folderProblem.isEmpty())
         return Fail(folderProblem);
+    const QString what = tr("The folder could not be created: %1.");
+    LibraryTransaction transaction(db);
+    if (!transaction.Begun())
+        return WriteFailed(what);
+    if (!StillAsRead(AsRead().Free(folderName), what))
+        return RefuseStale(transaction);
     bool created = false;
     std::optional<int64_t> id = db.EnsureFolder(Utf8(folderName), &created);
     if (!id)
-        return WriteFailed(tr("The folder could not be created: %1."));
+        return WriteFailed(what);
     if (!created)
         return Fail(tr("There is a folder named \"%1\" already.").arg(folderName));
+    if (!transaction.Commit())
+        return WriteFailed(what);
     bool added = false;
     TakeFolder(*id, folderName, &added);
+    TakeOtherChanges(false);
     // The new folder is the one the user wants to fill next.
     RememberCurrentFolder(*id);
     Notify(kStoreFoldersChanged, nullptr);
@@ -233,11 +242,18 @@ bool PresetStore::RenameFolder(const QString& folder, const QString& newName) {
     const QString folderProblem = FolderNameProblem(cleaned, id);
     if (!folderProblem.isEmpty())
         return Fail(folderProblem);
-    if (!db.RenameFolder(id, Utf8(cleaned)))
-        return WriteFailed(tr("The folder could not be renamed: %1."));
+    const QString what = tr("The folder could not be renamed: %1.");
+    LibraryTransaction transaction(db);
+    if (!transaction.Begun())
+        return WriteFailed(what);
+    if (!StillAsRead(AsRead().With(*found).Free(cleaned, id), what))
+        return RefuseStale(transaction);
+    if (!db.RenameFolder(id, Utf8(cleaned)) || !transaction.Commit())
+        return WriteFailed(what);
     if (Folder* renamed = FolderById(id))
         renamed->name = cleaned;
     Refold();
+    TakeOtherChanges(false);
     // The library keeps the current folder by its name.
     if (currentFolderId == id)
         RememberCurrentFolder(id);
@@ -255,8 +271,18 @@ bool PresetStore::RemoveFolder(const QString& folder) {
 
 bool PresetStore::RemoveFolderWithId(int64_t id) {
     const bool wasCurrent = currentFolderId == id;
-    if (!db.DeleteFolder(id))
-        return WriteFailed(tr("The folder could not be deleted: %1."));
+    const QString what = tr("The folder could not be deleted: %1.");
+    const Folder* found = FolderById(id);
+    if (!found)
+        return Fail(tr("The folder is no longer in the library."));
+    // The presets go with it: none may be one another program put there or changed.
+    LibraryTransaction transaction(db);
+    if (!transaction.Begun())
+        return WriteFailed(what);
+    if (!StillAsRead(AsRead().Whole(*found), what))
+        return RefuseStale(transaction);
+    if (!db.DeleteFolder(id) || !transaction.Commit())
+        return WriteFailed(what);
     auto gone = std::find_if(folders.begin(), folders.end(),
                              [id](const std::unique_ptr<Folder>& folder) { return folder->id == id; });
     if (gone != folders.end()) {
@@ -265,6 +291,7 @@ bool PresetStore::RemoveFolderWithId(int64_t id) {
         folders.erase(gone);
     }
     Refold();
+    TakeOtherChanges(false);
     if (wasCurrent)
         RememberCurrentFolder(folders.empty() ? std::nullopt : std::optional<int64_t>(folders.front()->id));
     Notify(kStoreFoldersChanged, nullptr);
@@ -281,9 +308,17 @@ bool PresetStore::RenamePreset(PresetRecord* record, const QString& newName) {
     const QString presetProblem = PresetProblem(cleaned, location);
     if (!presetProblem.isEmpty())
         return Fail(presetProblem);
-    if (!db.UpdatePreset(preset->id, preset->folder->id, Utf8(cleaned), Utf8(location)))
-        return WriteFailed(tr("The preset could not be renamed: %1."));
+    const QString what = tr("The preset could not be renamed: %1.");
+    LibraryTransaction transaction(db);
+    if (!transaction.Begun())
+        return WriteFailed(what);
+    if (!StillAsRead(AsRead().With(*preset), what))
+        return RefuseStale(transaction);
+    if (!db.UpdatePreset(preset->id, preset->folder->id, Utf8(cleaned), Utf8(location)) ||
+        !transaction.Commit())
+        return WriteFailed(what);
     SetTexts(*preset, cleaned, location);
+    TakeOtherChanges(false);
     Notify(kStoreFoldersChanged, nullptr);
     return true;
 }
@@ -293,11 +328,18 @@ bool PresetStore::RemovePreset(PresetRecord* record) {
     Preset* preset = EntryOf(record);
     if (!preset)
         return Fail(tr("The preset is no longer in the library."));
-    if (!db.DeletePreset(preset->id))
-        return WriteFailed(tr("The preset could not be deleted: %1."));
+    const QString what = tr("The preset could not be deleted: %1.");
+    LibraryTransaction transaction(db);
+    if (!transaction.Begun())
+        return WriteFailed(what);
+    if (!StillAsRead(AsRead().With(*preset), what))
+        return RefuseStale(transaction);
+    if (!db.DeletePreset(preset->id) || !transaction.Commit())
+        return WriteFailed(what);
     std::vector<Preset*>& list = preset->folder->presets;
     list.erase(std::find(list.begin(), list.end(), preset));
     Retire(preset);
+    TakeOtherChanges(false);
     Notify(kStoreFoldersChanged, nullptr);
     return true;
 }
@@ -341,31 +383,45 @@ bool PresetStore::HoldsLocation(const QString& folder, const QString& location) 
     return keys && keys->counts.contains(LocationKey(location));
 }
 
-PresetStore::Folder* PresetStore::AddMany(const QString& folderName,
-                                          const std::vector<Addition>& additions,
-                                          const QString& what, std::vector<Preset*>* added) {
+bool PresetStore::AddMany(const QString& folderName, const std::vector<Addition>& additions,
+                          const QString& what, std::vector<Preset*>* added) {
     const Folder* target = FolderNamed(folderName);
     LibraryTransaction transaction(db);
-    if (!transaction.Begun()) {
-        WriteFailed(what);
-        return nullptr;
-    }
+    if (!transaction.Begun())
+        return WriteFailed(what);
+    // Into the folder as the store knows it, or into a new one of a name nobody took.
+    AsRead read;
+    if (target)
+        read.With(*target);
+    else
+        read.Free(folderName);
+    if (!StillAsRead(read, what))
+        return RefuseStale(transaction);
     const std::optional<int64_t> folderId =
         target ? std::optional<int64_t>(target->id) : db.EnsureFolder(Utf8(folderName));
     std::vector<int64_t> ids;
     ids.reserve(additions.size());
     bool written = folderId.has_value();
+    bool stopped = false;
+    constexpr size_t kStepRows = 1024;
     for (size_t i = 0; written && i < additions.size(); ++i) {
+        // Stopped by the user: the transaction goes unwritten, and there is no problem to tell.
+        if (writeProgress && i % kStepRows == 0 &&
+            !writeProgress->Step(int64_t(i), int64_t(additions.size()))) {
+            stopped = true;
+            break;
+        }
         const std::optional<int64_t> id = db.AddPreset(
             *folderId, Utf8(additions[i].name), Utf8(additions[i].location), additions[i].lengthMs);
         written = id.has_value();
         if (written)
             ids.push_back(*id);
     }
-    if (!written || !transaction.Commit()) {
-        WriteFailed(what);
-        return nullptr;
-    }
+    if (stopped || (writeProgress && !writeProgress->Step(int64_t(ids.size()),
+                                                           int64_t(additions.size()))))
+        return false;
+    if (!written || !transaction.Commit())
+        return WriteFailed(what);
     bool made = false;
     Folder* into = TakeFolder(*folderId, folderName, &made);
     // Keys kept up to date before the adds stay so, with the new locations in them.
@@ -380,7 +436,8 @@ PresetStore::Folder* PresetStore::AddMany(const QString& folderName,
     }
     if (keys)
         keys->stamp = presetChanges;
-    return into;
+    TakeOtherChanges(false);
+    return true;
 }
 
 QString PresetStore::EditProblem(const PresetFields& fields) const {
@@ -392,13 +449,23 @@ QString PresetStore::EditProblem(const PresetFields& fields) const {
     return FolderNameProblem(fields.folder, std::nullopt);
 }
 
-bool PresetStore::WriteEdit(Preset& preset, const PresetFields& fields) {
+bool PresetStore::WriteEdit(Preset& preset, const PresetFields& fields, const QString& readName,
+                            const QString& readLocation) {
     const QString what = tr("The preset could not be changed: %1.");
+    refusedForOthers = false;
     // A new folder comes with the preset moved into it, or not at all.
     LibraryTransaction transaction(db);
     if (!transaction.Begun())
         return WriteFailed(what);
     const Folder* target = FolderNamed(fields.folder);
+    AsRead read;
+    read.With(preset, readName, readLocation);
+    if (!target)
+        read.Free(fields.folder);
+    else if (target != preset.folder)
+        read.With(*target);
+    if (!StillAsRead(read, what))
+        return RefuseStale(transaction);
     std::optional<int64_t> folderId = target ? std::optional<int64_t>(target->id)
                                              : db.EnsureFolder(Utf8(fields.folder));
     if (!folderId ||
@@ -416,20 +483,12 @@ bool PresetStore::WriteEdit(Preset& preset, const PresetFields& fields) {
     }
     SetTexts(preset, fields.name, fields.location);
     preset.SetFolderName(folder->shown.constData());
+    // Nobody after this tells the sinks of an edit made at the bar's Commit.
+    TakeOtherChanges(true);
     return true;
 }
 
-bool PresetStore::WriteFolderOrder(const std::vector<std::unique_ptr<Folder>>& order) {
-    std::vector<int64_t> ids;
-    ids.reserve(order.size());
-    for (const std::unique_ptr<Folder>& folder : order)
-        ids.push_back(folder->id);
-    return db.SetFolderOrder(ids);
-}
-
 bool PresetStore::MoveFolder(const QString& folder, size_t place) {
-    // A move is written as the whole order: it is worked out on the library as it is now.
-    NoticeOtherWriters();
     problem.clear();
     const Folder* found = FolderNamed(folder);
     if (!found)
@@ -438,31 +497,44 @@ bool PresetStore::MoveFolder(const QString& folder, size_t place) {
     const size_t to = std::min(place, folders.size() - 1);
     if (from == to)
         return true;
-    std::vector<std::unique_ptr<Folder>> order;
-    order.reserve(folders.size());
-    for (std::unique_ptr<Folder>& each : folders)
-        if (each.get() != found)
-            order.push_back(std::move(each));
-    order.insert(order.begin() + static_cast<std::ptrdiff_t>(to), std::move(folders[from]));
-    // The store's own order is put back if the library does not take the new one.
+    // A move is written as the whole order. Where another program changed the order, the
+    // folder goes beside the neighbour it gets in the store's order, and every other folder
+    // keeps its place as the other program left it.
+    std::vector<int64_t> ids;
+    ids.reserve(folders.size());
+    for (const std::unique_ptr<Folder>& each : folders)
+        ids.push_back(each->id);
+    const int64_t moved = found->id;
+    std::vector<int64_t> wanted = PlaceAmong(ids, moved, 0, 0, to);
+    const int64_t after = to > 0 ? wanted[to - 1] : 0;
+    const int64_t before = to + 1 < wanted.size() ? wanted[to + 1] : 0;
     const QString what = tr("The folder could not be moved: %1.");
     LibraryTransaction transaction(db);
-    if (!transaction.Begun() || !WriteFolderOrder(order) || !transaction.Commit()) {
-        WriteFailed(what);
-        std::unique_ptr<Folder> moved = std::move(order[to]);
-        order.erase(order.begin() + static_cast<std::ptrdiff_t>(to));
-        order.insert(order.begin() + static_cast<std::ptrdiff_t>(from), std::move(moved));
-        folders = std::move(order);
-        return false;
+    if (!transaction.Begun())
+        return WriteFailed(what);
+    if (!StillAsRead(AsRead().With(*found), what))
+        return RefuseStale(transaction);
+    if (othersWrote) {
+        std::vector<FolderRow> rows;
+        if (!db.ReadFolders(rows))
+            return WriteFailed(what);
+        ids.clear();
+        for (const FolderRow& row : rows)
+            ids.push_back(row.id);
+        wanted = PlaceAmong(ids, moved, after, before, to);
     }
-    folders = std::move(order);
+    if (!db.SetFolderOrder(wanted) || !transaction.Commit())
+        return WriteFailed(what);
+    std::unique_ptr<Folder> taken = std::move(folders[from]);
+    folders.erase(folders.begin() + static_cast<std::ptrdiff_t>(from));
+    folders.insert(folders.begin() + static_cast<std::ptrdiff_t>(to), std::move(taken));
     Refold();
+    TakeOtherChanges(false);
     Notify(kStoreFoldersChanged, nullptr);
     return true;
 }
 
 bool PresetStore::MovePreset(PresetRecord* record, const QString& folder, size_t place) {
-    NoticeOtherWriters();
     problem.clear();
     Preset* preset = EntryOf(record);
     if (!preset)
@@ -477,21 +549,34 @@ bool PresetStore::MovePreset(PresetRecord* record, const QString& folder, size_t
     if (source == target && target->presets[to] == preset)
         return true;
     into.insert(into.begin() + static_cast<std::ptrdiff_t>(to), preset);
-    const int64_t after = to > 0 ? into[to - 1]->id : 0;
-    const int64_t before = to + 1 < into.size() ? into[to + 1]->id : 0;
-    auto order = [&into]() {
-        std::vector<int64_t> ids;
-        ids.reserve(into.size());
-        for (const Preset* each : into)
-            ids.push_back(each->id);
-        return ids;
-    };
+    int64_t after = to > 0 ? into[to - 1]->id : 0;
+    int64_t before = to + 1 < into.size() ? into[to + 1]->id : 0;
+    std::vector<int64_t> ids;
+    ids.reserve(into.size());
+    for (const Preset* each : into)
+        ids.push_back(each->id);
+    const QString what = tr("The preset could not be moved: %1.");
+    LibraryTransaction transaction(db);
+    if (!transaction.Begun())
+        return WriteFailed(what);
+    if (!StillAsRead(AsRead().With(*preset).With(*target), what))
+        return RefuseStale(transaction);
+    // The folder as another program left it, with the preset beside the neighbour it has in
+    // the store's order.
+    if (othersWrote) {
+        std::vector<int64_t> now;
+        if (!db.ReadPresetIds(target->id, now))
+            return WriteFailed(what);
+        ids = PlaceAmong(std::move(now), preset->id, after, before, to);
+        const size_t at = static_cast<size_t>(std::find(ids.begin(), ids.end(), preset->id) - ids.begin());
+        after = at > 0 ? ids[at - 1] : 0;
+        before = at + 1 < ids.size() ? ids[at + 1] : 0;
+    }
     // Only the preset's own row, as a rule; the folder it leaves keeps its order, since a gap
     // in its positions changes nothing.
-    LibraryTransaction transaction(db);
-    if (!transaction.Begun() || !db.PlacePreset(preset->id, target->id, after, before, order) ||
+    if (!db.PlacePreset(preset->id, target->id, after, before, [&ids] { return ids; }) ||
         !transaction.Commit())
-        return WriteFailed(tr("The preset could not be moved: %1."));
+        return WriteFailed(what);
     if (source != target) {
         std::vector<Preset*>& from = source->presets;
         from.erase(std::find(from.begin(), from.end(), preset));
@@ -501,6 +586,7 @@ bool PresetStore::MovePreset(PresetRecord* record, const QString& folder, size_t
     target->presets = std::move(into);
     if (source != target)
         ++presetChanges;
+    TakeOtherChanges(false);
     Notify(kStoreFoldersChanged, nullptr);
     return true;
 }
@@ -535,6 +621,8 @@ bool PresetStore::RestoreFolder(const FolderCopy& copy, std::vector<PresetRecord
     LibraryTransaction transaction(db);
     if (!transaction.Begun())
         return WriteFailed(what);
+    if (!StillAsRead(AsRead().Free(copy.name), what))
+        return RefuseStale(transaction);
     bool created = false;
     std::optional<int64_t> id = db.EnsureFolder(Utf8(copy.name), &created);
     bool written = id && created;
@@ -547,39 +635,41 @@ bool PresetStore::RestoreFolder(const FolderCopy& copy, std::vector<PresetRecord
         if (written)
             presetIds.push_back(*presetId);
     }
+    // Back between the folders it stood between, in the order as the library has it now.
     const size_t place = std::min(copy.place, folders.size());
-    std::vector<std::unique_ptr<Folder>> order;
-    if (written) {
-        order.reserve(folders.size() + 1);
-        for (std::unique_ptr<Folder>& each : folders)
-            order.push_back(std::move(each));
-        order.insert(order.begin() + static_cast<std::ptrdiff_t>(place),
-                     std::make_unique<Folder>(Folder{*id, copy.name, QByteArray(), 0, {}, nullptr}));
-        written = WriteFolderOrder(order);
-        // Put the store's order back whatever the library says: the new folder is not in
-        // the store until the library has taken it.
-        std::unique_ptr<Folder> made = std::move(order[place]);
-        order.erase(order.begin() + static_cast<std::ptrdiff_t>(place));
-        folders = std::move(order);
-        if (written && transaction.Commit()) {
-            Folder* folder = made.get();
-            folders.insert(folders.begin() + static_cast<std::ptrdiff_t>(place), std::move(made));
-            Refold();
-            for (size_t i = 0; i < presetIds.size(); ++i) {
-                Preset* preset = NewPreset(*folder, presetIds[i], copy.presets[i].name, copy.presets[i].location);
-                preset->lengthMs = copy.presets[i].lengthMs.value_or(0);
-                if (records)
-                    records->push_back(preset);
-            }
-            Notify(kStoreFoldersChanged, nullptr);
-            return true;
-        }
+    const int64_t after = place > 0 ? folders[place - 1]->id : 0;
+    const int64_t before = place < folders.size() ? folders[place]->id : 0;
+    std::vector<int64_t> order;
+    if (written && othersWrote) {
+        std::vector<FolderRow> rows;
+        written = db.ReadFolders(rows);
+        for (const FolderRow& row : rows)
+            order.push_back(row.id);
+    } else {
+        for (const std::unique_ptr<Folder>& each : folders)
+            order.push_back(each->id);
     }
-    if (id && !created)
-        Fail(tr("There is a folder named \"%1\" already.").arg(copy.name));
-    else
-        WriteFailed(what);
-    return false;
+    written = written && db.SetFolderOrder(PlaceAmong(std::move(order), *id, after, before, place));
+    if (!written || !transaction.Commit()) {
+        if (id && !created)
+            Fail(tr("There is a folder named \"%1\" already.").arg(copy.name));
+        else
+            WriteFailed(what);
+        return false;
+    }
+    auto made = std::make_unique<Folder>(Folder{*id, copy.name, QByteArray(), 0, {}, nullptr});
+    Folder* folder = made.get();
+    folders.insert(folders.begin() + static_cast<std::ptrdiff_t>(place), std::move(made));
+    Refold();
+    for (size_t i = 0; i < presetIds.size(); ++i) {
+        Preset* preset = NewPreset(*folder, presetIds[i], copy.presets[i].name, copy.presets[i].location);
+        preset->lengthMs = copy.presets[i].lengthMs.value_or(0);
+        if (records)
+            records->push_back(preset);
+    }
+    TakeOtherChanges(false);
+    Notify(kStoreFoldersChanged, nullptr);
+    return true;
 }
 
 PresetRecord* PresetStore::RestorePreset(const QString& folder, const PresetCopy& copy) {
@@ -596,17 +686,29 @@ PresetRecord* PresetStore::RestorePreset(const QString& folder, const PresetCopy
         WriteFailed(what);
         return nullptr;
     }
+    if (!StillAsRead(AsRead().With(*target), what)) {
+        RefuseStale(transaction);
+        return nullptr;
+    }
+    // Always a new row: an id the deleted preset had may be another program's preset now.
     std::optional<int64_t> id =
         db.AddPreset(target->id, Utf8(copy.name), Utf8(copy.location), copy.lengthMs);
     const size_t place = std::min(copy.place, target->presets.size());
+    const int64_t after = place > 0 ? target->presets[place - 1]->id : 0;
+    const int64_t before = place < target->presets.size() ? target->presets[place]->id : 0;
+    // The folder's order is written again: over the presets it holds now, whoever put them
+    // there, never over ids the store read before.
     std::vector<int64_t> ids;
-    if (id) {
-        ids.reserve(target->presets.size() + 1);
+    bool written = id.has_value();
+    if (written && othersWrote) {
+        written = db.ReadPresetIds(target->id, ids);
+    } else {
         for (const Preset* each : target->presets)
             ids.push_back(each->id);
-        ids.insert(ids.begin() + static_cast<std::ptrdiff_t>(place), *id);
     }
-    if (!id || !db.SetPresetOrder(target->id, ids) || !transaction.Commit()) {
+    if (!written ||
+        !db.SetPresetOrder(target->id, PlaceAmong(std::move(ids), *id, after, before, place)) ||
+        !transaction.Commit()) {
         WriteFailed(what);
         return nullptr;
     }
@@ -614,6 +716,7 @@ PresetRecord* PresetStore::RestorePreset(const QString& folder, const PresetCopy
     preset->lengthMs = copy.lengthMs.value_or(0);
     target->presets.pop_back();
     target->presets.insert(target->presets.begin() + static_cast<std::ptrdiff_t>(place), preset);
+    TakeOtherChanges(false);
     Notify(kStoreFoldersChanged, nullptr);
     return EntryOf(preset) ? preset : nullptr;
 }
@@ -648,6 +751,11 @@ bool PresetStore::RemoveRecords(const std::vector<PresetRecord*>& records) {
     LibraryTransaction transaction(db);
     if (!transaction.Begun())
         return WriteFailed(what);
+    AsRead read;
+    for (const Preset* preset : gone)
+        read.With(*preset);
+    if (!StillAsRead(read, what))
+        return RefuseStale(transaction);
     for (const Preset* preset : gone)
         if (!db.DeletePreset(preset->id))
             return WriteFailed(what);
@@ -658,6 +766,7 @@ bool PresetStore::RemoveRecords(const std::vector<PresetRecord*>& records) {
         list.erase(std::find(list.begin(), list.end(), preset));
         Retire(preset);
     }
+    TakeOtherChanges(false);
     Notify(kStoreFoldersChanged, nullptr);
     return true;
 }

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "refhost/store/PresetModel.h"
 
+#include <mutex>
+#include <string>
+#include <unordered_set>
+
 #include <QSet>
 
 #include <algorithm>
@@ -35,6 +39,105 @@ PresetModel::~PresetModel() {
         for (Preset* preset : folder->presets)
             delete preset;
     FreeRetired();
+}
+
+namespace {
+const PresetRecord* const kGone = reinterpret_cast<const PresetRecord*>(uintptr_t{1});
+} // namespace
+
+size_t RecordSet::Slot(const PresetRecord* record) const {
+    // Records are at least 8 bytes apart; the multiply spreads the bits that differ.
+    const uint64_t bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(record) >> 3);
+    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 17) & (cells.size() - 1);
+}
+
+size_t RecordSet::count(const PresetRecord* record) const {
+    if (cells.empty() || !record || record == kGone)
+        return 0;
+    for (size_t i = Slot(record);; i = (i + 1) & (cells.size() - 1)) {
+        if (cells[i] == record)
+            return 1;
+        if (!cells[i])
+            return 0;
+    }
+}
+
+bool RecordSet::insert(const PresetRecord* record) {
+    if (!record || record == kGone || count(record))
+        return false;
+    // At most three quarters taken, removed cells included, so every probe meets a free one.
+    if ((used + gone + 1) * 4 > cells.size() * 3)
+        Grow();
+    size_t i = Slot(record);
+    while (cells[i] && cells[i] != kGone)
+        i = (i + 1) & (cells.size() - 1);
+    if (cells[i] == kGone)
+        --gone;
+    cells[i] = record;
+    ++used;
+    return true;
+}
+
+void RecordSet::erase(const PresetRecord* record) {
+    if (cells.empty() || !record || record == kGone)
+        return;
+    for (size_t i = Slot(record);; i = (i + 1) & (cells.size() - 1)) {
+        if (cells[i] == record) {
+            cells[i] = kGone;
+            --used;
+            ++gone;
+            return;
+        }
+        if (!cells[i])
+            return;
+    }
+}
+
+void RecordSet::clear() {
+    std::vector<const PresetRecord*>().swap(cells);
+    used = gone = 0;
+}
+
+void RecordSet::Grow() {
+    std::vector<const PresetRecord*> old;
+    old.swap(cells);
+    size_t room = 16;
+    while ((used + 1) * 2 > room)
+        room *= 2;
+    cells.assign(room, nullptr);
+    gone = 0;
+    for (const PresetRecord* record : old) {
+        if (!record || record == kGone)
+            continue;
+        size_t i = Slot(record);
+        while (cells[i])
+            i = (i + 1) & (cells.size() - 1);
+        cells[i] = record;
+    }
+}
+
+namespace {
+// Never let go: records of every model in the process may point into it until they go.
+const char* KeptName(const char* text, size_t length) {
+    static std::mutex lock;
+    static auto* names = new std::unordered_set<std::string>;
+    std::lock_guard<std::mutex> hold(lock);
+    return names->emplace(text, length).first->c_str();
+}
+} // namespace
+
+void PresetModel::Preset::SetFolderName(const char* text) {
+    PresetRecord::SetFolderName(text);
+    if (folderName.GetLength() == 0 || !folderName.ownsBuffer)
+        return;
+    const int32_t length = folderName.GetLength();
+    const char* kept = KeptName(folderName.c_str(), static_cast<size_t>(length));
+    // No room of its own: any later change of the text takes a buffer first.
+    folderName.Empty();
+    folderName.data = const_cast<char*>(kept);
+    folderName.length = length;
+    folderName.capacity = 0;
+    folderName.ownsBuffer = 0;
 }
 
 void PresetModel::Load(PresetDatabase& db) {
@@ -113,14 +216,22 @@ bool PresetModel::Reread(PresetDatabase& db, QStringList* changed) {
         std::unique_ptr<Folder> folder;
     };
     std::unordered_map<int64_t, Before> before;
-    std::unordered_map<int64_t, Preset*> left;  // the presets not read again so far
+    // The presets not read again so far. An id may be held twice: by a preset another program
+    // deleted, and by the one this store has just added under the id the library gave again.
+    std::unordered_multimap<int64_t, Preset*> left;
+    // So may a folder's: the second one's presets are matched to the rows like any others,
+    // and it lasts until they have a folder again.
+    std::vector<std::unique_ptr<Folder>> twins;
     for (size_t i = 0; i < folders.size(); ++i) {
         Folder& folder = *folders[i];
         for (Preset* preset : folder.presets)
             left.emplace(preset->id, preset);
         std::vector<Preset*> presetsBefore = std::move(folder.presets);
         folder.presets.clear();
-        before.emplace(folder.id, Before{folder.name, i, std::move(presetsBefore), std::move(folders[i])});
+        if (before.count(folder.id))
+            twins.push_back(std::move(folders[i]));
+        else
+            before.emplace(folder.id, Before{folder.name, i, std::move(presetsBefore), std::move(folders[i])});
     }
     folders.clear();
     std::unordered_map<int64_t, Folder*> byId;
@@ -139,16 +250,22 @@ bool PresetModel::Reread(PresetDatabase& db, QStringList* changed) {
         auto folder = byId.find(row.folderId);
         if (folder == byId.end())
             continue;
-        auto known = left.find(row.id);
-        if (known == left.end()) {
+        const auto [first, last] = left.equal_range(row.id);
+        if (first == last) {
             NewPreset(*folder->second, row.id, row.name, row.location)->lengthMs = row.lengthMs.value_or(0);
             continue;
         }
+        const QString name = FromUtf8(row.name);
+        const QString location = FromUtf8(row.location);
+        // Of two under one id, the one the row describes stays; the other is retired.
+        auto known = first;
+        for (auto each = first; each != last; ++each)
+            if (each->second->folder && each->second->folder->id == row.folderId &&
+                NameOf(*each->second) == name && LocationOf(*each->second) == location)
+                known = each;
         Preset* preset = known->second;
         left.erase(known);
         preset->lengthMs = row.lengthMs.value_or(0);
-        const QString name = FromUtf8(row.name);
-        const QString location = FromUtf8(row.location);
         if (NameOf(*preset) != name || LocationOf(*preset) != location) {
             SetTexts(*preset, name, location);
             retexted.insert(folder->second);
@@ -217,6 +334,8 @@ PresetModel::Folder* PresetModel::TakeFolder(int64_t id, const QString& name, bo
 
 void PresetModel::SetTexts(Preset& preset, const QString& name, const QString& location) {
     ++presetChanges;
+    if (textFollowers > 0)
+        retextedRecords.push_back(&preset);
     preset.SetName(ToCodePage(name).constData());
     preset.SetLocation(ToCodePage(location).constData());
     // Most texts come back whole from the code page; only the others are kept a second time.

@@ -37,6 +37,26 @@ constexpr int kFolderNameLimit = 127;
 constexpr int kPresetNameLimit = 255;
 constexpr int kLocationLimit = 4095;
 
+// The records of the presets that are there, asked of every record the bar hands back: one
+// open table of the pointers themselves, so that a million records cost a few bytes each
+// rather than a node apiece. The table never reads through a pointer it is asked about.
+class RecordSet {
+public:
+    bool insert(const PresetRecord* record);
+    void erase(const PresetRecord* record);
+    size_t count(const PresetRecord* record) const;
+    size_t size() const { return used; }
+    bool empty() const { return used == 0; }
+    void clear();
+
+private:
+    size_t Slot(const PresetRecord* record) const;
+    void Grow();
+    std::vector<const PresetRecord*> cells;  // null: free; kGone: a record left it
+    size_t used = 0;
+    size_t gone = 0;
+};
+
 class PresetModel {
 public:
     PresetModel() = default;
@@ -59,6 +79,18 @@ public:
     int PlaceOfFolder(const QString& folder) const;
     int PlaceOfPreset(const PresetRecord* record) const;
 
+    // For a view that follows the library in place: the folders by place, each with a key
+    // that stays through its renames and moves, and each folder's presets in order.
+    size_t FolderCount() const { return folders.size(); }
+    int64_t FolderKeyAt(size_t place) const { return folders[place]->id; }
+    const QString& FolderNameAt(size_t place) const { return folders[place]->name; }
+    size_t PresetCountAt(size_t place) const { return folders[place]->presets.size(); }
+    PresetRecord* PresetAt(size_t place, size_t row) const { return folders[place]->presets[row]; }
+    // While someone follows them (a count of followers), the records whose texts changed
+    // since the sinks last heard of a change; a view's rows for them show other texts now.
+    void FollowTexts(bool follow) { textFollowers += follow ? 1 : -1; }
+    const std::vector<PresetRecord*>& Retexted() const { return retextedRecords; }
+
 protected:
     struct Folder;
     // One preset, held once: the record the bar reads, in the code page, and only what the
@@ -70,6 +102,10 @@ protected:
             QString name;
             QString location;
         };
+        // Every preset of a folder holds the same few bytes of its name: the record points at
+        // one copy kept for the process instead of owning its own.
+        void SetFolderName(const char* text) override;
+
         int64_t id = 0;
         int64_t lengthMs = 0;  // how long its clip plays, as the library keeps it; 0: unknown
         Folder* folder = nullptr;  // null once the preset went
@@ -135,11 +171,13 @@ protected:
     // The last folder a listing asked for, as the bar names it: one listing asks once per step.
     mutable QByteArray lastShownAsked;
     mutable Folder* lastShownFolder = nullptr;
-    std::unordered_set<const PresetRecord*> presets;  // every record of a preset that is there
+    RecordSet presets;  // every record of a preset that is there
     std::vector<Preset*> retired;
     // Moves on with every preset that comes, goes, changes its texts or its folder, so that
     // what is derived from a folder's presets (its location keys) can tell it is out of date.
     uint64_t presetChanges = 0;
+    int textFollowers = 0;
+    std::vector<PresetRecord*> retextedRecords;
 };
 
 } // namespace refhost

@@ -39,8 +39,10 @@ PresetStore::PresetStore(PresetDatabase& database, StoreDialogs& storeDialogs)
     for (const char* name : {"Music", "Talk", "News"})
         categories.AddTail(new ByteString(name));
     ShortenLongFolderNames();
-    Load(db);
+    // Taken before the read, so that a change another program makes meanwhile is not
+    // taken as read.
     seenVersion = db.DataVersion();
+    Load(db);
     if (std::optional<std::string> saved = db.GetValue(kCurrentFolderKey))
         if (const Folder* folder = FolderNamed(FromUtf8(*saved)))
             currentFolderId = folder->id;
@@ -50,7 +52,7 @@ PresetStore::PresetStore(PresetDatabase& database, StoreDialogs& storeDialogs)
 PresetStore::~PresetStore() {
     // A pick not written yet goes in now; there is nobody left to tell when it cannot.
     if (currentFolderUnsaved)
-        WriteCurrentFolder();
+        WriteCurrentFolder(false);
     for (ListPosition pos = categories.GetHeadPosition(); pos;)
         delete reinterpret_cast<ByteString*>(categories.GetNext(pos));
     categories.RemoveAll();
@@ -73,14 +75,23 @@ void PresetStore::Notify(int32_t code, PresetRecord* record) {
     for (IPresetStoreSink* sink : snapshot)
         if (std::find(sinks.begin(), sinks.end(), sink) != sinks.end())
             sink->OnStoreEvent(code, record);
-    if (--notifyDepth == 0)
+    if (--notifyDepth == 0) {
         FreeRetired();
+        retextedRecords.clear();
+    }
 }
 
 bool PresetStore::NoticeOtherWriters(QStringList* changed) {
+    // Inside a sink's call the bar is in the middle of reading, and a long task holds folders
+    // and may be inside its write: either hears of it afterwards.
+    if (notifyDepth > 0 || longTasks > 0)
+        return false;
+    if (noticeOwed) {
+        noticeOwed = false;
+        Notify(kStoreFoldersChanged, nullptr);
+    }
     const std::optional<int64_t> version = db.DataVersion();
-    // Inside a sink's call the bar is in the middle of reading: it hears of it afterwards.
-    if (!version || version == seenVersion || notifyDepth > 0)
+    if (!version || version == seenVersion)
         return false;
     QStringList moved;
     if (!Reread(db, &moved))
@@ -227,7 +238,6 @@ HRESULT32 PresetStore::DeleteFolder(CKQWindow* parent, const char* folderName) {
     problem.clear();
     // Through the history, so that Undo brings the folder back with its presets.
     auto* command = new DeleteFolderCommand(history->Context(), std::move(*copy), QString());
-    command->setText(tr("Delete Folder"));
     if (history->Push(command))
         return KQ_OK;
     dialogs.ShowError(parentWidget, problem);
@@ -295,7 +305,6 @@ HRESULT32 PresetStore::DeletePreset(PresetRecord* record) {
     if (!dialogs.ConfirmDelete(defaultParent, PresetDeleteQuestion(*preset)))
         return KQ_OK;
     auto* command = new DeletePresetCommand(history->Context(), record, folder, std::move(*copy));
-    command->setText(tr("Delete Preset"));
     if (history->Push(command))
         return KQ_OK;
     dialogs.ShowError(defaultParent, problem);
@@ -310,19 +319,35 @@ HRESULT32 PresetStore::Commit() {
         return KQ_OK;
     QWidget* parent = pendingParent ? pendingParent.data() : defaultParent;
     PresetFields fields{pendingName, pendingFolder, pendingLocation};
-    const PresetFields before{pendingOldName, preset->folder->name, pendingOldLocation};
     problem.clear();
-    // Through the history, so that Undo gives the preset its texts and place back. The
-    // record shows the edit already: the sinks are told of it only at an undo or a redo.
-    auto push = [&] {
-        auto* command = new EditPresetCommand(history->Context(), record, before, fields, false);
-        command->setText(tr("Edit Preset"));
-        return history->Push(command);
+    holdNotices = true;
+    struct Release {
+        bool& hold;
+        ~Release() { hold = false; }
+    } release{holdNotices};
+    // What the history needs to take the edit back, as it stands before each try.
+    PresetFields before;
+    size_t place = 0;
+    bool madeFolder = false;
+    auto write = [&] {
+        before = {pendingOldName, preset->folder->name, pendingOldLocation};
+        place = static_cast<size_t>(std::max(0, PlaceOfPreset(record)));
+        madeFolder = PlaceOfFolder(fields.folder) < 0;
+        return WriteEdit(*preset, fields, pendingOldName, pendingOldLocation);
     };
     // The dialog has closed, so a write the library refuses brings it back with the user's
     // texts, until the library takes them or the user gives up.
-    while (!push()) {
+    while (!write()) {
         dialogs.ShowError(parent, problem);
+        // Another program deleted it meanwhile: nothing is left to change.
+        preset = EntryOf(record);
+        if (!preset)
+            return KQ_E_FAIL;
+        // The library was read again: the edit now starts from what the other program left.
+        if (refusedForOthers) {
+            pendingOldName = NameOf(*preset);
+            pendingOldLocation = LocationOf(*preset);
+        }
         for (;;) {
             if (!dialogs.AskPreset(parent, false, fields, FolderNames())) {
                 RestoreRecord(record);
@@ -341,6 +366,11 @@ HRESULT32 PresetStore::Commit() {
         SetTexts(*preset, fields.name, fields.location);
         preset->SetFolderName(target ? target->shown.constData() : ToCodePage(fields.folder).constData());
     }
+    // On the history as made already, so that Undo gives the preset its texts and place back.
+    auto* command =
+        new EditPresetCommand(history->Context(), record, before, fields, place, madeFolder);
+    command->setText(tr("Edit Preset"));
+    history->Push(command);
     return KQ_OK;
 }
 

@@ -36,6 +36,7 @@ class QWidget;
 namespace refhost {
 
 struct PlaylistImport;
+class LibraryTransaction;
 class StoreHistory;
 
 // Store notification codes.
@@ -92,7 +93,14 @@ public:
     }
     const QString& LibraryDirectory() const { return libraryDirectory; }
 
+    using PresetModel::FolderCount;
+    using PresetModel::FolderKeyAt;
+    using PresetModel::FolderNameAt;
     using PresetModel::FolderNames;
+    using PresetModel::FollowTexts;
+    using PresetModel::PresetAt;
+    using PresetModel::PresetCountAt;
+    using PresetModel::Retexted;
     using PresetModel::FolderOf;
     using PresetModel::FolderOfShownName;
     using PresetModel::PlaceOfFolder;
@@ -131,6 +139,8 @@ public:
     // the folder's name.
     int ScanFolder(QWidget* parent, const char* shownName, QString* folder = nullptr);
     const QString& LastProblem() const { return problem; }
+    // Refuses a change before it is made, for the reason given: LastProblem says it. False.
+    bool RefuseChange(const QString& why) { return Fail(why); }
     // Saves where the player stands now (its clip, at the position `position` gives in
     // milliseconds) as a preset of `folder`. With `ask` the user sees it in the dialog of a
     // new preset first and may change it; asked again while the library refuses it. Tells
@@ -204,6 +214,9 @@ public:
     }
     // Plays the preset as the bar's activation does.
     void Play(const PresetRecord* record);
+    // Whether an import, a scan or an export is under way: while it lets the window answer,
+    // the library is not read again and no other write waits inside its transaction.
+    bool Busy() const { return longTasks > 0; }
 
     // Reads the library again when another program (another host over the same file, a
     // sync tool) changed it since the store last looked, and tells the sinks when a folder
@@ -277,8 +290,8 @@ private:
     // Writes the additions into the folder of that name (made when the store has none) in
     // one transaction and takes them into the store: the folder, or null with the problem
     // left in words that follow `what`. The new records go to `added` when it is given.
-    Folder* AddMany(const QString& folderName, const std::vector<Addition>& additions,
-                    const QString& what, std::vector<Preset*>* added = nullptr);
+    bool AddMany(const QString& folderName, const std::vector<Addition>& additions,
+                 const QString& what, std::vector<Preset*>* added = nullptr);
     // Asks once about the additions whose locations the folder holds already (`duplicates`
     // names them) and takes them out when the user skips them.
     DuplicateChoice SettleDuplicates(QWidget* parent, const QString& folder,
@@ -287,8 +300,24 @@ private:
     // What the playlist's entries become in the folder `target` (null: a new one): names cut
     // to the limit, entries over the location limit left out with a note, and the names of
     // those the folder (or the playlist before them) holds already in `duplicates`.
-    std::vector<Addition> ImportAdditions(const PlaylistImport& read, const Folder* target,
-                                          QStringList& duplicates, QStringList& notes) const;
+    // Each entry is a step of `progress`; none when the user stopped it.
+    std::optional<std::vector<Addition>> ImportAdditions(const PlaylistImport& read,
+                                                         const Folder* target,
+                                                         QStringList& duplicates,
+                                                         QStringList& notes,
+                                                         TaskProgress& progress) const;
+    // The long task the store is in, for its duration.
+    class LongTask {
+    public:
+        LongTask(PresetStore& store, TaskProgress* progress);
+        ~LongTask();
+        LongTask(const LongTask&) = delete;
+        LongTask& operator=(const LongTask&) = delete;
+
+    private:
+        PresetStore& store;
+        TaskProgress* before;
+    };
     // Tells that the playlist brought nothing new: a notice when what it holds is there
     // already (0), an error otherwise (-1).
     int NothingImported(QWidget* over, const QString& path, bool heldAlready,
@@ -297,7 +326,10 @@ private:
     DuplicateChoice AskAboutDuplicates(QWidget* parent, const QString& folder,
                                        const QStringList& names);
     bool RemoveFolderWithId(int64_t id);
-    bool WriteEdit(Preset& preset, const PresetFields& fields);
+    // `readName` and `readLocation` are the preset's texts as the library last gave them
+    // (the record may show the edit already).
+    bool WriteEdit(Preset& preset, const PresetFields& fields, const QString& readName,
+                   const QString& readLocation);
     QString EditProblem(const PresetFields& fields) const;
     // Why the name cannot be a new name of a folder (the one with `self`'s id, if any), or
     // empty when it can.
@@ -305,14 +337,75 @@ private:
     QString PresetProblem(const QString& name, const QString& location) const;
     QString FolderDeleteQuestion(const Folder& folder) const;
     QString PresetDeleteQuestion(const Preset& preset) const;
-    bool WriteFolderOrder(const std::vector<std::unique_ptr<Folder>>& order);
+    // What an edit rests on as the store last read it. Another program (another host over
+    // the same file, a sync tool) may have changed any of it since, so it is compared with
+    // the library inside the edit's own write, whose lock keeps it so until the commit.
+    struct AsRead {
+        struct PresetState {
+            int64_t id;
+            int64_t folderId;
+            QString name, location;
+        };
+        struct FolderState {
+            int64_t id;
+            QString name;
+        };
+        struct FreeName {
+            QString name;
+            std::optional<int64_t> self;  // the folder that may keep it (a rename)
+        };
+        std::vector<FolderState> folders;
+        std::vector<PresetState> presets;
+        std::vector<const Folder*> contents;  // no preset in them that the store lacks
+        std::vector<FreeName> freeNames;      // no folder of the library has them
+        AsRead& With(const Folder& folder) {
+            folders.push_back({folder.id, folder.name});
+            return *this;
+        }
+        AsRead& With(const Preset& preset) {
+            return With(preset, NameOf(preset), LocationOf(preset));
+        }
+        AsRead& With(const Preset& preset, const QString& name, const QString& location) {
+            presets.push_back({preset.id, preset.folder->id, name, location});
+            return *this;
+        }
+        // The folder with every preset it holds, and nothing more.
+        AsRead& Whole(const Folder& folder) {
+            With(folder);
+            for (const Preset* preset : folder.presets)
+                With(*preset);
+            contents.push_back(&folder);
+            return *this;
+        }
+        AsRead& Free(const QString& name, std::optional<int64_t> self = std::nullopt) {
+            freeNames.push_back({name, self});
+            return *this;
+        }
+    };
+    // Inside the edit's transaction: true when nobody else wrote since the store read the
+    // library (one look at its data version), or when all the edit rests on is as read.
+    // Else false, with LastProblem naming what another program changed (`what`, with %1
+    // for why, when the library could not be read).
+    bool StillAsRead(const AsRead& read, const QString& what);
+    // Gives up an edit StillAsRead refused: nothing is written, and the library is read
+    // again so that the bar shows what the other program made of it. False.
+    bool RefuseStale(LibraryTransaction& transaction, bool notify = true);
+    // After an edit written over another program's changes: the library is read again so
+    // the store holds both. Tells the sinks when `notify` (else the caller does).
+    void TakeOtherChanges(bool notify);
+    // The order of the ids with `moved` put where the store's own order had it: after the
+    // one it followed there, or before the one that came next, or at `place` when neither
+    // is in `ids` any more.
+    static std::vector<int64_t> PlaceAmong(std::vector<int64_t> ids, int64_t moved,
+                                           int64_t after, int64_t before, size_t place);
     bool Fail(const QString& message);
     // `sentence` says what could not be written, with %1 for why.
     bool WriteFailed(const QString& sentence);
     // The current folder is written when the gesture is over: at the latest after
     // kSettingsDelayMilliseconds, at FlushSettings, or when the store goes.
     void RememberCurrentFolder(std::optional<int64_t> folderId);
-    bool WriteCurrentFolder();
+    // `notify`: the sinks are told when the library was read again (not while the store goes).
+    bool WriteCurrentFolder(bool notify = true);
     // The write after the gesture: it waits briefly for another program's lock and tries
     // again later, telling the failure only once the library's whole wait has gone by.
     void FlushSettingsLater();
@@ -340,6 +433,16 @@ private:
     bool currentFolderUnsaved = false;
     uint64_t rereads = 0;
     std::optional<int64_t> seenVersion;  // the library's data version the model was read at
+    // What the running edit's write found: whether someone else wrote since seenVersion,
+    // and the version the library had then.
+    bool othersWrote = false;
+    std::optional<int64_t> versionInWrite;
+    // The last edit was refused because another program had changed what it rests on.
+    bool refusedForOthers = false;
+    // While the bar's Commit runs, which is followed by the bar's own reading of the store
+    // and may not find its record freed: what was read again is told at the next look.
+    bool holdNotices = false;
+    bool noticeOwed = false;
     std::function<void(const QString& message)> settingsProblemHandler;
     int settingsLockWaited = 0;  // milliseconds the write after the gesture met a lock
     DeferredWrite pendingWrite{kSettingsDelayMilliseconds, [this] { FlushSettingsLater(); }};
@@ -354,6 +457,9 @@ private:
     QString pendingOldName, pendingOldLocation;
     QPointer<QWidget> pendingParent;
     std::unique_ptr<StoreHistory> history;
+    int longTasks = 0;
+    // Where the write of many presets tells how far it is, while a long task watches it.
+    TaskProgress* writeProgress = nullptr;
 };
 
 } // namespace refhost

@@ -3,7 +3,34 @@
 
 #include <algorithm>
 
+#include "refhost/store/StoreTexts.h"
+
 namespace refhost {
+
+using namespace storetext;
+
+namespace {
+
+// An undo or redo works on a preset as the change before it left it: one that was moved or
+// renamed since (by another program, read again, or by the bar) is not taken back over
+// that. Whether it is so; else the store says why not. A preset or folder that is gone is
+// for the store to tell.
+bool StillIn(PresetStore& store, PresetRecord* record, const QString& folder) {
+    const QString now = store.FolderOf(record);
+    if (now.isEmpty() || store.PlaceOfFolder(folder) < 0 ||
+        store.PlaceOfFolder(now) == store.PlaceOfFolder(folder))
+        return true;
+    return store.RefuseChange(MovedSince(store.CopyOfPreset(record)->name, now));
+}
+
+bool StillNamed(PresetStore& store, PresetRecord* record, const QString& name) {
+    const std::optional<PresetStore::PresetCopy> copy = store.CopyOfPreset(record);
+    if (!copy || copy->name == name)
+        return true;
+    return store.RefuseChange(RenamedSince(name, copy->name));
+}
+
+} // namespace
 
 int PresetHandles::Handle(PresetRecord* live) {
     const auto known = handleOf.constFind(live);
@@ -45,6 +72,11 @@ void PresetHandles::Retired(PresetRecord* record) {
 }
 
 void OrganizeCommand::redo() {
+    if (madeAhead) {
+        madeAhead = false;
+        ctx.worked = true;
+        return;
+    }
     if (undoRefused) {
         undoRefused = false;
         ctx.worked = true;
@@ -75,17 +107,25 @@ MovePresetCommand::MovePresetCommand(OrganizeContext& context, PresetRecord* rec
                                      size_t newPlace)
     : OrganizeCommand(context), preset(context.handles.Handle(record)),
       fromFolder(std::move(source)), fromPlace(place), toFolder(std::move(target)),
-      toPlace(newPlace) {}
+      toPlace(newPlace) {
+    const std::optional<PresetStore::PresetCopy> moved = context.store.CopyOfPreset(record);
+    setText(OrganizeCommand::tr("Move “%1”").arg(moved ? moved->name : QString()));
+}
 
 bool MovePresetCommand::Do() {
     PresetRecord* record = ctx.handles.Live(preset);
     ctx.pick = {record, QString()};
+    if (made && !StillIn(store(), record, fromFolder))
+        return false;
+    made = true;
     return store().MovePreset(record, toFolder, toPlace);
 }
 
 bool MovePresetCommand::Undo() {
     PresetRecord* record = ctx.handles.Live(preset);
     ctx.pick = {record, QString()};
+    if (!StillIn(store(), record, toFolder))
+        return false;
     return store().MovePreset(record, fromFolder, fromPlace);
 }
 
@@ -104,24 +144,42 @@ bool RenameFolderCommand::Undo() {
 bool RenamePresetCommand::Do() {
     PresetRecord* record = ctx.handles.Live(preset);
     ctx.pick = {record, QString()};
-    return store().RenamePreset(record, typed);
+    if (made && !StillNamed(store(), record, before))
+        return false;
+    if (!store().RenamePreset(record, typed))
+        return false;
+    after = store().CopyOfPreset(record)->name;
+    made = true;
+    return true;
 }
 
 bool RenamePresetCommand::Undo() {
     PresetRecord* record = ctx.handles.Live(preset);
     ctx.pick = {record, QString()};
+    if (!StillNamed(store(), record, after))
+        return false;
     return store().RenamePreset(record, before);
 }
 
 DeleteFolderCommand::DeleteFolderCommand(OrganizeContext& context,
                                          PresetStore::FolderCopy deleted, QString picked)
     : OrganizeCommand(context), copy(std::move(deleted)), next(std::move(picked)) {
+    setText(OrganizeCommand::tr("Delete “%1”").arg(copy.name));
     for (PresetRecord* record : store().RecordsOf(copy.name))
         presets.push_back(ctx.handles.Handle(record));
 }
 
 bool DeleteFolderCommand::Do() {
     ctx.pick = {nullptr, next};
+    // Made again: only over the presets the undo put back, not over one put there since.
+    if (made)
+        for (PresetRecord* record : store().RecordsOf(copy.name)) {
+            const bool ours = std::any_of(presets.begin(), presets.end(),
+                                          [&](int handle) { return ctx.handles.Live(handle) == record; });
+            if (!ours)
+                return store().RefuseChange(AddedSince(copy.name, store().CopyOfPreset(record)->name));
+        }
+    made = true;
     const bool removed = store().RemoveFolder(copy.name);
     if (removed)
         ctx.handles.Forget(presets);
@@ -180,9 +238,14 @@ bool AddPresetsCommand::Do() {
 
 bool AddPresetsCommand::Undo() {
     std::vector<PresetRecord*> records;
-    for (int handle : presets)
-        if (PresetRecord* record = ctx.handles.Live(handle))
+    for (size_t i = 0; i < presets.size(); ++i)
+        if (PresetRecord* record = ctx.handles.Live(presets[i])) {
+            // One moved or renamed since is somebody's now: the change is not taken back.
+            if (!StillIn(store(), record, folder) ||
+                (i < copies.size() && !StillNamed(store(), record, copies[i].name)))
+                return false;
             records.push_back(record);
+        }
     if (!store().RemoveRecords(records))
         return false;
     ctx.handles.Forget(presets);
@@ -245,18 +308,26 @@ bool NewFolderCommand::Undo() {
 }
 
 EditPresetCommand::EditPresetCommand(OrganizeContext& context, PresetRecord* record,
-                                     PresetFields was, PresetFields becomes, bool tellFirst)
+                                     PresetFields was, PresetFields becomes)
     : OrganizeCommand(context), preset(context.handles.Handle(record)), before(std::move(was)),
       after(std::move(becomes)),
       place(static_cast<size_t>(std::max(0, context.store.PlaceOfPreset(record)))),
-      madeFolder(context.store.PlaceOfFolder(after.folder) < 0), tell(tellFirst) {}
+      madeFolder(context.store.PlaceOfFolder(after.folder) < 0) {}
+
+EditPresetCommand::EditPresetCommand(OrganizeContext& context, PresetRecord* record,
+                                     PresetFields was, PresetFields becomes, size_t at,
+                                     bool made_)
+    : OrganizeCommand(context), preset(context.handles.Handle(record)), before(std::move(was)),
+      after(std::move(becomes)), place(at), madeFolder(made_), made(true) {}
 
 bool EditPresetCommand::Do() {
     PresetRecord* record = ctx.handles.Live(preset);
     ctx.pick = {record, QString()};
-    const bool changed = store().ChangePreset(record, after, tell);
-    tell = true;
-    return changed;
+    if (made) {
+        made = false;
+        return record != nullptr;
+    }
+    return store().ChangePreset(record, after, true);
 }
 
 bool EditPresetCommand::Undo() {
@@ -301,7 +372,15 @@ bool GroupCommand::Undo() {
 }
 
 bool StoreHistory::Push(OrganizeCommand* command) {
+    // A push clears what the stack could redo, even for a command that turns out obsolete:
+    // only a change that was made goes to the stack.
     context.worked = false;
+    command->redo();
+    if (!context.worked) {
+        delete command;
+        return false;
+    }
+    command->madeAhead = true;
     stack.push(command);
     return context.worked;
 }

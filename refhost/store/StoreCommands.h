@@ -6,6 +6,7 @@
 // one whose change the store refuses makes itself obsolete, so the stack never holds it.
 #pragma once
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QString>
 #include <QUndoCommand>
@@ -51,7 +52,11 @@ struct OrganizeContext {
     OrganizePick pick;
 };
 
+// Each command's text names its change for the history ("Move “Jazz”"), as the Undo and Redo
+// commands show it.
 class OrganizeCommand : public QUndoCommand {
+    Q_DECLARE_TR_FUNCTIONS(OrganizeCommand)
+
 public:
     // The change: made at the push, and again at a redo.
     void redo() final;
@@ -61,6 +66,7 @@ public:
 
 protected:
     friend class GroupCommand;
+    friend class StoreHistory;
     explicit OrganizeCommand(OrganizeContext& context) : ctx(context) {}
     virtual bool Do() = 0;
     virtual bool Undo() = 0;
@@ -70,12 +76,16 @@ protected:
 
 private:
     bool undoRefused = false;
+    // Made before the stack took it: the stack's first redo is no change.
+    bool madeAhead = false;
 };
 
 class MoveFolderCommand final : public OrganizeCommand {
 public:
     MoveFolderCommand(OrganizeContext& context, QString moved, size_t place, size_t newPlace)
-        : OrganizeCommand(context), folder(std::move(moved)), from(place), to(newPlace) {}
+        : OrganizeCommand(context), folder(std::move(moved)), from(place), to(newPlace) {
+        setText(OrganizeCommand::tr("Move “%1”").arg(folder));
+    }
 
 private:
     bool Do() override;
@@ -98,13 +108,16 @@ private:
     size_t fromPlace;
     QString toFolder;
     size_t toPlace;
+    bool made = false;  // a redo, an undo: the preset must be where the last one left it
 };
 
 class RenameFolderCommand final : public OrganizeCommand {
 public:
     RenameFolderCommand(OrganizeContext& context, QString name, QString newName, int at)
         : OrganizeCommand(context), before(std::move(name)), typed(std::move(newName)),
-          place(at) {}
+          place(at) {
+        setText(OrganizeCommand::tr("Rename “%1”").arg(before));
+    }
 
 private:
     bool Do() override;
@@ -119,13 +132,17 @@ public:
     RenamePresetCommand(OrganizeContext& context, PresetRecord* record, QString name,
                         QString newName)
         : OrganizeCommand(context), preset(context.handles.Handle(record)),
-          before(std::move(name)), typed(std::move(newName)) {}
+          before(std::move(name)), typed(std::move(newName)) {
+        setText(OrganizeCommand::tr("Rename “%1”").arg(before));
+    }
 
 private:
     bool Do() override;
     bool Undo() override;
     int preset;
     QString before, typed;
+    QString after;  // the name the store gave it
+    bool made = false;
 };
 
 class DeleteFolderCommand final : public OrganizeCommand {
@@ -140,6 +157,7 @@ private:
     PresetStore::FolderCopy copy;
     std::vector<int> presets;  // its presets' handles, in order
     QString next;
+    bool made = false;
 };
 
 class DeletePresetCommand final : public OrganizeCommand {
@@ -147,7 +165,9 @@ public:
     DeletePresetCommand(OrganizeContext& context, PresetRecord* record, QString from,
                         PresetStore::PresetCopy deleted)
         : OrganizeCommand(context), preset(context.handles.Handle(record)),
-          folder(std::move(from)), copy(std::move(deleted)) {}
+          folder(std::move(from)), copy(std::move(deleted)) {
+        setText(OrganizeCommand::tr("Delete “%1”").arg(copy.name));
+    }
 
 private:
     bool Do() override;
@@ -211,12 +231,17 @@ private:
 
 // A preset's name, folder and location changed at once (the bar's Edit, a saved place
 // replaced). Undone, the preset gets its texts back at its place in its folder, and a folder
-// the change made goes when it is empty again. The first change may leave the sinks untold
-// (`tellFirst`), when the one who asked for it shows it already.
+// the change made goes when it is empty again.
 class EditPresetCommand final : public OrganizeCommand {
 public:
+    // The change is made when the command is pushed.
     EditPresetCommand(OrganizeContext& context, PresetRecord* record, PresetFields was,
-                      PresetFields becomes, bool tellFirst = true);
+                      PresetFields becomes);
+    // The change was made already (the bar's Commit writes it itself, with its own retries):
+    // the push only records it. `place` is where the preset stood in its folder before, and
+    // `madeFolder` whether the change made its new folder.
+    EditPresetCommand(OrganizeContext& context, PresetRecord* record, PresetFields was,
+                      PresetFields becomes, size_t place, bool madeFolder);
 
 private:
     bool Do() override;
@@ -225,7 +250,7 @@ private:
     PresetFields before, after;
     size_t place;  // in the folder before
     bool madeFolder;
-    bool tell;
+    bool made = false;  // the next Do finds the change made already
 };
 
 // Several changes as one: made in turn and taken back in the reverse turn, all or none (a
@@ -250,8 +275,9 @@ public:
     explicit StoreHistory(PresetStore& store) : context{store, {}, false, {}} {}
     QUndoStack& Stack() { return stack; }
     OrganizeContext& Context() { return context; }
-    // Makes the change through the stack: false (and the store's LastProblem says why) when
-    // the store refused it, and the stack does not keep it.
+    // Makes the change, then keeps it on the stack: false (and the store's LastProblem says
+    // why, unless the user stopped it) when it was not made, and the stack, with what it
+    // could redo, stays as it was.
     bool Push(OrganizeCommand* command);
     // Takes back the last change, or makes the one taken back again: false when there was
     // none or the store refused it, the stack then standing where it stood.

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <memory>
+
 #include "refhost/playlist/PlaylistFile.h"
 
 class QWidget;
@@ -24,6 +27,30 @@ struct PresetFields {
     QString name;
     QString folder;
     QString location;
+};
+
+// A long task (an import, a scan, an export) as the user sees it go and may stop it. Its
+// stages are named for a script ("finding", "reading", "checking", "writing") and labelled
+// for the user.
+class TaskProgress {
+public:
+    virtual ~TaskProgress() = default;
+    virtual void Stage(const QString& name, const QString& label) = 0;
+    // The stage is at `done` of `total` (0: not known). False once the user stopped the task,
+    // which then leaves nothing behind.
+    virtual bool Step(int64_t done, int64_t total) = 0;
+    virtual bool Cancelled() const = 0;
+    // Out of the way while the task asks the user something; the next step shows it again.
+    virtual void Hide() = 0;
+};
+
+// A task nobody watches: it runs to its end.
+class UnwatchedTask final : public TaskProgress {
+public:
+    void Stage(const QString&, const QString&) override {}
+    bool Step(int64_t, int64_t) override { return true; }
+    bool Cancelled() const override { return false; }
+    void Hide() override {}
 };
 
 class StoreDialogs {
@@ -62,6 +89,12 @@ public:
     virtual void ShowError(QWidget* parent, const QString& message) = 0;
     // Tells the user something that went well enough to need no answer.
     virtual void ShowNotice(QWidget* parent, const QString& message) = 0;
+    // A long task begins over `parent`, titled for the user; it ends when the object goes.
+    virtual std::unique_ptr<TaskProgress> StartTask(QWidget* parent, const QString& title) {
+        (void)parent;
+        (void)title;
+        return std::make_unique<UnwatchedTask>();
+    }
 };
 
 } // namespace refhost

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include <taglib/audioproperties.h>
@@ -61,7 +62,23 @@ FileDetails DetailsOf(const QString& path) {
     return details;
 }
 
+// Entries or files between two steps of a task's progress: often enough that the window
+// answers, seldom enough to cost nothing. Tags are read from the disk, a file at a time.
+constexpr size_t kStepEntries = 1024;
+constexpr size_t kStepFiles = 64;
+
 } // namespace
+
+PresetStore::LongTask::LongTask(PresetStore& owner, TaskProgress* progress)
+    : store(owner), before(owner.writeProgress) {
+    ++store.longTasks;
+    store.writeProgress = progress;
+}
+
+PresetStore::LongTask::~LongTask() {
+    store.writeProgress = before;
+    --store.longTasks;
+}
 
 std::vector<PresetStore::PresetCopy> PresetStore::Copies(const std::vector<Addition>& additions) {
     std::vector<PresetCopy> copies;
@@ -83,20 +100,26 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory, 
         Fail(tr("There is no directory \"%1\".").arg(directory));
         return -1;
     }
-    const Folder* target = FolderNamed(folderName);
-    if (!target) {
+    if (!FolderNamed(folderName)) {
         const QString folderProblem = FolderNameProblem(folderName, std::nullopt);
         if (!folderProblem.isEmpty()) {
             Fail(folderProblem);
             return -1;
         }
     }
+    QWidget* over = parent ? parent : defaultParent;
+    std::unique_ptr<TaskProgress> task = dialogs.StartTask(over, tr("Scan Directory"));
+    LongTask busy(*this, nullptr);
+    task->Stage(QStringLiteral("finding"), tr("Looking for media files\u2026"));
     QFileInfoList files;
     if (subfolders) {
         QDirIterator found(directory, media, QDir::Files | QDir::Readable,
                            QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
-        while (found.hasNext())
+        while (found.hasNext()) {
             files << QFileInfo(found.next());
+            if (size_t(files.size()) % kStepEntries == 0 && !task->Step(files.size(), 0))
+                return -1;
+        }
         // By the path under the directory, so that each subfolder's files stay together.
         std::sort(files.begin(), files.end(), [&dir](const QFileInfo& a, const QFileInfo& b) {
             return dir.relativeFilePath(a.filePath()).compare(dir.relativeFilePath(b.filePath()),
@@ -105,11 +128,16 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory, 
     } else {
         files = dir.entryInfoList(media, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     }
+    if (!task->Step(files.size(), 0))
+        return -1;
+    task->Stage(QStringLiteral("reading"), tr("Reading the files' tags\u2026"));
     std::vector<Addition> rows;
-    QStringList duplicates;
+    rows.reserve(size_t(files.size()));
     int shortened = 0;
-    const QSet<QString> held = LocationKeys(target);
-    for (const QFileInfo& file : files) {
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (size_t(i) % kStepFiles == 0 && !task->Step(i, files.size()))
+            return -1;
+        const QFileInfo& file = files[i];
         // A file's name is not typed: one the list cannot show whole is cut, not refused.
         const FileDetails details = DetailsOf(file.absoluteFilePath());
         QString whole = CleanName(details.name);
@@ -121,14 +149,22 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory, 
         const QString location = file.absoluteFilePath();
         if (name.isEmpty() || ToCodePage(location).size() > kLocationLimit)
             continue;
-        const bool duplicate = held.contains(LocationKey(location));
-        if (duplicate)
-            duplicates << name;
-        rows.push_back({name, location, duplicate, details.lengthMs});
+        rows.push_back({name, location, false, details.lengthMs});
+    }
+    task->Stage(QStringLiteral("checking"), tr("Looking for files the folder holds already\u2026"));
+    QStringList duplicates;
+    // The library may have been read again while the files were looked for.
+    const QSet<QString> held = LocationKeys(FolderNamed(folderName));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i % kStepEntries == 0 && !task->Step(int64_t(i), int64_t(rows.size())))
+            return -1;
+        rows[i].duplicate = held.contains(LocationKey(rows[i].location));
+        if (rows[i].duplicate)
+            duplicates << rows[i].name;
     }
     // A rescan finds every file it added before: asked once, for all of them.
-    if (SettleDuplicates(parent ? parent : defaultParent, folderName, duplicates, rows) ==
-        DuplicateChoice::Cancel)
+    task->Hide();
+    if (SettleDuplicates(over, folderName, duplicates, rows) == DuplicateChoice::Cancel)
         return -1;
     // Nothing new after the user skipped what the folder holds: nothing to write or tell.
     if (rows.empty() && !duplicates.isEmpty())
@@ -136,13 +172,20 @@ int PresetStore::ScanDirectory(const QString& folder, const QString& directory, 
     // One write for the whole directory: each insert on its own waits for the disk, and a
     // scan that fails halfway leaves nothing behind.
     // Through the history, so that Undo takes the whole scan back.
+    task->Stage(QStringLiteral("writing"), tr("Writing the presets\u2026"));
     auto* command = new AddPresetsCommand(history->Context(), folderName, Copies(rows),
                                           tr("The directory could not be added to the folder: %1."));
     command->setText(tr("Scan Directory"));
-    if (!history->Push(command))
+    bool pushed = false;
+    {
+        LongTask writing(*this, task.get());
+        pushed = history->Push(command);
+    }
+    if (!pushed)
         return -1;
+    task.reset();
     if (shortened > 0)
-        dialogs.ShowNotice(parent ? parent : defaultParent,
+        dialogs.ShowNotice(over,
                            tr("%n name(s) shortened to %1 bytes in the current character set (%2).",
                               nullptr, shortened)
                                .arg(kPresetNameLimit)
@@ -180,11 +223,22 @@ bool PresetStore::Export(QWidget* parent, const QString& baseName,
     if (!dialogs.AskExportFile(parent, baseName, path, format) || path.isEmpty())
         return false;
     std::vector<PlaylistEntry> playlist;
+    playlist.reserve(records.size());
     for (PresetRecord* record : records)
         if (const Preset* preset = EntryOf(record))
             playlist.push_back({NameOf(*preset), LocationOf(*preset), LengthOf(*preset)});
+    std::unique_ptr<TaskProgress> task = dialogs.StartTask(parent, tr("Export Playlist"));
+    LongTask busy(*this, nullptr);
+    task->Stage(QStringLiteral("writing"), tr("Writing the playlist\u2026"));
     QString error;
-    if (!WritePlaylist(path, format, playlist, libraryDirectory, &error)) {
+    const bool written = WritePlaylist(path, format, playlist, libraryDirectory, &error,
+                                       [&task](int64_t done, int64_t total) {
+                                           return task->Step(done, total);
+                                       });
+    if (task->Cancelled())
+        return false;
+    task.reset();
+    if (!written) {
         dialogs.ShowError(parent, tr("The playlist could not be written: %1").arg(error));
         return false;
     }
@@ -211,16 +265,19 @@ DuplicateChoice PresetStore::AskAboutDuplicates(QWidget* parent, const QString& 
                                  names.mid(0, kDuplicatesNamed), static_cast<int>(names.size()));
 }
 
-std::vector<PresetStore::Addition> PresetStore::ImportAdditions(const PlaylistImport& read,
-                                                                const Folder* target,
-                                                                QStringList& duplicates,
-                                                                QStringList& notes) const {
+std::optional<std::vector<PresetStore::Addition>>
+PresetStore::ImportAdditions(const PlaylistImport& read, const Folder* target,
+                             QStringList& duplicates, QStringList& notes,
+                             TaskProgress& progress) const {
     std::vector<Addition> entries;
     entries.reserve(read.entries.size());
     QSet<QString> held = LocationKeys(target);
     int tooLong = 0;
     int shortened = 0;
-    for (const ImportedEntry& imported : read.entries) {
+    for (size_t i = 0; i < read.entries.size(); ++i) {
+        if (i % kStepEntries == 0 && !progress.Step(int64_t(i), int64_t(read.entries.size())))
+            return std::nullopt;
+        const ImportedEntry& imported = read.entries[i];
         const QString location = StoredLocation(imported, libraryDirectory);
         if (location.isEmpty())
             continue;
@@ -299,16 +356,37 @@ int PresetStore::ImportPlaylist(QWidget* parent, const QString& path, const QStr
             return -1;
         }
     }
-    const PlaylistImport read = ReadPlaylist(path);
+    std::unique_ptr<TaskProgress> task =
+        dialogs.StartTask(over, QCoreApplication::translate("PresetStore", "Import Playlist"));
+    LongTask busy(*this, nullptr);
+    task->Stage(QStringLiteral("reading"),
+                QCoreApplication::translate("PresetStore", "Reading the playlist\u2026"));
+    PlaylistImport read = ReadPlaylist(path, [&task](int64_t done, int64_t total) {
+        return task->Step(done, total);
+    });
+    if (read.cancelled)
+        return -1;
     if (!read.Ok()) {
+        task.reset();
         Fail(QCoreApplication::translate("PresetStore", "The playlist %1 could not be imported: %2")
                  .arg(QDir::toNativeSeparators(path), read.error));
         dialogs.ShowError(over, problem);
         return -1;
     }
+    task->Stage(QStringLiteral("checking"),
+                QCoreApplication::translate("PresetStore",
+                                            "Looking for presets the folder holds already\u2026"));
     QStringList notes = read.notes;
     QStringList duplicates;
-    std::vector<Addition> entries = ImportAdditions(read, target, duplicates, notes);
+    // The folder looked for again: the window answered while the playlist was read.
+    std::optional<std::vector<Addition>> additions =
+        ImportAdditions(read, FolderNamed(folderName), duplicates, notes, *task);
+    if (!additions)
+        return -1;
+    // What was read is let go before the library is written.
+    read = PlaylistImport();
+    std::vector<Addition>& entries = *additions;
+    task->Hide();
     switch (SettleDuplicates(over, folderName, duplicates, entries)) {
     case DuplicateChoice::Cancel:
         return -1;
@@ -321,27 +399,42 @@ int PresetStore::ImportPlaylist(QWidget* parent, const QString& path, const QStr
         break;
     }
     // Nothing new: a new folder is not made empty, and what was left out is told.
-    if (entries.empty())
+    if (entries.empty()) {
+        task.reset();
         return NothingImported(over, path, !duplicates.isEmpty(), notes);
+    }
     // The folder and every entry go in together or not at all.
+    task->Stage(QStringLiteral("writing"),
+                QCoreApplication::translate("PresetStore", "Writing the presets\u2026"));
     auto* command = new AddPresetsCommand(history->Context(), folderName, Copies(entries),
                                           tr("The playlist could not be imported into the library: %1."));
     command->setText(tr("Import Playlist"));
-    if (!history->Push(command)) {
-        dialogs.ShowError(over, problem);
+    // The command holds the presets now: a million of them are not kept twice over the write.
+    const int added = int(entries.size());
+    std::vector<Addition>().swap(entries);
+    bool pushed = false;
+    {
+        LongTask writing(*this, task.get());
+        pushed = history->Push(command);
+    }
+    const bool stopped = task->Cancelled();
+    task.reset();
+    if (!pushed) {
+        if (!stopped)
+            dialogs.ShowError(over, problem);
         return -1;
     }
     const Folder* into = FolderNamed(folderName);
     if (!notes.isEmpty()) {
         QString message =
             QCoreApplication::translate("PresetStore", "%n preset(s) imported into \"%1\".",
-                                        nullptr, int(entries.size()))
+                                        nullptr, added)
                 .arg(into->name);
         for (const QString& note : notes)
             message += QLatin1Char('\n') + note;
         dialogs.ShowNotice(over, message);
     }
-    return static_cast<int>(entries.size());
+    return added;
 }
 
 int PresetStore::ImportPlaylist(QWidget* parent, QString* folder) {
@@ -437,7 +530,7 @@ bool PresetStore::ChangePreset(PresetRecord* record, const PresetFields& fields,
     const QString editProblem = EditProblem(fields);
     if (!editProblem.isEmpty())
         return Fail(editProblem);
-    if (!WriteEdit(*preset, fields))
+    if (!WriteEdit(*preset, fields, NameOf(*preset), LocationOf(*preset)))
         return false;
     if (tell)
         Notify(kStoreFoldersChanged, nullptr);

@@ -60,6 +60,78 @@ inline QString NoFolderMessage(const QString& name) {
         .arg(Quoted(name));
 }
 
+// Why an edit was refused: another program (another host over the same file, a sync tool)
+// changed what it rests on since the store last read the library.
+inline QString OtherDeletedPreset(const QString& name) {
+    return QCoreApplication::translate("PresetStore",
+                                       "Another program deleted the preset \"%1\"; nothing was "
+                                       "changed.")
+        .arg(Quoted(name));
+}
+inline QString OtherRenamedPreset(const QString& name, const QString& newName) {
+    return QCoreApplication::translate("PresetStore",
+                                       "Another program renamed the preset \"%1\" to \"%2\"; "
+                                       "nothing was changed.")
+        .arg(Quoted(name), Quoted(newName));
+}
+inline QString OtherMovedPreset(const QString& name, const QString& folder) {
+    return QCoreApplication::translate("PresetStore",
+                                       "Another program moved the preset \"%1\" to the folder "
+                                       "\"%2\"; nothing was changed.")
+        .arg(Quoted(name), Quoted(folder));
+}
+inline QString OtherChangedLocation(const QString& name) {
+    return QCoreApplication::translate("PresetStore",
+                                       "Another program changed the location of the preset "
+                                       "\"%1\"; nothing was changed.")
+        .arg(Quoted(name));
+}
+inline QString OtherAddedPreset(const QString& name, const QString& folder) {
+    return QCoreApplication::translate("PresetStore",
+                                       "Another program added the preset \"%1\" to the folder "
+                                       "\"%2\"; nothing was changed.")
+        .arg(Quoted(name), Quoted(folder));
+}
+inline QString OtherDeletedFolder(const QString& name) {
+    return QCoreApplication::translate("PresetStore",
+                                       "Another program deleted the folder \"%1\"; nothing was "
+                                       "changed.")
+        .arg(Quoted(name));
+}
+inline QString OtherRenamedFolder(const QString& name, const QString& newName) {
+    return QCoreApplication::translate("PresetStore",
+                                       "Another program renamed the folder \"%1\" to \"%2\"; "
+                                       "nothing was changed.")
+        .arg(Quoted(name), Quoted(newName));
+}
+inline QString OtherMadeFolder(const QString& name) {
+    return QCoreApplication::translate("PresetStore",
+                                       "Another program made a folder named \"%1\"; nothing was "
+                                       "changed.")
+        .arg(Quoted(name));
+}
+
+// Why an undo or redo was refused: what it would take back or make again is not as it left
+// it, whoever changed it.
+inline QString RenamedSince(const QString& name, const QString& newName) {
+    return QCoreApplication::translate("PresetStore",
+                                       "The preset \"%1\" has been renamed \"%2\" since; "
+                                       "nothing was changed.")
+        .arg(Quoted(name), Quoted(newName));
+}
+inline QString MovedSince(const QString& name, const QString& folder) {
+    return QCoreApplication::translate("PresetStore",
+                                       "The preset \"%1\" has been moved to the folder \"%2\" "
+                                       "since; nothing was changed.")
+        .arg(Quoted(name), Quoted(folder));
+}
+inline QString AddedSince(const QString& folder, const QString& name) {
+    return QCoreApplication::translate("PresetStore",
+                                       "The folder \"%1\" holds the preset \"%2\" now; nothing "
+                                       "was changed.")
+        .arg(Quoted(folder), Quoted(name));
+}
+
 // How many duplicates a question names before it only counts the rest.
 inline constexpr int kDuplicatesNamed = 10;
 

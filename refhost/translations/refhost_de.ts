@@ -410,6 +410,35 @@
     </message>
 </context>
 <context>
+    <name>OrganizeCommand</name>
+    <message>
+        <source>Move “%1”</source>
+        <translation>„%1“ verschieben</translation>
+    </message>
+    <message>
+        <source>Delete “%1”</source>
+        <translation>„%1“ löschen</translation>
+    </message>
+    <message>
+        <source>Rename “%1”</source>
+        <translation>„%1“ umbenennen</translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n preset(s)</source>
+        <translation>
+            <numerusform>%n Voreinstellung löschen</numerusform>
+            <numerusform>%n Voreinstellungen löschen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Move %n preset(s)</source>
+        <translation>
+            <numerusform>%n Voreinstellung verschieben</numerusform>
+            <numerusform>%n Voreinstellungen verschieben</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>OrganizeDialog</name>
     <message>
         <source>Organize Presets</source>
@@ -510,6 +539,14 @@
     <message>
         <source>Write the picked presets, or the picked folder, to a playlist file</source>
         <translation>Die gewählten Voreinstellungen oder den gewählten Ordner in eine Wiedergabeliste schreiben</translation>
+    </message>
+    <message>
+        <source>Undo %1 (Ctrl+Z)</source>
+        <translation>Rückgängig: %1 (Strg+Z)</translation>
+    </message>
+    <message>
+        <source>Redo %1 (Ctrl+Shift+Z)</source>
+        <translation>Wiederholen: %1 (Strg+Umschalt+Z)</translation>
     </message>
 </context>
 <context>
@@ -1190,14 +1227,6 @@
         <translation>Die Voreinstellungen konnten nicht gelöscht werden: %1.</translation>
     </message>
     <message>
-        <source>Delete Folder</source>
-        <translation>Ordner löschen</translation>
-    </message>
-    <message>
-        <source>Delete Preset</source>
-        <translation>Voreinstellung löschen</translation>
-    </message>
-    <message>
         <source>Scan Directory</source>
         <translation>Verzeichnis durchsuchen</translation>
     </message>
@@ -1238,6 +1267,86 @@
     <message>
         <source>Add Preset</source>
         <translation>Voreinstellung hinzufügen</translation>
+    </message>
+    <message>
+        <source>Looking for media files…</source>
+        <translation>Mediendateien werden gesucht…</translation>
+    </message>
+    <message>
+        <source>Reading the files&apos; tags…</source>
+        <translation>Die Tags der Dateien werden gelesen…</translation>
+    </message>
+    <message>
+        <source>Looking for files the folder holds already…</source>
+        <translation>Dateien, die der Ordner schon enthält, werden gesucht…</translation>
+    </message>
+    <message>
+        <source>Writing the presets…</source>
+        <translation>Die Voreinstellungen werden geschrieben…</translation>
+    </message>
+    <message>
+        <source>Export Playlist</source>
+        <translation>Wiedergabeliste exportieren</translation>
+    </message>
+    <message>
+        <source>Writing the playlist…</source>
+        <translation>Die Wiedergabeliste wird geschrieben…</translation>
+    </message>
+    <message>
+        <source>Reading the playlist…</source>
+        <translation>Die Wiedergabeliste wird gelesen…</translation>
+    </message>
+    <message>
+        <source>Looking for presets the folder holds already…</source>
+        <translation>Voreinstellungen, die der Ordner schon enthält, werden gesucht…</translation>
+    </message>
+    <message>
+        <source>The folder is no longer in the library.</source>
+        <translation>Der Ordner ist nicht mehr in der Bibliothek.</translation>
+    </message>
+    <message>
+        <source>Another program deleted the preset &quot;%1&quot;; nothing was changed.</source>
+        <translation>Ein anderes Programm hat die Voreinstellung „%1“ gelöscht; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Another program renamed the preset &quot;%1&quot; to &quot;%2&quot;; nothing was changed.</source>
+        <translation>Ein anderes Programm hat die Voreinstellung „%1“ in „%2“ umbenannt; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Another program moved the preset &quot;%1&quot; to the folder &quot;%2&quot;; nothing was changed.</source>
+        <translation>Ein anderes Programm hat die Voreinstellung „%1“ in den Ordner „%2“ verschoben; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Another program changed the location of the preset &quot;%1&quot;; nothing was changed.</source>
+        <translation>Ein anderes Programm hat den Ort der Voreinstellung „%1“ geändert; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Another program added the preset &quot;%1&quot; to the folder &quot;%2&quot;; nothing was changed.</source>
+        <translation>Ein anderes Programm hat die Voreinstellung „%1“ in den Ordner „%2“ aufgenommen; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Another program deleted the folder &quot;%1&quot;; nothing was changed.</source>
+        <translation>Ein anderes Programm hat den Ordner „%1“ gelöscht; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Another program renamed the folder &quot;%1&quot; to &quot;%2&quot;; nothing was changed.</source>
+        <translation>Ein anderes Programm hat den Ordner „%1“ in „%2“ umbenannt; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Another program made a folder named &quot;%1&quot;; nothing was changed.</source>
+        <translation>Ein anderes Programm hat einen Ordner namens „%1“ angelegt; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The preset &quot;%1&quot; has been renamed &quot;%2&quot; since; nothing was changed.</source>
+        <translation>Die Voreinstellung „%1“ wurde inzwischen in „%2“ umbenannt; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The preset &quot;%1&quot; has been moved to the folder &quot;%2&quot; since; nothing was changed.</source>
+        <translation>Die Voreinstellung „%1“ wurde inzwischen in den Ordner „%2“ verschoben; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; holds the preset &quot;%2&quot; now; nothing was changed.</source>
+        <translation>Der Ordner „%1“ enthält jetzt die Voreinstellung „%2“; nichts wurde geändert.</translation>
     </message>
     <message>
         <source>Replace Saved Place</source>

@@ -43,6 +43,23 @@
     </message>
 </context>
 <context>
+    <name>OrganizeCommand</name>
+    <message numerus="yes">
+        <source>Delete %n preset(s)</source>
+        <translation>
+            <numerusform>Delete %n preset</numerusform>
+            <numerusform>Delete %n presets</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Move %n preset(s)</source>
+        <translation>
+            <numerusform>Move %n preset</numerusform>
+            <numerusform>Move %n presets</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Playlist</name>
     <message numerus="yes">
         <source>%n line(s) longer than %1 characters left out.</source>

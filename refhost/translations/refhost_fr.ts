@@ -408,6 +408,35 @@
     </message>
 </context>
 <context>
+    <name>OrganizeCommand</name>
+    <message>
+        <source>Move “%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete “%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rename “%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n preset(s)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Move %n preset(s)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>OrganizeDialog</name>
     <message>
         <source>Organize Presets</source>
@@ -507,6 +536,14 @@
     </message>
     <message>
         <source>Write the picked presets, or the picked folder, to a playlist file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undo %1 (Ctrl+Z)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Redo %1 (Ctrl+Shift+Z)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1188,14 +1225,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Delete Folder</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Delete Preset</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Scan Directory</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1236,6 +1265,86 @@
     <message>
         <source>Add Preset</source>
         <translation>Ajouter un préréglage</translation>
+    </message>
+    <message>
+        <source>Looking for media files…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading the files&apos; tags…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Looking for files the folder holds already…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writing the presets…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Playlist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writing the playlist…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading the playlist…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Looking for presets the folder holds already…</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>The folder is no longer in the library.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program deleted the preset &quot;%1&quot;; nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program renamed the preset &quot;%1&quot; to &quot;%2&quot;; nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program moved the preset &quot;%1&quot; to the folder &quot;%2&quot;; nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program changed the location of the preset &quot;%1&quot;; nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program added the preset &quot;%1&quot; to the folder &quot;%2&quot;; nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program deleted the folder &quot;%1&quot;; nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program renamed the folder &quot;%1&quot; to &quot;%2&quot;; nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program made a folder named &quot;%1&quot;; nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The preset &quot;%1&quot; has been renamed &quot;%2&quot; since; nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The preset &quot;%1&quot; has been moved to the folder &quot;%2&quot; since; nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; holds the preset &quot;%2&quot; now; nothing was changed.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Replace Saved Place</source>

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -14,11 +15,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "refhost/ui/DialogAnswerer.h"
 #include "refhost/ui/DialogFields.h"
@@ -400,6 +405,135 @@ void HostDialogs::ShowNotice(QWidget* parent, const QString& message) {
         answerer->Note(box.objectName(), {{QStringLiteral("message"), message}});
     else
         box.exec();
+}
+
+namespace {
+
+// How often a long task lets the window answer: often enough that it never seems stuck.
+constexpr int kTaskPumpMilliseconds = 30;
+
+// The task as a person sees it: nothing for the first moments, then a progress dialog with
+// its Cancel button, over a window that goes on answering between the task's steps.
+class ShownTask final : public TaskProgress {
+public:
+    ShownTask(QWidget* over, QString title, int delay)
+        : parent(over), windowTitle(std::move(title)), delayMilliseconds(delay) {
+        clock.start();
+    }
+    ~ShownTask() override { delete dialog; }
+
+    void Stage(const QString&, const QString& text) override {
+        label = text;
+        if (dialog)
+            dialog->setLabelText(label);
+    }
+
+    bool Step(int64_t done, int64_t total) override {
+        if (cancelled)
+            return false;
+        if (pumped.isValid() && pumped.elapsed() < kTaskPumpMilliseconds)
+            return true;
+        pumped.start();
+        if (!dialog && clock.elapsed() >= delayMilliseconds)
+            Show();
+        if (!dialog) {
+            // Nothing shown yet to keep other input away: the window only repaints.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return true;
+        }
+        if (hidden) {
+            dialog->show();
+            hidden = false;
+        }
+        if (total > 0) {
+            dialog->setRange(0, 1000);
+            dialog->setValue(int(std::clamp<int64_t>(done * 1000 / total, 0, 1000)));
+        } else {
+            dialog->setRange(0, 0);
+        }
+        QCoreApplication::processEvents();
+        if (dialog && dialog->wasCanceled())
+            cancelled = true;
+        return !cancelled;
+    }
+
+    bool Cancelled() const override { return cancelled; }
+
+    void Hide() override {
+        if (dialog && !hidden) {
+            dialog->hide();
+            hidden = true;
+        }
+    }
+
+private:
+    void Show() {
+        dialog = new QProgressDialog(parent);
+        dialog->setObjectName(QStringLiteral("progress"));
+        dialog->setWindowTitle(windowTitle);
+        dialog->setLabelText(label);
+        // Nothing else of the host is to be used while the task holds the library.
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->setAutoClose(false);
+        dialog->setAutoReset(false);
+        dialog->setMinimumDuration(0);
+        dialog->show();
+    }
+
+    QWidget* parent;
+    QString windowTitle;
+    QString label;
+    int delayMilliseconds;
+    QElapsedTimer clock;
+    QElapsedTimer pumped;
+    QPointer<QProgressDialog> dialog;
+    bool hidden = false;
+    bool cancelled = false;
+};
+
+// The task as a script answered it: stopped at the step it named, or run to its end.
+class AnsweredTask final : public TaskProgress {
+public:
+    AnsweredTask(QString stage, int step) : stopStage(std::move(stage)), stopStep(step) {}
+
+    void Stage(const QString& name, const QString&) override {
+        current = name;
+        steps = 0;
+    }
+    bool Step(int64_t, int64_t) override {
+        if (cancelled)
+            return false;
+        ++steps;
+        if (stopStep > 0 && (stopStage.isEmpty() || stopStage == current) && steps >= stopStep)
+            cancelled = true;
+        return !cancelled;
+    }
+    bool Cancelled() const override { return cancelled; }
+    void Hide() override {}
+
+private:
+    QString stopStage;
+    int stopStep;  // 0: never
+    QString current;
+    int steps = 0;
+    bool cancelled = false;
+};
+
+} // namespace
+
+std::unique_ptr<TaskProgress> HostDialogs::StartTask(QWidget* parent, const QString& title) {
+    if (!answerer)
+        return std::make_unique<ShownTask>(parent, title, taskDelay);
+    // A script that does not speak of the task sees nothing of it.
+    if (!answerer->Awaits(QStringLiteral("progress")))
+        return std::make_unique<UnwatchedTask>();
+    const std::optional<DialogAnswer> answer =
+        answerer->Take(QStringLiteral("progress"), {{QStringLiteral("title"), title}});
+    if (!answer || answer->accept)
+        return std::make_unique<AnsweredTask>(QString(), 0);
+    const int step = answer->fields.value(QStringLiteral("step"), QStringLiteral("1")).toInt();
+    return std::make_unique<AnsweredTask>(answer->fields.value(QStringLiteral("stage")),
+                                          std::max(step, 1));
 }
 
 bool HostDialogs::AskOpenLocation(QWidget* parent, QString& title, QString& location) {

@@ -18,6 +18,9 @@ namespace refhost {
 
 class DialogAnswerer;
 
+// How long a long task runs before its progress is shown: a quick one shows nothing.
+constexpr int kTaskDelayMilliseconds = 500;
+
 class HostDialogs final : public StoreDialogs {
     Q_DECLARE_TR_FUNCTIONS(HostDialogs)
 
@@ -42,6 +45,13 @@ public:
     void Organize(QWidget* parent, PresetStore& store) override;
     void ShowError(QWidget* parent, const QString& message) override;
     void ShowNotice(QWidget* parent, const QString& message) override;
+    // A person sees a progress dialog once the task has run for the delay, and may cancel
+    // it; the window answers meanwhile. A script answers "progress" right after the dialog
+    // that starts the task: "cancel progress" stops the task at its first step, with
+    // "stage=NAME|step=N" at the N-th step of that stage; "answer progress" lets it run.
+    // Without such an answer a scripted task runs to its end and shows nothing.
+    std::unique_ptr<TaskProgress> StartTask(QWidget* parent, const QString& title) override;
+    void SetTaskDelay(int milliseconds) { taskDelay = milliseconds; }
 
     // Asks for a place to play (the host's own "Open Location").
     bool AskOpenLocation(QWidget* parent, QString& title, QString& location);
@@ -68,6 +78,7 @@ private:
                  const QString& question, const QString& label, QString& name);
 
     DialogAnswerer* answerer;
+    int taskDelay = kTaskDelayMilliseconds;
     // Where the file dialogs open: the user's music folder at first, then where the user
     // last chose a file or a directory, for the run.
     QString StartDirectory() const;

@@ -14,17 +14,21 @@
 #include <QMap>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStringMatcher>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <QAbstractTableModel>
+#include <QItemSelectionModel>
+
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <optional>
 #include <utility>
 
 #include "refhost/ui/DialogAnswerer.h"
 #include "refhost/ui/DialogFields.h"
+#include "refhost/ui/OrganizeModel.h"
 #include "refhost/store/StoreCommands.h"
 #include "refhost/HostText.h"
 #include "refhost/store/PresetStore.h"
@@ -37,8 +41,62 @@ namespace {
 constexpr int kSearchDelayMilliseconds = 150;
 // The found list shows this many; the label tells how many there are in all.
 constexpr int kFoundShown = 500;
+// A search step takes about this long before the event loop runs again: a key typed while
+// the search goes on is taken at once.
+constexpr int64_t kSearchStepMicroseconds = 12000;
 
 } // namespace
+
+// What the search found, as many as the list shows: each preset's name, folder and location,
+// read from its record, which the store keeps for as long as the preset is there (the search
+// starts again at every change of the library, so none that went is listed).
+class FoundModel final : public QAbstractTableModel {
+public:
+    explicit FoundModel(PresetStore& presetStore, QObject* parent)
+        : QAbstractTableModel(parent), store(presetStore) {}
+    void Clear() {
+        beginResetModel();
+        rows.clear();
+        endResetModel();
+    }
+    void Append(const std::vector<PresetRecord*>& records) {
+        if (records.empty())
+            return;
+        beginInsertRows(QModelIndex(), static_cast<int>(rows.size()),
+                        static_cast<int>(rows.size() + records.size() - 1));
+        rows.insert(rows.end(), records.begin(), records.end());
+        endInsertRows();
+    }
+    size_t Count() const { return rows.size(); }
+    PresetRecord* RecordAt(int row) const {
+        return row >= 0 && static_cast<size_t>(row) < rows.size() ? rows[static_cast<size_t>(row)] : nullptr;
+    }
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(rows.size());
+    }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 3; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        const PresetRecord* record = RecordAt(index.row());
+        if (!record || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+            return QVariant();
+        switch (index.column()) {
+        case 0: return hosttext::FromCodePage(record->name.c_str());
+        case 1: return store.FolderOf(record);
+        default: return hosttext::FromCodePage(record->location.c_str());
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return QVariant();
+        return section == 0 ? OrganizeDialog::tr("Name")
+               : section == 1 ? OrganizeDialog::tr("Folder")
+                              : OrganizeDialog::tr("Location");
+    }
+
+private:
+    PresetStore& store;
+    std::vector<PresetRecord*> rows;
+};
 
 OrganizeTree::OrganizeTree(DropHandler handler) : onDrop(std::move(handler)) {
     // Shift and Ctrl pick several presets for a delete, a move or an export at once; a drag
@@ -52,12 +110,12 @@ OrganizeTree::OrganizeTree(DropHandler handler) : onDrop(std::move(handler)) {
 }
 
 void OrganizeTree::dragMoveEvent(QDragMoveEvent* event) {
-    // Only the tree's own items move; nothing from outside is taken.
+    // Only the tree's own rows move; nothing from outside is taken.
     if (event->source() != this) {
         event->ignore();
         return;
     }
-    QTreeWidget::dragMoveEvent(event);
+    QTreeView::dragMoveEvent(event);
 }
 
 void OrganizeTree::dropEvent(QDropEvent* event) {
@@ -65,21 +123,21 @@ void OrganizeTree::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
-    // The store moves the item and the tree is filled again from it; the view must not move
-    // anything itself.
+    // The store moves the row and the model follows it; the view must not move anything
+    // itself.
     event->setDropAction(Qt::IgnoreAction);
     event->accept();
     const QPoint at = event->position().toPoint();
-    // The dialog fills the tree again, which must not happen inside the view's own drop.
+    // The model changes with the move, which must not happen inside the view's own drop.
     QTimer::singleShot(0, this, [this, at] { DropAt(at); });
 }
 
 void OrganizeTree::DropAt(const QPoint& at) {
-    QTreeWidgetItem* dragged = currentItem();
-    QTreeWidgetItem* target = itemAt(at);
-    if (!dragged || !target || dragged == target)
+    const QModelIndex dragged = currentIndex().siblingAtColumn(0);
+    const QModelIndex target = indexAt(at).siblingAtColumn(0);
+    if (!dragged.isValid() || !target.isValid() || dragged == target)
         return;
-    const QRect rect = visualItemRect(target);
+    const QRect rect = visualRect(target);
     const int quarter = std::max(1, rect.height() / 4);
     Drop where = Drop::On;
     if (at.y() < rect.top() + quarter)
@@ -102,11 +160,13 @@ OrganizeDialog::OrganizeDialog(QWidget* parent, PresetStore& presetStore, ErrorS
     search->setClearButtonEnabled(true);
     layout->addWidget(search);
 
-    tree = new OrganizeTree([this](QTreeWidgetItem* dragged, QTreeWidgetItem* target,
+    model = new OrganizeModel(store, this);
+    tree = new OrganizeTree([this](const QModelIndex& dragged, const QModelIndex& target,
                                    OrganizeTree::Drop where) { Dropped(dragged, target, where); });
     tree->setObjectName(QStringLiteral("tree"));
-    tree->setColumnCount(2);
-    tree->setHeaderLabels({tr("Name"), tr("Location")});
+    // Every row one line high: the view need not measure a folder's rows to place them.
+    tree->setUniformRowHeights(true);
+    tree->setModel(model);
     tree->header()->setStretchLastSection(true);
     tree->setMinimumSize(520, 300);
     tree->installEventFilter(this);
@@ -114,12 +174,12 @@ OrganizeDialog::OrganizeDialog(QWidget* parent, PresetStore& presetStore, ErrorS
 
     foundCount = new QLabel;
     foundCount->setObjectName(QStringLiteral("foundCount"));
-    found = new QTreeWidget;
+    foundModel = new FoundModel(store, this);
+    found = new QTreeView;
     found->setObjectName(QStringLiteral("found"));
-    found->setColumnCount(3);
-    found->setHeaderLabels({tr("Name"), tr("Folder"), tr("Location")});
     found->setRootIsDecorated(false);
     found->setUniformRowHeights(true);
+    found->setModel(foundModel);
     found->installEventFilter(this);
     layout->addWidget(foundCount);
     layout->addWidget(found, 2);
@@ -192,20 +252,66 @@ OrganizeDialog::OrganizeDialog(QWidget* parent, PresetStore& presetStore, ErrorS
     searchTimer->setInterval(kSearchDelayMilliseconds);
     connect(searchTimer, &QTimer::timeout, this, [this] { ShowFound(); });
     connect(search, &QLineEdit::textChanged, this, [this] { searchTimer->start(); });
+    searchStep = new QTimer(this);
+    searchStep->setSingleShot(true);
+    searchStep->setInterval(0);
+    connect(searchStep, &QTimer::timeout, this, [this] { StepSearch(kSearchStepMicroseconds); });
 
-    connect(tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        newName->setText(item ? item->text(0) : QString());
+    // A change of the library, the dialog's or another window's, shows in the model at once;
+    // the buttons and the move targets follow it once the change is over.
+    settleTimer = new QTimer(this);
+    settleTimer->setSingleShot(true);
+    settleTimer->setInterval(0);
+    connect(settleTimer, &QTimer::timeout, this, [this] {
+        FillTargets();
         UpdateButtons();
     });
-    connect(found, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        PresetRecord* record =
-            item ? reinterpret_cast<PresetRecord*>(item->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
-        if (QTreeWidgetItem* inTree = items.value(record)) {
-            tree->setCurrentItem(inTree);
-            tree->scrollToItem(inTree);
-        }
+    const auto foldersChanged = [this](const QModelIndex& under) {
+        if (!under.isValid())
+            targetsStale = true;
+        settleTimer->start();
+    };
+    connect(model, &QAbstractItemModel::rowsInserted, this, foldersChanged);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, foldersChanged);
+    connect(model, &QAbstractItemModel::rowsMoved, this,
+            [foldersChanged](const QModelIndex& source, int, int, const QModelIndex& destination) {
+                foldersChanged(source.isValid() ? destination : source);
+            });
+    connect(model, &QAbstractItemModel::dataChanged, this, [foldersChanged](const QModelIndex& first) {
+        foldersChanged(first.parent());
     });
-    connect(found, &QTreeWidget::itemActivated, this, [this] { PlayPicked(); });
+    model->SetChangeListener([this](const OrganizeModel::Changes& changes) {
+        for (PresetRecord* record : changes.removed)
+            index.Remove(record);
+        for (PresetRecord* record : changes.added)
+            index.Add(record);
+        for (PresetRecord* record : changes.retexted)
+            index.Retext(record);
+        // The found list must not keep a preset that went (its record is freed once the
+        // change is told), and shows what the texts hold now: the search starts again.
+        if (!found->isHidden())
+            ShowFound();
+    });
+    // Folders renamed or moved show in the found list's folder column.
+    connect(model, &QAbstractItemModel::rowsMoved, this, [this] {
+        if (foundModel->Count() > 0)
+            emit foundModel->dataChanged(foundModel->index(0, 1), foundModel->index(static_cast<int>(foundModel->Count()) - 1, 1));
+    });
+    connect(model, &QAbstractItemModel::dataChanged, this, [this] {
+        if (foundModel->Count() > 0)
+            emit foundModel->dataChanged(foundModel->index(0, 0), foundModel->index(static_cast<int>(foundModel->Count()) - 1, 2));
+    });
+
+    connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        newName->setText(current.isValid() ? model->data(current.siblingAtColumn(0)).toString() : QString());
+        UpdateButtons();
+    });
+    connect(found->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        const QModelIndex inTree = model->IndexOfRecord(foundModel->RecordAt(current.row()));
+        if (inTree.isValid())
+            PickIndex(inTree);
+    });
+    connect(found, &QTreeView::activated, this, [this] { PlayPicked(); });
     connect(renameButton, &QPushButton::clicked, this, [this] { RenamePicked(); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { DeletePicked(); });
     connect(moveUpButton, &QPushButton::clicked, this, [this] { MovePicked(-1); });
@@ -217,17 +323,30 @@ OrganizeDialog::OrganizeDialog(QWidget* parent, PresetStore& presetStore, ErrorS
     connect(editButton, &QPushButton::clicked, this, [this] { EditPicked(); });
     connect(importButton, &QPushButton::clicked, this, [this] { ImportPlaylist(); });
     connect(exportButton, &QPushButton::clicked, this, [this] { ExportPicked(); });
-    connect(tree, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+    connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateButtons(); });
     // Wherever the focus is, except in a field, whose own Ctrl+Z takes back the typing.
     auto* undoKey = new QShortcut(QKeySequence::Undo, this);
     connect(undoKey, &QShortcut::activated, this, [this] { UndoLast(); });
     auto* redoKey = new QShortcut(QKeySequence::Redo, this);
     connect(redoKey, &QShortcut::activated, this, [this] { RedoLast(); });
-    Fill();
+    index.Build(model->AllRecords());
+    FillTargets();
+    // The folder the bar shows is open; the others open as the user goes into them.
+    const QModelIndex shown = model->IndexOfFolder(store.CurrentFolderName());
+    if (shown.isValid()) {
+        tree->expand(shown);
+        tree->setCurrentIndex(shown);
+    }
+    tree->resizeColumnToContents(0);
     UpdateButtons();
 }
 
-OrganizeDialog::~OrganizeDialog() = default;
+OrganizeDialog::~OrganizeDialog() {
+    // The model stops following the store before the index it feeds goes.
+    model->SetChangeListener(nullptr);
+    tree->setModel(nullptr);
+    delete model;
+}
 
 bool OrganizeDialog::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == tree || watched == found) && event->type() == QEvent::KeyPress) {
@@ -250,7 +369,7 @@ bool OrganizeDialog::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         // Renaming is typing in the name field: F2 takes the user there, the name selected.
-        if (key->key() == Qt::Key_F2 && modifiers == Qt::NoModifier && tree->currentItem()) {
+        if (key->key() == Qt::Key_F2 && modifiers == Qt::NoModifier && tree->currentIndex().isValid()) {
             newName->setFocus(Qt::ShortcutFocusReason);
             newName->selectAll();
             return true;
@@ -260,133 +379,97 @@ bool OrganizeDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool OrganizeDialog::Pick(const QString& folder, const QString& preset) {
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* folderItem = tree->topLevelItem(i);
-        if (folderItem->text(0).compare(folder, Qt::CaseInsensitive) != 0)
-            continue;
-        if (preset.isEmpty()) {
-            tree->setCurrentItem(folderItem);
+    const QModelIndex folderIndex = model->IndexOfFolder(folder);
+    if (!folderIndex.isValid())
+        return false;
+    if (preset.isEmpty()) {
+        PickIndex(folderIndex);
+        return true;
+    }
+    const int count = model->rowCount(folderIndex);
+    for (int row = 0; row < count; ++row) {
+        const QModelIndex at = model->index(row, 0, folderIndex);
+        if (model->data(at).toString() == preset) {
+            PickIndex(at);
             return true;
         }
-        for (int j = 0; j < folderItem->childCount(); ++j)
-            if (folderItem->child(j)->text(0) == preset) {
-                tree->setCurrentItem(folderItem->child(j));
-                return true;
-            }
     }
     return false;
 }
 
 bool OrganizeDialog::PickFound(const QString& preset) {
-    for (int i = 0; i < found->topLevelItemCount(); ++i)
-        if (preset.isEmpty() || found->topLevelItem(i)->text(0) == preset) {
-            found->setCurrentItem(found->topLevelItem(i));
+    for (int row = 0; row < static_cast<int>(foundModel->Count()); ++row)
+        if (preset.isEmpty() || foundModel->data(foundModel->index(row, 0), Qt::DisplayRole).toString() == preset) {
+            found->setCurrentIndex(foundModel->index(row, 0));
             return true;
         }
     return false;
 }
 
-void OrganizeDialog::Fill() {
-    filledAt = store.Rereads();
+void OrganizeDialog::PickIndex(const QModelIndex& at) {
+    if (!at.isValid())
+        return;
+    if (at.parent().isValid())
+        tree->expand(at.parent());
+    tree->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    tree->scrollTo(at);
+}
+
+void OrganizeDialog::FillTargets() {
+    if (!targetsStale)
+        return;
+    targetsStale = false;
     const QString target = moveTarget->currentText();
-    tree->clear();
-    items.clear();
     const QStringList folders = store.FolderNames();
-    for (const QString& folder : folders) {
-        auto* folderItem = new QTreeWidgetItem(tree, {folder});
-        for (PresetRecord* record : store.RecordsOf(folder)) {
-            auto* item = new QTreeWidgetItem(
-                folderItem, {hosttext::FromCodePage(record->name.c_str()),
-                             hosttext::FromCodePage(record->location.c_str())});
-            item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(record)));
-            items.insert(record, item);
-        }
-    }
-    tree->expandAll();
-    tree->resizeColumnToContents(0);
     moveTarget->clear();
     moveTarget->addItems(folders);
     moveTarget->setCurrentIndex(std::max(0, static_cast<int>(folders.indexOf(target))));
-    indexStale = true;
-    if (!search->text().trimmed().isEmpty())
-        ShowFound();
-}
-
-void OrganizeDialog::BuildIndex() {
-    index.clear();
-    index.reserve(static_cast<size_t>(items.size()));
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* folderItem = tree->topLevelItem(i);
-        for (int j = 0; j < folderItem->childCount(); ++j) {
-            QTreeWidgetItem* item = folderItem->child(j);
-            index.push_back({item->text(0).toCaseFolded(), item->text(1).toCaseFolded(), RecordOf(item)});
-        }
-    }
-    indexStale = false;
 }
 
 void OrganizeDialog::SearchNow() {
     searchTimer->stop();
     ShowFound();
+    StepSearch(std::numeric_limits<int64_t>::max() / 2);
 }
 
-bool OrganizeDialog::SearchPending() const { return searchTimer->isActive(); }
+bool OrganizeDialog::SearchPending() const { return searchTimer->isActive() || !searching.Done(); }
 
 void OrganizeDialog::ShowFound() {
     searchTimer->stop();
-    const QString wanted = search->text().trimmed().toCaseFolded();
-    found->clear();
+    searchStep->stop();
+    searching = index.Start(search->text(), &searching);
+    foundModel->Clear();
     foundTotal = 0;
-    if (wanted.isEmpty()) {
+    if (searching.Done()) {
         found->hide();
         foundCount->hide();
         return;
     }
-    if (indexStale)
-        BuildIndex();
-    QList<QTreeWidgetItem*> shown;
-    // The index is folded already, so a plain search of the folded text is enough.
-    const QStringMatcher matcher(wanted, Qt::CaseSensitive);
-    for (const Indexed& entry : index) {
-        if (matcher.indexIn(entry.name) < 0 && matcher.indexIn(entry.location) < 0)
-            continue;
-        ++foundTotal;
-        if (shown.size() >= kFoundShown)
-            continue;
-        QTreeWidgetItem* inTree = items.value(entry.record);
-        if (!inTree)
-            continue;
-        auto* item = new QTreeWidgetItem({inTree->text(0), inTree->parent()->text(0), inTree->text(1)});
-        item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(entry.record)));
-        shown.append(item);
-    }
-    found->addTopLevelItems(shown);
-    found->resizeColumnToContents(0);
+    foundCount->show();
+    found->show();
+    StepSearch(kSearchStepMicroseconds);
+}
+
+void OrganizeDialog::StepSearch(int64_t budgetMicroseconds) {
+    index.Step(searching, budgetMicroseconds);
+    const bool first = foundModel->Count() == 0;
+    foundModel->Append(index.Found(searching, foundModel->Count(), kFoundShown));
+    if (first && foundModel->Count() > 0)
+        found->resizeColumnToContents(0);
+    foundTotal = static_cast<int>(searching.Count());
     foundCount->setText(foundTotal > kFoundShown
                             ? tr("Found: %1 (the first %2 are listed)").arg(foundTotal).arg(kFoundShown)
                             : tr("Found: %1").arg(foundTotal));
-    foundCount->show();
-    found->show();
+    if (!searching.Done())
+        searchStep->start();
 }
 
-PresetRecord* OrganizeDialog::RecordOf(QTreeWidgetItem* item) const {
-    return item && item->parent()
-               ? reinterpret_cast<PresetRecord*>(item->data(0, Qt::UserRole).value<quintptr>())
-               : nullptr;
-}
-
-OrganizeDialog::Picked OrganizeDialog::Current() const {
-    QTreeWidgetItem* item = tree->currentItem();
-    if (!item)
-        return {};
-    PresetRecord* record = RecordOf(item);
-    return record ? Picked{record, QString()} : Picked{nullptr, item->text(0)};
-}
+PresetRecord* OrganizeDialog::RecordOf(const QModelIndex& at) const { return model->RecordOf(at.siblingAtColumn(0)); }
 
 void OrganizeDialog::Repick(const Picked& picked) {
-    if (QTreeWidgetItem* item = items.value(picked.record)) {
-        tree->setCurrentItem(item);
-        tree->scrollToItem(item);
+    const QModelIndex at = model->IndexOfRecord(picked.record);
+    if (at.isValid()) {
+        PickIndex(at);
         return;
     }
     if (!picked.folder.isEmpty())
@@ -395,22 +478,30 @@ void OrganizeDialog::Repick(const Picked& picked) {
 }
 
 void OrganizeDialog::UpdateButtons() {
-    QTreeWidgetItem* item = tree->currentItem();
-    PresetRecord* record = RecordOf(item);
-    const int place = record ? store.PlaceOfPreset(record) : item ? store.PlaceOfFolder(item->text(0)) : -1;
-    const int count = record ? item->parent()->childCount() : tree->topLevelItemCount();
-    const bool several = SelectedPresets().size() > 1;
-    exportButton->setEnabled(item != nullptr || several);
-    renameButton->setEnabled(item != nullptr && !several);
-    deleteButton->setEnabled(item != nullptr);
+    const QModelIndex at = tree->currentIndex().siblingAtColumn(0);
+    PresetRecord* record = RecordOf(at);
+    const bool picked = at.isValid();
+    // The row is the place: the model shows the store's order.
+    const int place = picked ? at.row() : -1;
+    const int count = picked ? model->rowCount(at.parent()) : 0;
+    const bool several = tree->selectionModel()->selectedRows(0).size() > 1 && SelectedPresets().size() > 1;
+    exportButton->setEnabled(picked || several);
+    renameButton->setEnabled(picked && !several);
+    deleteButton->setEnabled(picked);
     moveUpButton->setEnabled(place > 0);
     moveDownButton->setEnabled(place >= 0 && place + 1 < count);
     moveToButton->setEnabled(record != nullptr || several);
     moveTarget->setEnabled(record != nullptr || several);
     playButton->setEnabled(record != nullptr);
     editButton->setEnabled(record != nullptr);
-    undoButton->setEnabled(history.Stack().canUndo());
-    redoButton->setEnabled(history.Stack().canRedo());
+    const QUndoStack& stack = history.Stack();
+    undoButton->setEnabled(stack.canUndo());
+    redoButton->setEnabled(stack.canRedo());
+    // The buttons say what they would take back or make again.
+    undoButton->setToolTip(stack.canUndo() ? tr("Undo %1 (Ctrl+Z)").arg(stack.undoText())
+                                           : tr("Take back the last change to the library (Ctrl+Z)"));
+    redoButton->setToolTip(stack.canRedo() ? tr("Redo %1 (Ctrl+Shift+Z)").arg(stack.redoText())
+                                           : tr("Make the change taken back again (Ctrl+Shift+Z)"));
 }
 
 void OrganizeDialog::Refused() {
@@ -419,38 +510,36 @@ void OrganizeDialog::Refused() {
 }
 
 void OrganizeDialog::Change(OrganizeCommand* command) {
-    // The stack makes the change; one the store refused is not kept on it.
+    // The stack makes the change; one the store refused is not kept on it. The model has
+    // followed the store meanwhile, whatever it did.
     if (!history.Push(command)) {
         Refused();
-        // A change is worked out on the library as it is now, which another program may
-        // have changed under the tree: the tree then shows it as it is.
-        if (store.Rereads() != filledAt)
-            Refill();
+        UpdateButtons();
         return;
     }
-    Refill();
+    Settle();
 }
 
-void OrganizeDialog::Refill() {
-    Fill();
+void OrganizeDialog::Settle() {
+    FillTargets();
     Repick(context.pick);
     UpdateButtons();
 }
 
 void OrganizeDialog::RenamePicked() {
-    QTreeWidgetItem* item = tree->currentItem();
-    if (!item)
+    const QModelIndex at = tree->currentIndex().siblingAtColumn(0);
+    if (!at.isValid())
         return;
     // An empty or taken name goes to the store all the same, which says why it refuses it.
     const QString typed = newName->text();
-    if (PresetRecord* record = RecordOf(item)) {
+    if (PresetRecord* record = RecordOf(at)) {
         const std::optional<PresetStore::PresetCopy> before = store.CopyOfPreset(record);
         if (!before || typed == before->name)
             return;
         Change(new RenamePresetCommand(context, record, before->name, typed));
         return;
     }
-    const QString before = item->text(0);
+    const QString before = model->FolderNameOf(at);
     const int place = store.PlaceOfFolder(before);
     if (typed == before || place < 0)
         return;
@@ -459,18 +548,22 @@ void OrganizeDialog::RenamePicked() {
 
 std::vector<PresetRecord*> OrganizeDialog::SelectedPresets() const {
     // In the tree's order, whatever order they were picked in.
-    std::vector<PresetRecord*> picked;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* folder = tree->topLevelItem(i);
-        for (int j = 0; j < folder->childCount(); ++j)
-            if (folder->child(j)->isSelected())
-                picked.push_back(RecordOf(folder->child(j)));
-    }
-    return picked;
+    QModelIndexList rows = tree->selectionModel()->selectedRows(0);
+    std::vector<std::pair<std::pair<int, int>, PresetRecord*>> picked;
+    picked.reserve(static_cast<size_t>(rows.size()));
+    for (const QModelIndex& row : rows)
+        if (PresetRecord* record = RecordOf(row))
+            picked.push_back({{row.parent().row(), row.row()}, record});
+    std::sort(picked.begin(), picked.end());
+    std::vector<PresetRecord*> records;
+    records.reserve(picked.size());
+    for (const auto& each : picked)
+        records.push_back(each.second);
+    return records;
 }
 
 void OrganizeDialog::DeletePicked() {
-    QTreeWidgetItem* item = tree->currentItem();
+    const QModelIndex at = tree->currentIndex().siblingAtColumn(0);
     const std::vector<PresetRecord*> several = SelectedPresets();
     if (several.size() > 1) {
         if (!store.ConfirmPresetsDelete(this, static_cast<int>(several.size())))
@@ -481,12 +574,13 @@ void OrganizeDialog::DeletePicked() {
         for (auto it = several.rbegin(); it != several.rend(); ++it)
             if (std::optional<PresetStore::PresetCopy> copy = store.CopyOfPreset(*it))
                 group->Add(new DeletePresetCommand(context, *it, store.FolderOf(*it), std::move(*copy)));
+        group->setText(OrganizeCommand::tr("Delete %n preset(s)", nullptr, static_cast<int>(group->Size())));
         Change(group);
         return;
     }
-    if (!item)
+    if (!at.isValid())
         return;
-    if (PresetRecord* record = RecordOf(item)) {
+    if (PresetRecord* record = RecordOf(at)) {
         const QString folder = store.FolderOf(record);
         std::optional<PresetStore::PresetCopy> copy = store.CopyOfPreset(record);
         if (!copy || !store.ConfirmPresetDelete(this, record))
@@ -494,7 +588,7 @@ void OrganizeDialog::DeletePicked() {
         Change(new DeletePresetCommand(context, record, folder, std::move(*copy)));
         return;
     }
-    const QString folder = item->text(0);
+    const QString folder = model->FolderNameOf(at);
     std::optional<PresetStore::FolderCopy> copy = store.CopyOfFolder(folder);
     if (!copy || !store.ConfirmFolderDelete(this, folder))
         return;
@@ -505,25 +599,20 @@ void OrganizeDialog::DeletePicked() {
 }
 
 void OrganizeDialog::MovePicked(int by) {
-    QTreeWidgetItem* item = tree->currentItem();
-    if (!item)
+    const QModelIndex at = tree->currentIndex().siblingAtColumn(0);
+    if (!at.isValid())
         return;
-    if (PresetRecord* record = RecordOf(item)) {
-        const int place = store.PlaceOfPreset(record);
-        const int to = place + by;
-        if (place < 0 || to < 0 || to >= item->parent()->childCount())
-            return;
-        const QString folder = store.FolderOf(record);
+    const int place = at.row();
+    const int to = place + by;
+    if (to < 0 || to >= model->rowCount(at.parent()))
+        return;
+    if (PresetRecord* record = RecordOf(at)) {
+        const QString folder = model->FolderNameOf(at);
         Change(new MovePresetCommand(context, record, folder, static_cast<size_t>(place), folder,
                                      static_cast<size_t>(to)));
         return;
     }
-    const QString folder = item->text(0);
-    const int place = store.PlaceOfFolder(folder);
-    const int to = place + by;
-    if (place < 0 || to < 0 || to >= tree->topLevelItemCount())
-        return;
-    Change(new MoveFolderCommand(context, folder, static_cast<size_t>(place),
+    Change(new MoveFolderCommand(context, model->FolderNameOf(at), static_cast<size_t>(place),
                                  static_cast<size_t>(to)));
 }
 
@@ -546,10 +635,11 @@ void OrganizeDialog::MoveToTarget() {
             delete group;
             return;
         }
+        group->setText(OrganizeCommand::tr("Move %n preset(s)", nullptr, static_cast<int>(group->Size())));
         Change(group);
         return;
     }
-    PresetRecord* record = RecordOf(tree->currentItem());
+    PresetRecord* record = RecordOf(tree->currentIndex());
     if (!record || target.isEmpty())
         return;
     const QString folder = store.FolderOf(record);
@@ -560,16 +650,16 @@ void OrganizeDialog::MoveToTarget() {
                                  std::numeric_limits<size_t>::max()));
 }
 
-void OrganizeDialog::Dropped(QTreeWidgetItem* dragged, QTreeWidgetItem* target, OrganizeTree::Drop where) {
+void OrganizeDialog::Dropped(const QModelIndex& dragged, const QModelIndex& target, OrganizeTree::Drop where) {
     using Drop = OrganizeTree::Drop;
     if (PresetRecord* record = RecordOf(dragged)) {
-        const QString from = store.FolderOf(record);
-        const int fromPlace = store.PlaceOfPreset(record);
+        const QString from = model->FolderNameOf(dragged);
+        const int fromPlace = dragged.row();
         QString into;
         size_t place = 0;
-        if (PresetRecord* onto = RecordOf(target)) {
-            into = store.FolderOf(onto);
-            int at = store.PlaceOfPreset(onto) + (where == Drop::Above ? 0 : 1);
+        if (RecordOf(target)) {
+            into = model->FolderNameOf(target);
+            int at = target.row() + (where == Drop::Above ? 0 : 1);
             // The place counts the folder without the dragged preset.
             if (into == from && fromPlace < at)
                 --at;
@@ -577,11 +667,11 @@ void OrganizeDialog::Dropped(QTreeWidgetItem* dragged, QTreeWidgetItem* target, 
         } else {
             // On a folder: at its end. Just below its line: first in it. Just above it: at
             // the end of the folder before it.
-            const int folderPlace = tree->indexOfTopLevelItem(target);
-            into = target->text(0);
+            const int folderPlace = target.row();
+            into = model->FolderNameOf(target);
             place = where == Drop::On ? std::numeric_limits<size_t>::max() : 0;
             if (where == Drop::Above && folderPlace > 0) {
-                into = tree->topLevelItem(folderPlace - 1)->text(0);
+                into = model->FolderNameOf(model->index(folderPlace - 1, 0));
                 place = std::numeric_limits<size_t>::max();
             }
         }
@@ -590,15 +680,15 @@ void OrganizeDialog::Dropped(QTreeWidgetItem* dragged, QTreeWidgetItem* target, 
         return;
     }
     // A folder goes before or after the folder it is dropped at, or the folder of the preset.
-    QTreeWidgetItem* onto = target->parent() ? target->parent() : target;
+    const QModelIndex onto = target.parent().isValid() ? target.parent() : target;
     if (onto == dragged)
         return;
-    const QString folder = dragged->text(0);
-    const int from = store.PlaceOfFolder(folder);
-    int at = tree->indexOfTopLevelItem(onto) + (where == Drop::Above && !target->parent() ? 0 : 1);
+    const QString folder = model->FolderNameOf(dragged);
+    const int from = dragged.row();
+    int at = onto.row() + (where == Drop::Above && !target.parent().isValid() ? 0 : 1);
     if (from < at)
         --at;
-    if (from < 0 || at == from)
+    if (at == from)
         return;
     Change(new MoveFolderCommand(context, folder, static_cast<size_t>(from),
                                  static_cast<size_t>(at)));
@@ -609,9 +699,10 @@ void OrganizeDialog::UndoLast() {
         return;
     if (!history.Undo()) {
         Refused();
+        UpdateButtons();
         return;
     }
-    Refill();
+    Settle();
 }
 
 void OrganizeDialog::RedoLast() {
@@ -619,23 +710,24 @@ void OrganizeDialog::RedoLast() {
         return;
     if (!history.Redo()) {
         Refused();
-        Fill();
+        UpdateButtons();
         return;
     }
-    Refill();
+    Settle();
 }
 
 void OrganizeDialog::ExportPicked() {
     std::vector<PresetRecord*> records = SelectedPresets();
     QString name;
+    const QModelIndex at = tree->currentIndex().siblingAtColumn(0);
     if (records.size() > 1) {
         name = store.FolderOf(records.front());
-    } else if (QTreeWidgetItem* item = tree->currentItem()) {
-        if (PresetRecord* record = RecordOf(item)) {
+    } else if (at.isValid()) {
+        if (PresetRecord* record = RecordOf(at)) {
             records = {record};
-            name = item->text(0);
+            name = model->data(at).toString();
         } else {
-            name = item->text(0);
+            name = model->FolderNameOf(at);
             records = store.RecordsOf(name);
         }
     }
@@ -644,20 +736,21 @@ void OrganizeDialog::ExportPicked() {
 }
 
 void OrganizeDialog::PlayPicked() {
-    if (PresetRecord* record = RecordOf(tree->currentItem()))
+    if (PresetRecord* record = RecordOf(tree->currentIndex()))
         store.Play(record);
 }
 
 void OrganizeDialog::EditPicked() {
-    PresetRecord* record = RecordOf(tree->currentItem());
+    PresetRecord* record = RecordOf(tree->currentIndex());
     if (!record)
         return;
     // The edit goes in as the bar's does: asked, then written when the dialog is done.
     if (store.EditPreset(nullptr, record) == 0)
         return;
     store.Commit();
-    Fill();
+    FillTargets();
     Repick({record, QString()});
+    UpdateButtons();
 }
 
 void OrganizeDialog::ImportPlaylist() {
@@ -665,8 +758,9 @@ void OrganizeDialog::ImportPlaylist() {
     QString folder;
     if (store.ImportPlaylist(this, &folder) <= 0)
         return;
-    Fill();
+    FillTargets();
     Pick(folder, QString());
+    UpdateButtons();
 }
 
 } // namespace refhost

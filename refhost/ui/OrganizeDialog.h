@@ -10,19 +10,19 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QHash>
+#include <QModelIndex>
+#include <QString>
+#include <QTreeView>
 
 #include <cstdint>
-#include <QString>
-#include <QTreeWidget>
-#include <QUndoStack>
-
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "refhost/store/PresetStore.h"
 #include "refhost/store/StoreCommands.h"
+#include "refhost/ui/OrganizeIndex.h"
 
 class QComboBox;
 class QLabel;
@@ -35,15 +35,17 @@ struct PresetRecord;
 namespace refhost {
 
 class DialogAnswerer;
+class FoundModel;
+class OrganizeModel;
 
-// The tree takes drags of its own items only, and hands each drop to the dialog, which asks
-// the store for the move and fills the tree again from it.
-class OrganizeTree final : public QTreeWidget {
+// The tree takes drags of its own rows only, and hands each drop to the dialog, which asks
+// the store for the move; the model then follows the store.
+class OrganizeTree final : public QTreeView {
 public:
     enum class Drop { Above, On, Below };
-    using DropHandler = std::function<void(QTreeWidgetItem* dragged, QTreeWidgetItem* target, Drop where)>;
+    using DropHandler = std::function<void(const QModelIndex& dragged, const QModelIndex& target, Drop where)>;
     explicit OrganizeTree(DropHandler handler);
-    // A drop of the current item at that point of the viewport: above, on or below the item
+    // A drop of the current row at that point of the viewport: above, on or below the row
     // there, as the point falls in its upper quarter, middle or lower quarter.
     void DropAt(const QPoint& at);
 
@@ -78,19 +80,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The pick that survives a refill: a preset, or a folder by name.
     using Picked = OrganizePick;
 
-    void Fill();
     void Repick(const Picked& picked);
-    Picked Current() const;
-    PresetRecord* RecordOf(QTreeWidgetItem* item) const;
+    // Picks the row, made current, selected and shown, its folder opened.
+    void PickIndex(const QModelIndex& index);
+    PresetRecord* RecordOf(const QModelIndex& index) const;
     void UpdateButtons();
     void RenamePicked();
     void DeletePicked();
     void MovePicked(int by);
     void MoveToTarget();
-    void Dropped(QTreeWidgetItem* dragged, QTreeWidgetItem* target, OrganizeTree::Drop where);
+    void Dropped(const QModelIndex& dragged, const QModelIndex& target, OrganizeTree::Drop where);
     void UndoLast();
     void RedoLast();
     void PlayPicked();
@@ -102,18 +103,20 @@ private:
     // Makes the change through the undo stack; one the store refused is told.
     void Change(OrganizeCommand* command);
     void Refused();
-    // The tree again from the store, with the pick of the last change or undo.
-    void Refill();
-    // The search index: each preset's name and location, case-folded once per fill.
-    void BuildIndex();
+    // After a change or its undo: the pick of the last one, the buttons and the targets.
+    void Settle();
+    void FillTargets();
+    // The search of the field started again; it goes on in steps from the event loop.
     void ShowFound();
+    void StepSearch(int64_t budgetMicroseconds);
 
     PresetStore& store;
-    uint64_t filledAt = 0;  // the store's reads of the library when the tree was filled
     ErrorShower showError;
+    OrganizeModel* model;
     OrganizeTree* tree;
     QLineEdit* search;
-    QTreeWidget* found;
+    FoundModel* foundModel;
+    QTreeView* found;
     QLabel* foundCount;
     QLineEdit* newName;
     QComboBox* moveTarget;
@@ -129,14 +132,11 @@ private:
     QPushButton* importButton;
     QPushButton* exportButton;
     QTimer* searchTimer;
-    QHash<PresetRecord*, QTreeWidgetItem*> items;
-    struct Indexed {
-        QString name;
-        QString location;
-        PresetRecord* record;
-    };
-    std::vector<Indexed> index;
-    bool indexStale = true;
+    QTimer* searchStep;
+    QTimer* settleTimer;
+    OrganizeIndex index;
+    OrganizeIndex::Search searching;
+    bool targetsStale = true;
     int foundTotal = 0;
     // The host's history: the dialog's changes join the bar's and outlive the dialog.
     StoreHistory& history;

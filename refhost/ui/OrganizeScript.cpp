@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <optional>
 
@@ -41,7 +41,7 @@ ScriptVerbs OrganizeVerbs(OrganizeDialog& dialog, const QMap<QString, QString>*&
     verbs.Add(QStringLiteral("key"), [&dialog](const QString& key) {
         const QKeySequence keys(key);
         if (!keys.isEmpty())
-            if (auto* tree = dialog.findChild<QTreeWidget*>(QStringLiteral("tree"))) {
+            if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("tree"))) {
                 QKeyEvent press(QEvent::KeyPress, keys[0].key(), keys[0].keyboardModifiers());
                 QCoreApplication::sendEvent(tree, &press);
             }

@@ -313,6 +313,44 @@ TEST(RefhostEndToEnd, TheBarsAddEditAndNewFolderAreUndoneAndRedoneFromTheEditMen
                                                "Night Drive"}));
 }
 
+// A long import in a scripted session: stopped by the script's answer at its third step of
+// writing it leaves no folder; a script that says nothing of it sees no progress dialog, and
+// the import goes in whole.
+TEST(RefhostEndToEnd, AScriptStopsALongImportOrLetsItRunWithoutADialog) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString data = work.filePath("data");
+    const QString source = work.filePath("long.m3u8");
+    const int count = 20000;
+    {
+        QByteArray bytes = "#EXTM3U\n";
+        for (int i = 1; i <= count; ++i)
+            bytes += "#EXTINF:-1,Entry " + QByteArray::number(i) + "\nhttp://example.org/" +
+                     QByteArray::number(i) + "\n";
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const auto rows = [&data] {
+        refhost::PresetDatabase library;
+        EXPECT_TRUE(library.Open(QDir(data).filePath("presets.sqlite").toStdString(), false));
+        size_t found = 0;
+        for (const refhost::PresetRow& row : library.Presets())
+            found += row.folderName == "Long";
+        return found;
+    };
+    const QStringList import{"answer importFile file=" + source, "answer importFolder folder=Long"};
+    HostRun run = RunHost(data, import + QStringList{"cancel progress stage=writing|step=3",
+                                                     "menu importPlaylist",
+                                                     "expect folders Jazz|Radio|Podcasts|Workout"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(rows(), 0u);
+    run = RunHost(data, import + QStringList{"menu importPlaylist",
+                                             "expect folders Jazz|Radio|Podcasts|Workout|Long"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(rows(), size_t(count));
+}
+
 // Nothing to take back: the Edit menu's commands are disabled, and a script that asks for
 // one fails.
 TEST(RefhostEndToEnd, UndoWithNothingDoneIsRefused) {

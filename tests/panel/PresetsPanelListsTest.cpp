@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
 
 using paneltest::PanelTest;
 using Texts = std::vector<std::string>;
@@ -260,6 +263,55 @@ TEST_F(PanelListsTest, ShowPresetNoticeSelectsItsLine) {
     PresetRecord* stray = host.store.AddPreset("No such folder", "Stray");
     EXPECT_EQ(host.store.Notify(13107, stray), (std::vector<HRESULT32>{KQ_E_FAIL}));
     EXPECT_EQ(host.store.Notify(1, nullptr), (std::vector<HRESULT32>{KQ_OK}));
+}
+
+// After adds, removals and moves the store's notices refill the list, and a show-preset
+// notice then selects each record's own line, found without walking the records' nodes.
+TEST_F(PanelListsTest, ShowPresetSelectsTheRightLineAfterAddsRemovalsAndMoves) {
+    for (int i = 0; i < 30; ++i)
+        host.store.AddPreset("Jazz", "Take " + std::to_string(i));
+    Bind();
+    element->Show(1);
+    auto& presets = host.store.presets;
+    auto jazzAt = [&](size_t place) {
+        size_t seen = 0;
+        for (size_t i = 0; i < presets.size(); ++i)
+            if (presets[i]->folderName.c_str() == std::string("Jazz") && seen++ == place)
+                return i;
+        return presets.size();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"as filled", [] {}},
+        {"the first moved to the end",
+         [&] { std::rotate(presets.begin() + static_cast<std::ptrdiff_t>(jazzAt(0)),
+                           presets.begin() + static_cast<std::ptrdiff_t>(jazzAt(0)) + 1,
+                           presets.end()); }},
+        {"one in the middle removed",
+         [&] { presets.erase(presets.begin() + static_cast<std::ptrdiff_t>(jazzAt(12))); }},
+        {"one added at the end", [&] { host.store.AddPreset("Jazz", "Encore"); }},
+        {"the last moved to the start",
+         [&] { std::rotate(presets.begin(), presets.end() - 1, presets.end()); }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_EQ(host.store.Notify(8483, nullptr), (std::vector<HRESULT32>{KQ_OK})) << step.what;
+        ListBoxSite& site = *panel->presetListSite;
+        ASSERT_NE(-2, site.lineRecords.Find(site.presetRecords, 0, site.GetCount())) << step.what;
+        std::vector<PresetRecord*> jazz;
+        for (const auto& record : presets)
+            if (record->folderName.c_str() == std::string("Jazz"))
+                jazz.push_back(record.get());
+        ASSERT_EQ(static_cast<int32_t>(jazz.size()), Presets().GetCount()) << step.what;
+        for (size_t line = jazz.size(); line-- > 0;) {
+            EXPECT_EQ(host.store.Notify(13107, jazz[line]), (std::vector<HRESULT32>{KQ_OK}))
+                << step.what;
+            ASSERT_EQ(static_cast<int32_t>(line), Presets().GetCurrentSelection())
+                << step.what << ": " << jazz[line]->name.c_str();
+        }
+    }
 }
 
 TEST_F(PanelListsTest, PlayerStatesKeepOrClearThePresetSelection) {

@@ -59,6 +59,41 @@ TEST(LineStoreTest, HandsBackEveryLineAsAddedThroughAnyMixOfChanges) {
     }
 }
 
+// A range of rows replaced by another store's lines, of any two lengths, anywhere: checked
+// after each step against a plain vector; lines of another code page drop the store.
+TEST(LineStoreTest, ReplacesARangeOfRowsWithAnotherStoresLines) {
+    KqLineStore source;
+    std::vector<std::string> given;
+    for (int i = 0; i < 40; ++i) {
+        given.push_back("line " + std::to_string(i) + std::string(static_cast<size_t>(i % 9), '*'));
+        source.Insert(source.Count(), given.back().c_str(), kPage);
+    }
+    KqLineStore store;
+    std::vector<std::string> model;
+    std::mt19937 random(5);
+    for (int step = 0; step < 3000; ++step) {
+        const size_t row = random() % (model.size() + 1);
+        const size_t removed = random() % (model.size() - row + 1) % 6;
+        const size_t from = random() % given.size();
+        const size_t count = random() % (given.size() - from + 1) % 7;
+        store.Replace(row, removed, source, from, count);
+        const auto at = model.begin() + static_cast<std::ptrdiff_t>(row);
+        model.erase(at, at + static_cast<std::ptrdiff_t>(removed));
+        model.insert(model.begin() + static_cast<std::ptrdiff_t>(row),
+                     given.begin() + static_cast<std::ptrdiff_t>(from),
+                     given.begin() + static_cast<std::ptrdiff_t>(from + count));
+        ASSERT_TRUE(store.Keeping()) << "step " << step;
+        ExpectHolds(store, model, "step " + std::to_string(step));
+    }
+
+    KqLineStore other;
+    other.Insert(0, "\x83\x41", 932);
+    const uint64_t before = store.Generation();
+    store.Replace(0, 0, other, 0, 1);
+    EXPECT_FALSE(store.Keeping()) << "another code page";
+    EXPECT_NE(before, store.Generation());
+}
+
 TEST(LineStoreTest, BytesOfRemovedLinesAreLetGo) {
     KqLineStore store;
     const std::string text(99, 'x');

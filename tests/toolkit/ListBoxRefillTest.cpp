@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,98 @@ TEST_F(ListBoxRefillTest, SortingListsAndLinesChangedOnTheWidgetComeOutRight) {
     ExpectShows(lines, "after a change on the widget");
     EXPECT_EQ(1, ModelSpy::ChangedRows(spy.changed)) << "the widget's line is put back";
     EXPECT_EQ(0, spy.inserted.count() + spy.removed.count() + spy.reset.count());
+}
+
+// Lines that come as the ones shown, with a few moved, added, removed or renamed anywhere in a
+// long list, reach the model as those few; many scattered changes still come out right.
+TEST_F(ListBoxRefillTest, ChangesAnywhereInALongListReachTheModelAsThemselves) {
+    const Lines base = Numbered(2000);
+    auto with = [&](auto change) {
+        Lines lines = base;
+        change(lines);
+        return lines;
+    };
+    struct Case {
+        const char* what;
+        Lines lines;
+        int removed, inserted, changed;  // -1: not counted
+    } cases[] = {
+        {"the first moved to the end",
+         with([](Lines& l) { std::rotate(l.begin(), l.begin() + 1, l.end()); }), 1, 1, 0},
+        {"the last moved to the start",
+         with([](Lines& l) { std::rotate(l.begin(), l.end() - 1, l.end()); }), 1, 1, 0},
+        {"five added in the middle",
+         with([](Lines& l) { l.insert(l.begin() + 1000, {"a", "b", "c", "d", "e"}); }), 0, 5, 0},
+        {"three removed apart", with([](Lines& l) {
+             l.erase(l.begin() + 1500);
+             l.erase(l.begin() + 700);
+             l.erase(l.begin() + 3);
+         }),
+         3, 0, 0},
+        {"one renamed, one added at the end", with([](Lines& l) {
+             l[1234] = "Renamed";
+             l.push_back("Added");
+         }),
+         0, 1, 1},
+        {"every tenth renamed", with([](Lines& l) {
+             for (size_t i = 0; i < l.size(); i += 10)
+                 l[i] = "Renamed " + std::to_string(i);
+         }),
+         -1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        Refill(base);
+        QListWidget* widget = Widget();
+        QListWidgetItem* lastItem = widget->item(1999);
+        ModelSpy spy(widget->model());
+        Refill(c.lines);
+        ExpectShows(c.lines, c.what);
+        if (c.removed < 0)
+            continue;
+        EXPECT_EQ(c.removed, ModelSpy::Rows(spy.removed)) << c.what;
+        EXPECT_EQ(c.inserted, ModelSpy::Rows(spy.inserted)) << c.what;
+        EXPECT_EQ(c.changed, ModelSpy::ChangedRows(spy.changed)) << c.what;
+        EXPECT_EQ(0, spy.reset.count()) << c.what;
+        if (c.lines.back() == base.back()) {
+            EXPECT_EQ(lastItem, widget->item(widget->count() - 1)) << c.what << ": kept";
+        }
+    }
+}
+
+// Line rectangles are the view's own wherever the list was refilled, scrolled or resized.
+TEST_F(ListBoxRefillTest, LineRectanglesAreTheViewsAfterRefillsScrollsAndResizes) {
+    Lines lines = Numbered(300);
+    Refill(lines);
+    auto expectViews = [&](const std::string& when) {
+        QListWidget* widget = Widget();
+        ASSERT_EQ(static_cast<int>(lines.size()), widget->count()) << when;
+        for (int row = 0; row < widget->count(); ++row) {
+            CKQxRect rect{0, 0, 0, 0};
+            ASSERT_EQ(1, list.GetItemRect(row, &rect)) << when;
+            const QRect r = widget->visualRect(widget->model()->index(row, 0));
+            ASSERT_EQ(r.x(), rect.left) << when << ", row " << row;
+            ASSERT_EQ(r.y(), rect.top) << when << ", row " << row;
+            ASSERT_EQ(r.x() + r.width(), rect.right) << when << ", row " << row;
+            ASSERT_EQ(r.y() + r.height(), rect.bottom) << when << ", row " << row;
+        }
+    };
+    expectViews("filled");
+    lines[150] = "A line long enough to be wider than the list box is, by a good way";
+    lines.insert(lines.begin() + 40, {"x", "y", "z"});
+    Refill(lines);
+    expectViews("refilled with a changed middle line");
+    ASSERT_EQ(1, list.SetCurrentSelection(250));
+    ASSERT_GT(Widget()->verticalScrollBar()->value(), 0);
+    expectViews("scrolled");
+    list.SetSize(CKQxSize{260, 90});
+    expectViews("resized");
+    QFont bigger = Widget()->font();
+    bigger.setPixelSize(bigger.pixelSize() > 0 ? bigger.pixelSize() * 2 : 30);
+    Widget()->setFont(bigger);
+    expectViews("in a bigger font");
+    lines.resize(10);
+    Refill(lines);
+    expectViews("cut to ten lines");
 }
 
 // Lines added in another code page than the ones before them still read back as added.

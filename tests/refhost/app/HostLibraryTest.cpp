@@ -5,12 +5,16 @@
 
 #include <sqlite3.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <string>
 
 #include "refhost/app/HostApplication.h"
+#include "refhost/store/StoreCommands.h"
+#include "refhost/ui/MainWindow.h"
 #include "tests/refhost/store/StoreFixture.h"
 
 namespace {
@@ -63,6 +67,32 @@ TEST(HostScriptTest, TheHelpsActionsAreTheVerbsTheHostRuns) {
     for (const refhost::VerbUsage& action : refhost::HostApplication::ScriptActions())
         helped << QString::fromLatin1(action.verb);
     EXPECT_EQ(helped.join(QLatin1Char(' ')).toStdString(), host.ScriptVerbNames().join(QLatin1Char(' ')).toStdString());
+}
+
+// The Edit menu names the change its Undo would take back and its Redo make again, whichever
+// window made it.
+TEST(HostEditMenuTest, UndoAndRedoNameTheChangeOfTheHistory) {
+    refhosttest::EnsureApplication();
+    QTemporaryDir dir;
+    refhost::HostOptions options;
+    options.dataDirectory = dir.filePath(QStringLiteral("data"));
+    options.quitAfterScript = true;  // nothing may wait for a person
+    refhost::HostApplication host(options);
+    ASSERT_TRUE(host.Start());
+    refhost::MainWindow* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* main = dynamic_cast<refhost::MainWindow*>(top))
+            window = main;
+    ASSERT_NE(window, nullptr);
+    refhost::StoreHistory& history = host.Store()->History();
+    EXPECT_EQ(window->undoAction->text().toStdString(), "&Undo");
+    ASSERT_TRUE(history.Push(new refhost::MoveFolderCommand(history.Context(), QStringLiteral("Jazz"), 0, 1)));
+    EXPECT_EQ(window->undoAction->text().toStdString(), "&Undo Move “Jazz”");
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(window->redoAction->text().toStdString(), "&Redo Move “Jazz”");
+    EXPECT_EQ(window->undoAction->text().toStdString(), "&Undo");
+    window->close();
+    host.Shutdown();
 }
 
 } // namespace

@@ -305,8 +305,6 @@ TEST(PlaylistFileTest, HostilePlaylistsAreRefusedOrReadInPartWithAReason) {
         {"only a header", "header.m3u8", "#EXTM3U\n", -1, "no entries"},
         {"binary", "binary.m3u", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10) + QByteArray(200, '\x01'), -1,
          "binary"},
-        {"larger than the byte limit", "huge.m3u8",
-         "#EXTM3U\n" + QByteArray(refhost::kPlaylistByteLimit, 'y') + "\n", -1, "larger than 8 MB"},
         {"a location over the line limit among good ones", "long.m3u8",
          "#EXTM3U\nhttp://example.org/1\n/" + longLine + "\nhttp://example.org/2\n", 2,
          "longer than 65536"},
@@ -317,11 +315,6 @@ TEST(PlaylistFileTest, HostilePlaylistsAreRefusedOrReadInPartWithAReason) {
              "</location></track><track><location>http://example.org/2</location></track>"
              "</trackList></playlist>",
          1, "longer than 65536"},
-        {"more entries than the limit", "many.m3u8",
-         "#EXTM3U\n" + Repeated("#EXTINF:-1,T%N\nhttp://example.org/%N\n", 100000), 10000,
-         "more than 10000"},
-        {"more PLS entries than the limit", "many.pls",
-         "[playlist]\n" + Repeated("File%N=http://example.org/%N\n", 100000), 10000, "more than 10000"},
         {"a PLS claiming two billion entries", "claims.pls",
          "[playlist]\nNumberOfEntries=2000000000\nFile2000000000=http://example.org/last\nVersion=2\n", 1,
          ""},
@@ -392,6 +385,91 @@ TEST(PlaylistFileTest, HostilePlaylistsAreRefusedOrReadInPartWithAReason) {
         EXPECT_NE(read.notes.join(' ').toStdString().find(c.message), std::string::npos)
             << c.what << ": " << read.notes.join(' ').toStdString();
     }
+}
+
+// A list of a hundred thousand entries is an ordinary one: read whole, from a file many times
+// the size of one piece of the read, with what straddles two pieces (a character of several
+// bytes, a CRLF, a line over the line limit) read as if the file were one piece.
+TEST(PlaylistFileTest, LargePlaylistsAreReadWholeAcrossThePiecesOfTheRead) {
+    refhosttest::UseHostEnglish();
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const int count = 100000;
+    QByteArray m3u = "#EXTM3U\n" + Repeated("#EXTINF:-1,T%N\nhttp://example.org/%N\n", count);
+    // A title whose two-byte letter falls on the first piece's last byte, a CRLF across the
+    // second boundary, and a line over the limit across the third.
+    const int piece = 64 * 1024;
+    const QByteArray start = "#EXTM3U\n#";
+    const QByteArray info = "\n#EXTINF:-1,Caf";
+    QByteArray edges = start + QByteArray(piece - 1 - start.size() - info.size(), 'p') + info +
+                       "\xC3\xA9\nhttp://example.org/edge\n";
+    edges += "http://example.org/" + QByteArray(2 * piece - edges.size() - 20, 'b') + "\r\n";
+    edges += "/" + QByteArray(refhost::kPlaylistLineLimit + 100, 'c') + "\n";
+    edges += "http://example.org/last\r\n";
+    ASSERT_EQ(edges.at(piece - 1), '\xC3');
+    ASSERT_EQ(edges.mid(2 * piece - 1, 2), QByteArray("\r\n"));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        size_t entries;
+    } cases[] = {
+        {"many.m3u8", m3u, size_t(count)},
+        {"many.pls", "[playlist]\n" + Repeated("File%N=http://example.org/%N\nTitle%N=T%N\n", count),
+         size_t(count)},
+        {"many.xspf",
+         kXspfHead + Repeated("<track><location>http://example.org/%N</location><title>T%N</title>"
+                              "</track>\n", count) + "</trackList></playlist>\n",
+         size_t(count)},
+        {"edges.m3u8", edges, 3},
+    };
+    for (const Case& c : cases) {
+        const QString path = scratch.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(WriteBytes(path, c.bytes)) << c.name;
+        const refhost::PlaylistImport read = refhost::ReadPlaylist(path);
+        ASSERT_TRUE(read.Ok()) << c.name << ": " << read.error.toStdString();
+        ASSERT_EQ(read.entries.size(), c.entries) << c.name;
+        if (c.entries == size_t(count)) {
+            EXPECT_TRUE(read.notes.isEmpty()) << c.name << ": " << read.notes.join(' ').toStdString();
+            EXPECT_EQ(read.entries.back().title, QStringLiteral("T%1").arg(count)) << c.name;
+            EXPECT_EQ(read.entries.back().location, QStringLiteral("http://example.org/%1").arg(count))
+                << c.name;
+            continue;
+        }
+        EXPECT_EQ(read.entries[0].title, QStringLiteral("Caf\u00e9"));
+        EXPECT_EQ(read.entries[0].location, QStringLiteral("http://example.org/edge"));
+        EXPECT_TRUE(read.entries[1].location.endsWith(QStringLiteral("bbb")));
+        EXPECT_EQ(read.entries[2].location, QStringLiteral("http://example.org/last"));
+        EXPECT_NE(read.notes.join(' ').indexOf(QStringLiteral("1 line longer than 65536")), -1)
+            << read.notes.join(' ').toStdString();
+    }
+}
+
+// The limits keep the host's memory, not ordinary lists, in bounds, and say so: a file over
+// the byte limit is not read at all, and entries past the entry limit are left with a note.
+TEST(PlaylistFileTest, PlaylistsOverTheLimitsAreRefusedOrCutWithAMessage) {
+    refhosttest::UseHostEnglish();
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    {
+        // Sparse: the size is what is refused, before anything is read.
+        QFile huge(scratch.filePath(QStringLiteral("huge.m3u8")));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        huge.write("#EXTM3U\nhttp://example.org/1\n");
+        ASSERT_TRUE(huge.resize(refhost::kPlaylistByteLimit + 1));
+    }
+    const refhost::PlaylistImport huge = refhost::ReadPlaylist(scratch.filePath(QStringLiteral("huge.m3u8")));
+    EXPECT_FALSE(huge.Ok());
+    EXPECT_EQ(huge.error.toStdString(), "The file is larger than 256 MB; it is not read as a playlist.");
+
+    const int over = refhost::kPlaylistEntryLimit + 3;
+    const QByteArray lines = "#EXTM3U\n" + Repeated("http://e.org/%N\n", over);
+    const refhost::PlaylistImport many = refhost::ReadPlaylistData(lines, QStringLiteral("/lists"));
+    ASSERT_TRUE(many.Ok()) << many.error.toStdString();
+    EXPECT_EQ(many.entries.size(), size_t(refhost::kPlaylistEntryLimit));
+    EXPECT_EQ(many.entries.back().location,
+              QStringLiteral("http://e.org/%1").arg(refhost::kPlaylistEntryLimit));
+    EXPECT_EQ(many.notes.join(' ').toStdString(),
+              "The playlist holds more than 1000000 entries; only the first 1000000 were read.");
 }
 
 // Other players' files: titles from each format's own field, the encodings they were kept in,

@@ -98,7 +98,8 @@ TEST_F(OtherWriterTest, APresetAnotherProgramDeletedIsToldAsGoneWhenMoved) {
     PresetRecord* two = store->RecordsOf(QStringLiteral("Mine"))[1];
     ASSERT_TRUE(other.DeletePreset(IdOf("Two")));
     EXPECT_FALSE(store->MovePreset(two, QStringLiteral("Mine"), 0));
-    EXPECT_EQ(store->LastProblem(), QStringLiteral("The preset is no longer in the library."));
+    EXPECT_EQ(store->LastProblem(),
+              QStringLiteral("Another program deleted the preset \"Two\"; nothing was changed."));
     EXPECT_EQ(Names(QStringLiteral("Mine")), (QStringList{QStringLiteral("One"), QStringLiteral("Three")}));
 }
 

@@ -267,9 +267,9 @@ TEST_F(StoreHistoryTest, ACommandNeverReachesARecordThatWentAnotherWay) {
 TEST_F(StoreHistoryTest, TheStackNamesEachChangeForTheEditMenu) {
     answerer.Queue({"confirmDelete", true, {}});
     ASSERT_EQ(store->DeleteFolder(nullptr, "Jazz"), KQ_OK);
-    EXPECT_EQ(History().Stack().undoText().toStdString(), "Delete Folder");
+    EXPECT_EQ(History().Stack().undoText().toStdString(), "Delete “Jazz”");
     ASSERT_TRUE(History().Undo());
-    EXPECT_EQ(History().Stack().redoText().toStdString(), "Delete Folder");
+    EXPECT_EQ(History().Stack().redoText().toStdString(), "Delete “Jazz”");
 }
 
 } // namespace

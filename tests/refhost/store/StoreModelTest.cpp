@@ -378,3 +378,58 @@ TEST(DeferredPreferencesTest, AWriteReachesTheFileWithinASecondAtFlushAndAtTheEn
 }
 
 } // namespace
+
+// The store's table of its records answers for every pointer exactly as a plain set would,
+// through growth and many removals, and never for a pointer it was not given.
+TEST(RecordSetTest, AnswersAsAPlainSetThroughGrowthAndRemovals) {
+    std::vector<PresetRecord> records(3000);
+    refhost::RecordSet table;
+    std::set<const PresetRecord*> plain;
+    uint32_t state = 7;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    for (int step = 0; step < 40000; ++step) {
+        const PresetRecord* record = &records[next() % records.size()];
+        if (next() % 3 != 0) {
+            EXPECT_EQ(plain.insert(record).second, table.insert(record)) << "step " << step;
+        } else {
+            table.erase(record);
+            plain.erase(record);
+        }
+        ASSERT_EQ(plain.size(), table.size()) << "step " << step;
+        const PresetRecord* asked = &records[next() % records.size()];
+        ASSERT_EQ(plain.count(asked), table.count(asked)) << "step " << step;
+    }
+    for (const PresetRecord& record : records)
+        ASSERT_EQ(plain.count(&record), table.count(&record));
+    EXPECT_EQ(0u, table.count(nullptr));
+    const PresetRecord stranger;
+    EXPECT_EQ(0u, table.count(&stranger));
+    table.clear();
+    EXPECT_TRUE(table.empty());
+    EXPECT_EQ(0u, table.count(&records[0]));
+}
+
+// The presets of one folder point at one copy of its name; a preset moved, or a text changed
+// on the record itself, takes its own without touching the others'.
+TEST_F(StoreModelTest, PresetsOfAFolderShareOneCopyOfItsName) {
+    ASSERT_NE(nullptr, store->AddPreset("Radio", "Night Owl", "http://example.org/owl"));
+    ASSERT_NE(nullptr, store->AddPreset("Radio", "Day Owl", "http://example.org/day"));
+    std::vector<PresetRecord*> radio = store->RecordsOf(QStringLiteral("Radio"));
+    ASSERT_GE(radio.size(), 2u);
+    for (PresetRecord* record : radio) {
+        EXPECT_STREQ("Radio", record->folderName.c_str());
+        EXPECT_EQ(radio[0]->folderName.c_str(), record->folderName.c_str());
+    }
+    radio[0]->folderName.Append(" and more");
+    EXPECT_STREQ("Radio and more", radio[0]->folderName.c_str());
+    EXPECT_STREQ("Radio", radio[1]->folderName.c_str());
+    radio[1]->SetFolderName("  Jazz ");
+    EXPECT_STREQ("Jazz", radio[1]->folderName.c_str());
+    std::vector<PresetRecord*> jazz = store->RecordsOf(QStringLiteral("Jazz"));
+    ASSERT_FALSE(jazz.empty());
+    EXPECT_EQ(jazz[0]->folderName.c_str(), radio[1]->folderName.c_str());
+    EXPECT_STREQ("Radio", store->RecordsOf(QStringLiteral("Radio")).back()->folderName.c_str());
+}

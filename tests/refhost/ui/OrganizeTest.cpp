@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "platform/kernel/kqkernel.h"
 #include "refhost/ui/OrganizeDialog.h"
@@ -66,15 +66,17 @@ protected:
     // The dialog's tree, in the same form: it must show what the bar lists.
     Strings Tree() {
         Strings all;
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* folder = tree->topLevelItem(i);
-            std::string line = folder->text(0).toStdString() + ":";
-            for (int j = 0; j < folder->childCount(); ++j)
-                line += " " + folder->child(j)->text(0).toStdString() + ";";
+        const QAbstractItemModel* model = tree->model();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const QModelIndex folder = model->index(i, 0);
+            std::string line = folder.data().toString().toStdString() + ":";
+            for (int j = 0; j < model->rowCount(folder); ++j)
+                line += " " + model->index(j, 0, folder).data().toString().toStdString() + ";";
             all.push_back(line);
         }
         return all;
     }
+    std::string CurrentText() const { return tree->currentIndex().siblingAtColumn(0).data().toString().toStdString(); }
 
     std::unique_ptr<refhost::OrganizeDialog> dialog;
     refhost::OrganizeTree* tree = nullptr;
@@ -275,11 +277,11 @@ TEST_F(OrganizeTest, ADropMovesTheDraggedItemWhereItFalls) {
     OpenDialog();
     auto item = [&](const char* folder, const char* preset) {
         EXPECT_TRUE(dialog->Pick(folder, preset));
-        return tree->currentItem();
+        return QPersistentModelIndex(tree->currentIndex());
     };
-    auto drop = [&](QTreeWidgetItem* dragged, QTreeWidgetItem* target, double height) {
-        tree->setCurrentItem(dragged);
-        const QRect rect = tree->visualItemRect(target);
+    auto drop = [&](const QPersistentModelIndex& dragged, const QPersistentModelIndex& target, double height) {
+        tree->setCurrentIndex(dragged);
+        const QRect rect = tree->visualRect(target);
         tree->DropAt(QPoint(rect.center().x(), rect.top() + static_cast<int>(rect.height() * height)));
     };
     drop(item("Jazz", "Cool Jazz Classics"), item("Jazz", "Late Night Standards"), 0.1);
@@ -318,7 +320,11 @@ TEST_F(OrganizeTest, TheSearchFindsAPresetAmongManyAndActsOnIt) {
     store->SetPlayHandler([&](const QString& title, const QString&) { played = title; });
     OpenDialog();
     auto* search = dialog->findChild<QLineEdit*>("search");
-    auto* found = dialog->findChild<QTreeWidget*>("found");
+    auto* found = dialog->findChild<QTreeView*>("found");
+    ASSERT_NE(found, nullptr);
+    const auto foundText = [found](int row, int column) {
+        return found->model()->index(row, column).data().toString().toStdString();
+    };
     struct Case {
         const char* typed;
         int count;
@@ -339,16 +345,16 @@ TEST_F(OrganizeTest, TheSearchFindsAPresetAmongManyAndActsOnIt) {
         EXPECT_TRUE(dialog->SearchPending());
         QTRY_VERIFY(!dialog->SearchPending());
         EXPECT_EQ(dialog->FoundCount(), c.count) << c.typed;
-        ASSERT_EQ(found->topLevelItemCount(), c.count) << c.typed;
+        ASSERT_EQ(found->model()->rowCount(), c.count) << c.typed;
         if (c.first) {
-            EXPECT_EQ(found->topLevelItem(0)->text(0).toStdString(), c.first) << c.typed;
+            EXPECT_EQ(foundText(0, 0), c.first) << c.typed;
         }
     }
     // More than the list shows: all are counted.
     search->setText("station");
     dialog->SearchNow();
     EXPECT_EQ(dialog->FoundCount(), 20000);
-    EXPECT_EQ(found->topLevelItemCount(), 500);
+    EXPECT_EQ(found->model()->rowCount(), 500);
     EXPECT_NE(dialog->findChild<QLabel*>("foundCount")->text().indexOf("20000"), -1);
 
     // Picked among the found: played, and moved to another folder, where the bar lists it.
@@ -360,7 +366,7 @@ TEST_F(OrganizeTest, TheSearchFindsAPresetAmongManyAndActsOnIt) {
     dialog->findChild<QComboBox*>("moveTarget")->setCurrentText("Workout");
     Click("moveTo");
     EXPECT_EQ(Names(List("Workout")), Strings{"Ärger im Revier"});
-    EXPECT_EQ(found->topLevelItem(0)->text(1).toStdString(), "Workout");
+    EXPECT_EQ(foundText(0, 1), "Workout");
     EXPECT_TRUE(errors.empty());
 }
 
@@ -371,16 +377,20 @@ namespace {
 // Picks exactly the named presets of the folder, as Ctrl+click would.
 void Select(refhost::OrganizeTree* tree, const QString& folder, const QStringList& names) {
     tree->clearSelection();
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = tree->topLevelItem(i);
-        if (item->text(0) != folder)
+    const QAbstractItemModel* model = tree->model();
+    QItemSelectionModel* selection = tree->selectionModel();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const QModelIndex item = model->index(i, 0);
+        if (item.data().toString() != folder)
             continue;
-        for (int j = 0; j < item->childCount(); ++j)
-            if (names.contains(item->child(j)->text(0))) {
-                if (!tree->currentItem() || !tree->currentItem()->isSelected())
-                    tree->setCurrentItem(item->child(j), 0, QItemSelectionModel::NoUpdate);
-                item->child(j)->setSelected(true);
-            }
+        for (int j = 0; j < model->rowCount(item); ++j) {
+            const QModelIndex child = model->index(j, 0, item);
+            if (!names.contains(child.data().toString()))
+                continue;
+            if (!tree->currentIndex().isValid() || !selection->isSelected(tree->currentIndex()))
+                selection->setCurrentIndex(child, QItemSelectionModel::NoUpdate);
+            selection->select(child, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
     }
 }
 
@@ -479,8 +489,55 @@ TEST_F(OrganizeTest, ImportFillsTheChosenFolderAndTheTreeShowsIt) {
                               "Road Trip: Coast Road; Harbour;"};
     EXPECT_EQ(Bar(), expected);
     EXPECT_EQ(Tree(), expected) << "the dialog shows what the import added";
-    ASSERT_NE(tree->currentItem(), nullptr);
-    EXPECT_EQ(tree->currentItem()->text(0).toStdString(), "Road Trip");
+    ASSERT_TRUE(tree->currentIndex().isValid());
+    EXPECT_EQ(CurrentText(), "Road Trip");
+}
+
+} // namespace
+
+namespace {
+
+// Each step on the history says what it did, and the Undo and Redo buttons say what they
+// would take back or make again; several presets at once are counted.
+TEST_F(OrganizeTest, EachChangeIsNamedOnTheHistoryAndOnTheUndoAndRedoButtons) {
+    OpenDialog();
+    auto* name = dialog->findChild<QLineEdit*>("newName");
+    struct Step {
+        std::function<void()> act;
+        std::string named;
+    };
+    const Step steps[] = {
+        {[&] { dialog->Pick("Jazz", "Cool Jazz Classics"); Click("moveUp"); }, "Move “Cool Jazz Classics”"},
+        {[&] { name->setText("Cool Classics"); Click("rename"); }, "Rename “Cool Jazz Classics”"},
+        {[&] { dialog->Pick("Workout", ""); Click("moveUp"); }, "Move “Workout”"},
+        {[&] { dialog->Pick("Podcasts", ""); name->setText("Talks"); Click("rename"); }, "Rename “Podcasts”"},
+        {[&] {
+             answerer.Queue({"confirmDelete", true, {}});
+             dialog->Pick("Radio", "Classical Morning");
+             Click("delete");
+         }, "Delete “Classical Morning”"},
+        {[&] {
+             answerer.Queue({"confirmDelete", true, {}});
+             Select(tree, "Jazz", {"Late Night Standards", "Cool Classics", "Blue Hour Trio - Live"});
+             Click("delete");
+         }, "Delete 3 presets"},
+        {[&] {
+             Select(tree, "Radio", {"City Talk FM", "World Service Relay"});
+             dialog->findChild<QComboBox*>("moveTarget")->setCurrentText("Workout");
+             Click("moveTo");
+         }, "Move 2 presets"},
+    };
+    const QUndoStack& stack = store->History().Stack();
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(stack.undoText().toStdString(), step.named);
+        EXPECT_EQ(Button("undo")->toolTip().toStdString(), "Undo " + step.named + " (Ctrl+Z)");
+    }
+    EXPECT_TRUE(errors.empty());
+    Click("undo");
+    EXPECT_EQ(stack.redoText().toStdString(), "Move 2 presets");
+    EXPECT_EQ(Button("redo")->toolTip().toStdString(), "Redo Move 2 presets (Ctrl+Shift+Z)");
+    EXPECT_EQ(Button("undo")->toolTip().toStdString(), "Undo Delete 3 presets (Ctrl+Z)");
 }
 
 } // namespace
