@@ -284,6 +284,28 @@ TEST_F(PlaylistReadersTest, Utf16WithoutAByteOrderMark) {
         Check(row);
 }
 
+// A playlist in UTF-16 without a mark longer than the pieces it is read in: told by its
+// first piece, and read whole.
+TEST_F(PlaylistReadersTest, ALongUtf16PlaylistWithoutAMarkIsReadWhole) {
+    for (const bool bigEndian : {false, true}) {
+        QByteArray text = "#EXTM3U\n";
+        const int count = 4000;
+        for (int i = 1; i <= count; ++i)
+            text += "#EXTINF:" + QByteArray::number(i) + ",Track " + QByteArray::number(i) +
+                    "\n/music/track-" + QByteArray::number(i) + ".mp3\n";
+        const QString path = folder + (bigEndian ? "/long-be.m3u" : "/long-le.m3u");
+        const QByteArray bytes = Utf16(text.constData(), bigEndian, false);
+        ASSERT_GT(bytes.size(), 3 * 64 * 1024);
+        ASSERT_TRUE(WriteBytes(path, bytes));
+        const refhost::PlaylistImport read = refhost::ReadPlaylist(path);
+        ASSERT_TRUE(read.Ok()) << read.error.toStdString();
+        ASSERT_EQ(read.entries.size(), size_t(count));
+        EXPECT_EQ(read.entries.back().title.toStdString(), "Track 4000");
+        EXPECT_EQ(read.entries.back().location.toStdString(), "/music/track-4000.mp3");
+        EXPECT_EQ(read.entries.back().lengthMs.value_or(-1), 4000000);
+    }
+}
+
 TEST_F(PlaylistReadersTest, TitlesAndLengths) {
     const QByteArray longTitle(70000, 't');
     static const std::string cutTitle(refhost::kPlaylistTitleLimit, 't');
