@@ -5,7 +5,8 @@
 # fuzz_flags is set.
 if(TARGET Qt6::Core)
   set(playlist_sources)
-  foreach(source Location PlaylistCodec PlaylistFormats M3uFormat PlsFormat XspfFormat FeedFormat)
+  foreach(source Location PlaylistCodec PlaylistFormats PlaylistSource M3uFormat PlsFormat XspfFormat
+                 FeedFormat)
     list(APPEND playlist_sources ${PROJECT_SOURCE_DIR}/refhost/playlist/${source}.cpp)
   endforeach()
   list(APPEND playlist_sources ${PROJECT_SOURCE_DIR}/refhost/PlaylistPlace.cpp)
