@@ -599,6 +599,13 @@ std::optional<PresetStore::PresetCopy> PresetStore::CopyOfPreset(const PresetRec
                       LengthOf(*preset)};
 }
 
+std::optional<QString> PresetStore::NameOfPreset(const PresetRecord* record) const {
+    const Preset* preset = EntryOf(record);
+    if (!preset)
+        return std::nullopt;
+    return NameOf(*preset);
+}
+
 std::optional<PresetStore::FolderCopy> PresetStore::CopyOfFolder(const QString& folder) const {
     const Folder* found = FolderNamed(folder);
     if (!found)

@@ -186,6 +186,8 @@ public:
         std::vector<PresetCopy> presets;
     };
     std::optional<PresetCopy> CopyOfPreset(const PresetRecord* record) const;
+    // The preset's name alone: without its place, which costs a walk of its folder.
+    std::optional<QString> NameOfPreset(const PresetRecord* record) const;
     std::optional<FolderCopy> CopyOfFolder(const QString& folder) const;
     // Puts a deleted folder back with its presets, or a deleted preset into its folder, at
     // their places; the records are new ones. The folder's records, in order, go to

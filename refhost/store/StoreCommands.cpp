@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "refhost/store/StoreCommands.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 #include "refhost/store/StoreTexts.h"
@@ -20,14 +22,14 @@ bool StillIn(PresetStore& store, PresetRecord* record, const QString& folder) {
     if (now.isEmpty() || store.PlaceOfFolder(folder) < 0 ||
         store.PlaceOfFolder(now) == store.PlaceOfFolder(folder))
         return true;
-    return store.RefuseChange(MovedSince(store.CopyOfPreset(record)->name, now));
+    return store.RefuseChange(MovedSince(*store.NameOfPreset(record), now));
 }
 
 bool StillNamed(PresetStore& store, PresetRecord* record, const QString& name) {
-    const std::optional<PresetStore::PresetCopy> copy = store.CopyOfPreset(record);
-    if (!copy || copy->name == name)
+    const std::optional<QString> now = store.NameOfPreset(record);
+    if (!now || *now == name)
         return true;
-    return store.RefuseChange(RenamedSince(name, copy->name));
+    return store.RefuseChange(RenamedSince(name, *now));
 }
 
 } // namespace
@@ -172,13 +174,15 @@ DeleteFolderCommand::DeleteFolderCommand(OrganizeContext& context,
 bool DeleteFolderCommand::Do() {
     ctx.pick = {nullptr, next};
     // Made again: only over the presets the undo put back, not over one put there since.
-    if (made)
-        for (PresetRecord* record : store().RecordsOf(copy.name)) {
-            const bool ours = std::any_of(presets.begin(), presets.end(),
-                                          [&](int handle) { return ctx.handles.Live(handle) == record; });
-            if (!ours)
-                return store().RefuseChange(AddedSince(copy.name, store().CopyOfPreset(record)->name));
-        }
+    if (made) {
+        QSet<const PresetRecord*> ours;
+        ours.reserve(static_cast<qsizetype>(presets.size()));
+        for (int handle : presets)
+            ours.insert(ctx.handles.Live(handle));
+        for (PresetRecord* record : store().RecordsOf(copy.name))
+            if (!ours.contains(record))
+                return store().RefuseChange(AddedSince(copy.name, *store().NameOfPreset(record)));
+    }
     made = true;
     const bool removed = store().RemoveFolder(copy.name);
     if (removed)
