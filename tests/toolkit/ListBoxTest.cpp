@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -618,4 +619,28 @@ TEST_F(ListBoxTest, BytesWithoutACharacterComeBackUnchanged) {
         EXPECT_STREQ(c.bytes, back) << "code page " << c.codePage;
     }
     KqSetCodePage(0);
+}
+
+// A screen reader finds each line as a cell of the list, named by its text, also after the
+// list was emptied and filled again with a line renamed.
+TEST_F(ListBoxTest, EachLineIsACellNamedByItsTextForAScreenReader) {
+    QWidget* widget = KqWidgetOf(&list);
+    widget->show();
+    auto cellNames = [&]() {
+        std::vector<std::string> names;
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(widget);
+        QAccessibleTableInterface* table = view ? view->tableInterface() : nullptr;
+        for (int row = 0; table && row < table->rowCount(); ++row)
+            if (QAccessibleInterface* cell = table->cellAt(row, 0))
+                names.push_back(cell->text(QAccessible::Name).toStdString());
+        return names;
+    };
+    EXPECT_EQ((std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Delta", "Echo"}),
+              cellNames());
+    list.RemoveAll();
+    for (const char* text : {"Alpha", "Bravo", "Chess", "Delta", "Echo"})
+        list.AddString(text);
+    EXPECT_EQ(5, list.GetCount());
+    EXPECT_EQ((std::vector<std::string>{"Alpha", "Bravo", "Chess", "Delta", "Echo"}),
+              cellNames());
 }
