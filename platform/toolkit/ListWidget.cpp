@@ -186,5 +186,5 @@ void KqListWidget::ShowToolTipOfCurrent() {
         return;
     QRect r = visualRect(currentIndex());
     if (const KqWindowPeer::Tip* tip = peer->RectTipAt(r.center()))
-        QToolTip::showText(viewport()->mapToGlobal(r.bottomLeft()), tip->text, viewport(), r);
+        QToolTip::showText(viewport()->mapToGlobal(r.bottomLeft()), peer->TipText(*tip), viewport(), r);
 }

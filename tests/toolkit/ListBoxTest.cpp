@@ -644,3 +644,33 @@ TEST_F(ListBoxTest, EachLineIsACellNamedByItsTextForAScreenReader) {
     EXPECT_EQ((std::vector<std::string>{"Alpha", "Bravo", "Chess", "Delta", "Echo"}),
               cellNames());
 }
+
+// A line's tooltip is the text it was given in the code page of then, whatever the code page
+// when it is shown or read back; tips taken away and given again show the new ones.
+TEST_F(ListBoxTest, ALinesTooltipKeepsTheTextItWasGivenAcrossCodePages) {
+    KqSetCodePage(932);
+    // "Hyouji purisetto", its first character's second byte a backslash.
+    ASSERT_EQ(1, list.AddToolTip(ItemRect(2), "\x95\x5C\x8E\xA6\x83\x76\x83\x8A\x83\x5A\x83\x62\x83\x67"));
+    ASSERT_EQ(1, list.AddToolTip(ItemRect(3), "Delta in full"));
+    KqSetCodePage(1252);
+    auto hover = [&](const CKQxRect& line) {
+        QPoint at(line.left + 2, line.top + 1);
+        QHelpEvent event(QEvent::ToolTip, at, client->mapToGlobal(at));
+        QCoreApplication::sendEvent(client, &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(QString::fromUtf8("表示プリセット"), hover(ItemRect(2)));
+    EXPECT_EQ(QString("Delta in full"), hover(ItemRect(3)));
+    char text[32] = {0};
+    ASSERT_EQ(1, list.GetToolTip(0, nullptr, text, sizeof text));
+    EXPECT_STREQ("???????", text) << "read back in the code page of now";
+    KqSetCodePage(932);
+    ASSERT_EQ(1, list.GetToolTip(0, nullptr, text, 5));
+    EXPECT_STREQ("\x95\x5C\x8E\xA6", text) << "cut between whole characters";
+
+    list.RemoveAllToolTips();
+    ASSERT_EQ(1, list.AddToolTip(ItemRect(3), "Delta again"));
+    ASSERT_EQ(1, list.GetToolTipCount());
+    EXPECT_EQ(QString("Delta again"), hover(ItemRect(3)));
+    KqSetCodePage(0);
+}
