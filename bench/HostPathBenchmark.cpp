@@ -47,6 +47,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QListView>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -202,7 +203,7 @@ public:
         window.repaint();
         Idle();
         folders = window.findChild<QComboBox*>();
-        list = window.findChild<QListWidget*>();
+        list = window.findChild<QListView*>();
         if (!folders || !list)
             std::abort();
     }
@@ -246,7 +247,7 @@ public:
 
     QWidget window;
     QComboBox* folders = nullptr;
-    QListWidget* list = nullptr;
+    QListView* list = nullptr;
 
 private:
     CKQWindow area;
@@ -467,7 +468,7 @@ void Measure(const LibraryShape& libraryShape, const std::set<std::string>& ops,
         std::fprintf(stderr, "  list %dx%d in a bar %d wide\n", shape.size.width(),
                      shape.size.height(), panelWidth);
         Bare qt(*qtOpen.store, shape.font, shape.size);
-        if (static_cast<size_t>(bar.list->count()) != n || static_cast<size_t>(qt.list.count()) != n)
+        if (static_cast<size_t>(bar.list->model()->rowCount()) != n || static_cast<size_t>(qt.list.count()) != n)
             std::abort();
         std::fprintf(stderr, "  %d of %zu lines too wide for the list\n", qt.wide, n);
         // Each side flushes its deferred writes outside the clock, as the idle timer would.
@@ -487,8 +488,8 @@ void Measure(const LibraryShape& libraryShape, const std::set<std::string>& ops,
                     barOpen.store->AddPreset(kBig, QStringLiteral("Added %1").arg(++added),
                                              QStringLiteral("media/added.ogg"));
                 });
-            if (bar.list->currentRow() != bar.list->count() - 1 ||
-                static_cast<size_t>(bar.list->count()) <= n)
+            if (bar.list->currentIndex().row() != bar.list->model()->rowCount() - 1 ||
+                static_cast<size_t>(bar.list->model()->rowCount()) <= n)
                 std::abort();
             int qtAdded = 0;
             double qtMs = MedianMs([&] { qt.Pick(kBig); settle(); },
@@ -513,8 +514,8 @@ void Measure(const LibraryShape& libraryShape, const std::set<std::string>& ops,
             // Each side shows the whole folder its own library holds (the adds above differ
             // in number between the sides).
             const QString to = QString::fromLatin1(pick.to);
-            if (bar.list->count() == 0 ||
-                static_cast<size_t>(bar.list->count()) != barOpen.store->RecordsOf(to).size() ||
+            if (bar.list->model()->rowCount() == 0 ||
+                static_cast<size_t>(bar.list->model()->rowCount()) != barOpen.store->RecordsOf(to).size() ||
                 static_cast<size_t>(qt.list.count()) != qtOpen.store->RecordsOf(to).size())
                 std::abort();
             rows.push_back({pick.op, name, n, barMs, qtMs, "ms"});

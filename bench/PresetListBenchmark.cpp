@@ -39,6 +39,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QListView>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -257,7 +258,7 @@ public:
     }
 
     PresetListBox& List() { return panel->presetListSite->listControl; }
-    QListWidget& KqList() { return *static_cast<QListWidget*>(ListWidget()); }
+    QListView& KqList() { return *static_cast<QListView*>(ListWidget()); }
     QWidget* ListWidget() {
         return static_cast<QWidget*>(List().GetNativeWindow().handle);
     }
@@ -342,7 +343,7 @@ public:
             middle(barScroll);
             middle(qtScroll);
             // Both lists really scroll by a notch, or the comparison means nothing.
-            for (QListWidget* list : {&KqList(), &qt}) {
+            for (QListView* list : {static_cast<QListView*>(&KqList()), static_cast<QListView*>(&qt)}) {
                 int before = list->verticalScrollBar()->value();
                 Wheel(list->viewport(), 1);
                 if (list->verticalScrollBar()->value() == before)

@@ -166,7 +166,9 @@ void ReadByCharacter(Converters& conv, unsigned int page, const char* text, size
 
 } // namespace
 
-QString ToUnicode(const char* text, int32_t length) {
+QString ToUnicode(const char* text, int32_t length) { return ToUnicodeIn(GetACP(), text, length); }
+
+QString ToUnicodeIn(unsigned int page, const char* text, int32_t length) {
     if (!text)
         return QString();
     if (length < 0)
@@ -175,7 +177,6 @@ QString ToUnicode(const char* text, int32_t length) {
         return QString();
     if (IsAscii(text, length))
         return QString::fromLatin1(text, length);
-    const unsigned int page = GetACP();
     Converters& conv = ThreadConverters();
     if (!conv.Select(page))
         return Latin1Fallback(text, length);

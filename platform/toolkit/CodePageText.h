@@ -13,6 +13,8 @@ namespace kqtext {
 // Bytes that are no character of the code page, or that would not come back as themselves,
 // become escapes that FromUnicode turns back into the same bytes.
 QString ToUnicode(const char* text, int32_t length = -1);
+// The same for bytes added in the code page named, whatever GetACP says now.
+QString ToUnicodeIn(unsigned int codePage, const char* text, int32_t length = -1);
 // Characters the code page lacks become '?'.
 QByteArray FromUnicode(const QString& text);
 // Writes the text into the buffer, cut to size - 1 bytes without splitting a double-byte

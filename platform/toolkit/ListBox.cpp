@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "host/toolkit/CKQListBox.h"
 
-#include <QListWidget>
 
 #include <cstring>
 #include <new>
@@ -37,7 +36,7 @@ public:
     bool ItemRect(int32_t index, CKQxRect* rect) const {
         if (list)
             list->lines.Flush();
-        if (!list || !rect || index < 0 || index >= list->count())
+        if (!list || !rect || index < 0 || index >= list->Count())
             return false;
         // By the row alone, without reading the item.
         QRect r = list->LineRect(index);
@@ -76,7 +75,7 @@ int CKQListBox::Create(int32_t id, CKQWindow* parent, int32_t x, int32_t y, int3
         return 0;
     controlId = id;
     if (style & KQ_LBS_SORT)
-        list->setSortingEnabled(true);
+        list->lines.SetSorted(true);
     list->setGeometry(x, y, cx < 0 ? 0 : cx, cy < 0 ? 0 : cy);
     KqApplyCreateStyle(list, style);
     return 1;
@@ -84,15 +83,14 @@ int CKQListBox::Create(int32_t id, CKQWindow* parent, int32_t x, int32_t y, int3
 
 int32_t CKQListBox::GetCount() const {
     KqListWidget* list = ListOf(this);
-    return list ? list->count() : 0;
+    return list ? list->Count() : 0;
 }
 
 int32_t CKQListBox::GetCurrentSelection() const {
     KqListWidget* list = ListOf(this);
     if (!list)
         return -1;
-    QList<QListWidgetItem*> selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->row(selected.first());
+    return list->SelectedRow();
 }
 
 int CKQListBox::SetCurrentSelection(int32_t index) {
@@ -103,16 +101,17 @@ int CKQListBox::SetCurrentSelection(int32_t index) {
         list->clearSelection();
         return 1;
     }
-    if (index < 0 || index >= list->count())
+    if (index < 0 || index >= list->Count())
         return 0;
-    list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
-    list->scrollToItem(list->item(index));
+    const QModelIndex line = list->Index(index);
+    list->selectionModel()->setCurrentIndex(line, QItemSelectionModel::ClearAndSelect);
+    list->scrollTo(line);
     return 1;
 }
 
 int CKQListBox::GetString(char* buffer, int32_t size, int32_t index) const {
     KqListWidget* list = ListOf(this);
-    if (!list || !buffer || size < 1 || index < 0 || index >= list->count())
+    if (!list || !buffer || size < 1 || index < 0 || index >= list->Count())
         return 0;
     KqLineStore::Line line{};
     if (list->lines.Find(index, &line)) {
@@ -122,7 +121,7 @@ int CKQListBox::GetString(char* buffer, int32_t size, int32_t index) const {
         }
         return kqtext::CopyBytes(line.bytes, line.length, buffer, size) >= 0 ? 1 : 0;
     }
-    const QString text = list->item(index)->text();
+    const QString text = list->lines.Text(index);
     // A line of plain ASCII that fits is the same bytes in every code page; owners read every
     // line when they rebuild their tooltips, so it is copied without a converted copy first.
     const qsizetype length = text.size();
@@ -143,12 +142,12 @@ int CKQListBox::GetString(char* buffer, int32_t size, int32_t index) const {
 
 int32_t CKQListBox::GetStringLength(int32_t index) const {
     KqListWidget* list = ListOf(this);
-    if (!list || index < 0 || index >= list->count())
+    if (!list || index < 0 || index >= list->Count())
         return -1;
     KqLineStore::Line line{};
     if (list->lines.Find(index, &line))
         return line.length;
-    return static_cast<int32_t>(kqtext::FromUnicode(list->item(index)->text()).size());
+    return static_cast<int32_t>(kqtext::FromUnicode(list->lines.Text(index)).size());
 }
 
 int32_t CKQListBox::AddString(const char* text) { return InsertString(-1, text); }
@@ -162,10 +161,10 @@ int32_t CKQListBox::InsertString(int32_t index, const char* text) {
 
 int32_t CKQListBox::RemoveString(int32_t index) {
     KqListWidget* list = ListOf(this);
-    if (!list || index < 0 || index >= list->count())
+    if (!list || index < 0 || index >= list->Count())
         return -1;
     list->lines.Remove(index);
-    return list->count();
+    return list->Count();
 }
 
 void CKQListBox::RemoveAll() {

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/toolkit/ListLines.h"
 
-#include <QAbstractItemModel>
 #include <QCoreApplication>
-#include <QListWidget>
-
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -14,31 +13,75 @@
 #include "platform/kernel/kqkernel.h"
 #include "platform/toolkit/CodePageText.h"
 
-KqListLines::KqListLines(QListWidget* owner) : list(owner) {
-    QAbstractItemModel* model = list->model();
-    auto changed = [this]() {
-        if (!changing)
-            store.Forget();
-    };
-    QObject::connect(model, &QAbstractItemModel::dataChanged, list, changed);
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, list, changed);
-    QObject::connect(model, &QAbstractItemModel::rowsRemoved, list, changed);
-    QObject::connect(model, &QAbstractItemModel::rowsMoved, list, changed);
-    QObject::connect(model, &QAbstractItemModel::layoutChanged, list, changed);
-    QObject::connect(model, &QAbstractItemModel::modelReset, list, changed);
+KqLineModel::KqLineModel(KqListLines& owner, QObject* parent)
+    : QAbstractListModel(parent), lines(owner) {}
+
+int KqLineModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows; }
+
+QVariant KqLineModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows || index.column() != 0)
+        return QVariant();
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return QVariant();
+    return lines.Text(index.row());
 }
 
-void KqListLines::Unwatch() { QObject::disconnect(list->model(), nullptr, list, nullptr); }
+bool KqLineModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || index.row() >= rows || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return false;
+    if (!lines.SetText(index.row(), value.toString()))
+        return false;
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+Qt::ItemFlags KqLineModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
+bool KqLineModel::insertRows(int row, int count, const QModelIndex& parent) {
+    return !parent.isValid() && lines.InsertEmpty(row, count);
+}
+
+bool KqLineModel::removeRows(int row, int count, const QModelIndex& parent) {
+    return !parent.isValid() && lines.RemoveSpan(row, count);
+}
+
+KqListLines::KqListLines(QListView* owner) : list(owner), model(*this, nullptr) {}
 
 QEvent::Type KqListLines::FlushEvent() {
     static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
 }
 
+namespace {
+
+size_t Held(const KqLineStore& store, const std::vector<QString>& texts, bool asTexts) {
+    return asTexts ? texts.size() : store.Count();
+}
+
+} // namespace
+
 int KqListLines::Total() const {
     if (refilling)
         return static_cast<int>(byRuns ? wanted : next.Count());
-    return list->count() + static_cast<int>(pending.size());
+    return static_cast<int>(Held(store, texts, asTexts));
+}
+
+QString KqListLines::Text(int row) const {
+    if (asTexts)
+        return row >= 0 && static_cast<size_t>(row) < texts.size() ? texts[static_cast<size_t>(row)]
+                                                                   : QString();
+    KqLineStore::Line line{};
+    if (row < 0 || !store.Find(static_cast<size_t>(row), store.CodePage(), &line))
+        return QString();
+    return kqtext::ToUnicodeIn(store.CodePage(), line.bytes, line.length);
+}
+
+bool KqListLines::Find(int row, KqLineStore::Line* line) const {
+    return !asTexts && row >= 0 && store.Find(static_cast<size_t>(row), GetACP(), line);
 }
 
 int32_t KqListLines::Add(int32_t index, const char* text) {
@@ -58,90 +101,207 @@ int32_t KqListLines::Add(int32_t index, const char* text) {
     }
     // A line at the end of an unsorted list waits with the others; any other goes in at once,
     // behind those.
-    if (!list->isSortingEnabled() && (index == -1 || index == Total())) {
+    if (!sorted && (index == -1 || index == Total())) {
         const int row = Total();
         return Append(text) ? row : -1;
     }
     return InsertNow(index, text);
 }
 
-bool KqListLines::Append(const char* text) {
+bool KqListLines::BecomeTexts() {
+    if (asTexts)
+        return true;
     try {
-        if (pending.isEmpty())
-            QCoreApplication::postEvent(list, new QEvent(FlushEvent()));
-        pending.append(kqtext::ToUnicode(text));
+        std::vector<QString> all;
+        all.reserve(store.Count());
+        for (size_t row = 0; row < store.Count(); ++row)
+            all.push_back(Text(static_cast<int>(row)));
+        texts.swap(all);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    store.Insert(static_cast<size_t>(Total() - 1), text, GetACP());
-    if (pending.size() >= kMostPending)
-        Flush();
+    asTexts = true;
+    store.Forget();
     return true;
+}
+
+bool KqListLines::Append(const char* text) {
+    if (!asTexts && !store.Put(store.Count(), text, GetACP()) && !BecomeTexts())
+        return false;
+    if (asTexts) {
+        try {
+            texts.push_back(kqtext::ToUnicode(text));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+    if (Held(store, texts, asTexts) == static_cast<size_t>(model.rows) + 1)
+        QCoreApplication::postEvent(list, new QEvent(FlushEvent()));
+    return true;
+}
+
+// Where QString's order puts the text: before the lines equal to it.
+int KqListLines::SortedRow(const QString& text) const {
+    int low = 0, high = model.rows;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (Text(middle) < text)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 int32_t KqListLines::InsertNow(int32_t index, const char* text) {
     Flush();
-    auto* item = new (std::nothrow) QListWidgetItem(kqtext::ToUnicode(text));
-    if (!item)
+    int row = index == -1 ? model.rows : index;
+    if (sorted)
+        row = SortedRow(kqtext::ToUnicode(text));
+    // The line is kept before the view hears of it, so that a line that cannot be kept is
+    // never told.
+    if (!asTexts && !store.Put(static_cast<size_t>(row), text, GetACP()) && !BecomeTexts())
         return -1;
-    int row = index == -1 ? list->count() : index;
-    {
-        Changing scope(*this);
-        list->insertItem(row, item);
+    if (asTexts) {
+        try {
+            texts.insert(texts.begin() + row, kqtext::ToUnicode(text));
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
     }
-    // Only a sorting list can have put it elsewhere; asking costs a search.
-    if (list->isSortingEnabled())
-        row = list->row(item);
-    store.Insert(static_cast<size_t>(row), text, GetACP());
+    model.beginInsertRows(QModelIndex(), row, row);
+    ++model.rows;
+    model.endInsertRows();
     return row;
 }
 
 void KqListLines::Remove(int row) {
-    {
-        Changing scope(*this);
-        delete list->takeItem(row);
+    Flush();
+    if (row < 0 || row >= model.rows)
+        return;
+    model.beginRemoveRows(QModelIndex(), row, row);
+    if (asTexts)
+        texts.erase(texts.begin() + row);
+    else
+        store.Remove(static_cast<size_t>(row));
+    --model.rows;
+    model.endRemoveRows();
+    CheckKept();
+}
+
+bool KqListLines::InsertEmpty(int row, int count) {
+    Flush();
+    if (row < 0 || row > model.rows || count < 1)
+        return false;
+    if (!asTexts) {
+        KqLineStore blank;
+        for (int i = 0; i < count; ++i)
+            if (!blank.Put(blank.Count(), "", store.Count() ? store.CodePage() : GetACP()))
+                return false;
+        store.Replace(static_cast<size_t>(row), 0, blank, 0, static_cast<size_t>(count));
+        if (!store.Keeping()) {
+            CheckKept();
+            return false;
+        }
+    } else {
+        try {
+            texts.insert(texts.begin() + row, static_cast<size_t>(count), QString());
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
     }
-    store.Remove(static_cast<size_t>(row));
+    model.beginInsertRows(QModelIndex(), row, row + count - 1);
+    model.rows += count;
+    model.endInsertRows();
+    return true;
+}
+
+bool KqListLines::RemoveSpan(int row, int count) {
+    Flush();
+    if (row < 0 || count < 1 || row + count > model.rows)
+        return false;
+    if (asTexts) {
+        model.beginRemoveRows(QModelIndex(), row, row + count - 1);
+        texts.erase(texts.begin() + row, texts.begin() + row + count);
+        model.rows -= count;
+        model.endRemoveRows();
+        return true;
+    }
+    RemoveRows(row, count);
+    CheckKept();
+    return true;
 }
 
 void KqListLines::Empty() {
-    pending.clear();
     if (refilling) {
         next.Clear();
         runs.clear();
-        byRuns = store.Keeping();
+        byRuns = true;
         wanted = 0;
         expected = 0;
         return;
     }
     // Lines that were waiting were never shown; what the model has is what a refill meets.
-    store.Truncate(static_cast<size_t>(list->count()));
-    if (list->count() > 0 && !list->isSortingEnabled()) {
+    if (asTexts)
+        texts.resize(static_cast<size_t>(model.rows));
+    else
+        store.Truncate(static_cast<size_t>(model.rows));
+    if (model.rows > 0 && !sorted && !asTexts) {
         refilling = true;
         next.Clear();
         runs.clear();
-        byRuns = store.Keeping();
+        byRuns = true;
         wanted = 0;
         expected = 0;
         QCoreApplication::postEvent(list, new QEvent(FlushEvent()));
         return;
     }
-    {
-        Changing scope(*this);
-        list->clear();
-    }
+    model.beginResetModel();
     store.Clear();
+    std::vector<QString>().swap(texts);
+    asTexts = false;
+    model.rows = 0;
+    model.endResetModel();
 }
 
 void KqListLines::Flush() {
     if (refilling)
         Resolve();
-    if (pending.isEmpty())
+    const int held = static_cast<int>(Held(store, texts, asTexts));
+    if (held <= model.rows)
         return;
-    QStringList lines;
-    lines.swap(pending);
-    Changing scope(*this);
-    list->insertItems(list->count(), lines);
+    model.beginInsertRows(QModelIndex(), model.rows, held - 1);
+    model.rows = held;
+    model.endInsertRows();
+}
+
+bool KqListLines::SetText(int row, const QString& text) {
+    if (!asTexts && store.CodePage() == GetACP()) {
+        // Kept as bytes when the code page carries the text there and back.
+        const QByteArray bytes = kqtext::FromUnicode(text);
+        KqLineStore one;
+        if (kqtext::ToUnicode(bytes.constData(), static_cast<int32_t>(bytes.size())) == text &&
+            !bytes.contains('\0') && one.Put(0, bytes.constData(), GetACP())) {
+            store.Replace(static_cast<size_t>(row), 1, one, 0, 1);
+            if (store.Keeping())
+                return true;
+            CheckKept();
+            return false;
+        }
+    }
+    if (!BecomeTexts())
+        return false;
+    texts[static_cast<size_t>(row)] = text;
+    return true;
+}
+
+void KqListLines::CheckKept() {
+    if (asTexts || store.Keeping())
+        return;
+    model.beginResetModel();
+    store.Clear();
+    model.rows = 0;
+    model.endResetModel();
 }
 
 bool KqListLines::Follow(const char* text) {
@@ -203,12 +363,42 @@ bool KqListLines::SameLine(int row, const KqLineStore::Line& line) const {
     if (store.Find(static_cast<size_t>(row), next.CodePage(), &shown))
         return shown.length == line.length &&
                std::memcmp(shown.bytes, line.bytes, static_cast<size_t>(line.length)) == 0;
-    return list->item(row)->text() == kqtext::ToUnicode(line.bytes, line.length);
+    return Text(row) == kqtext::ToUnicodeIn(next.CodePage(), line.bytes, line.length);
 }
 
-void KqListLines::SetLine(int row, const KqLineStore::Line& line) {
-    if (!SameLine(row, line))
-        list->item(row)->setText(kqtext::ToUnicode(line.bytes, line.length));
+void KqListLines::InsertRows(int row, int count, const KqLineStore& from, size_t fromRow) {
+    model.beginInsertRows(QModelIndex(), row, row + count - 1);
+    store.Replace(static_cast<size_t>(row), 0, from, fromRow, static_cast<size_t>(count));
+    model.rows += count;
+    model.endInsertRows();
+}
+
+void KqListLines::RemoveRows(int row, int count) {
+    static const KqLineStore none;
+    model.beginRemoveRows(QModelIndex(), row, row + count - 1);
+    store.Replace(static_cast<size_t>(row), static_cast<size_t>(count), none, 0, 0);
+    model.rows -= count;
+    model.endRemoveRows();
+}
+
+void KqListLines::ReplaceAll(KqLineStore& from) {
+    model.beginResetModel();
+    store.TakeLines(from);
+    std::vector<QString>().swap(texts);
+    asTexts = false;
+    model.rows = static_cast<int>(store.Count());
+    model.endResetModel();
+}
+
+// As an emptied list is: nothing selected or current, scrolled to its start.
+void KqListLines::Settled() {
+    KqLineStore none;
+    next.TakeLines(none);
+    runs.clear();
+    CheckKept();
+    list->selectionModel()->clear();
+    list->scrollToTop();
+    list->horizontalScrollBar()->setValue(0);
 }
 
 // The model takes the refill's lines, changing only the rows between the lines both begin
@@ -228,7 +418,7 @@ void KqListLines::Resolve() {
 // The runs give the rows that stay; the rows between them went, and the new lines among them
 // came. As many new lines as rows gone between the same two runs are told as changed rows.
 void KqListLines::ResolveRuns() {
-    const size_t shown = static_cast<size_t>(list->count());
+    const size_t shown = static_cast<size_t>(model.rows);
     size_t kept = 0;
     for (const Run& run : runs)
         kept += run.shown ? run.count : 0;
@@ -242,63 +432,56 @@ void KqListLines::ResolveRuns() {
             return;
         }
     }
-    {
-        Changing scope(*this);
-        size_t row = 0;       // in the model as it becomes
-        size_t consumed = 0;  // shown rows passed
-        size_t newFrom = 0, newCount = 0;
-        auto apply = [&](size_t gone) {
-            if (gone == 0 && newCount == 0)
-                return;
-            if (gone == newCount) {
-                for (size_t i = 0; i < newCount; ++i) {
-                    KqLineStore::Line line{};
-                    next.Find(newFrom + i, next.CodePage(), &line);
-                    SetLine(static_cast<int>(row + i), line);
-                }
-            } else {
-                if (gone > 0)
-                    list->model()->removeRows(static_cast<int>(row), static_cast<int>(gone));
-                if (newCount > 0) {
-                    QStringList texts;
-                    texts.reserve(static_cast<qsizetype>(newCount));
-                    for (size_t i = 0; i < newCount; ++i) {
-                        KqLineStore::Line line{};
-                        next.Find(newFrom + i, next.CodePage(), &line);
-                        texts.append(kqtext::ToUnicode(line.bytes, line.length));
-                    }
-                    list->insertItems(static_cast<int>(row), texts);
-                }
+    size_t row = 0;       // in the model as it becomes
+    size_t consumed = 0;  // shown rows passed
+    size_t newFrom = 0, newCount = 0;
+    auto apply = [&](size_t gone) {
+        if (gone == 0 && newCount == 0)
+            return;
+        if (gone == newCount) {
+            std::vector<int> differ;
+            for (size_t i = 0; i < newCount; ++i) {
+                KqLineStore::Line line{};
+                next.Find(newFrom + i, next.CodePage(), &line);
+                if (!SameLine(static_cast<int>(row + i), line))
+                    differ.push_back(static_cast<int>(row + i));
             }
             store.Replace(row, gone, next, newFrom, newCount);
-            row += newCount;
-            newCount = 0;
-        };
-        for (const Run& run : runs) {
-            if (!run.shown) {
-                if (newCount == 0)
-                    newFrom = run.from;
-                newCount += run.count;
-                continue;
-            }
-            apply(run.from - consumed);
-            row += run.count;
-            consumed = run.from + run.count;
+            for (int changed : differ)
+                emit model.dataChanged(model.index(changed), model.index(changed));
+        } else {
+            if (gone > 0)
+                RemoveRows(static_cast<int>(row), static_cast<int>(gone));
+            if (newCount > 0)
+                InsertRows(static_cast<int>(row), static_cast<int>(newCount), next, newFrom);
         }
-        apply(shown - consumed);
+        row += newCount;
+        newCount = 0;
+    };
+    for (const Run& run : runs) {
+        if (!run.shown) {
+            if (newCount == 0)
+                newFrom = run.from;
+            newCount += run.count;
+            continue;
+        }
+        apply(run.from - consumed);
+        row += run.count;
+        consumed = run.from + run.count;
     }
-    runs.clear();
-    KqLineStore none;
-    next.TakeLines(none);
-    // As an emptied list is: nothing selected or current, scrolled to its start.
-    list->selectionModel()->clear();
-    list->scrollToTop();
-    list->horizontalScrollBar()->setValue(0);
+    apply(shown - consumed);
+    Settled();
 }
 
 void KqListLines::ResolveLines() {
-    const int shown = list->count();
+    const int shown = model.rows;
     const int lines = static_cast<int>(next.Count());
+    if (shown > 0 && lines > 0 && next.CodePage() != store.CodePage()) {
+        // Lines of another code page than those shown: they all start again.
+        ReplaceAll(next);
+        Settled();
+        return;
+    }
     auto line = [this](int row) {
         KqLineStore::Line found{};
         next.Find(static_cast<size_t>(row), next.CodePage(), &found);
@@ -313,60 +496,42 @@ void KqListLines::ResolveLines() {
         ++back;
     const int oldRows = shown - front - back;
     const int newRows = lines - front - back;
-    {
-        Changing scope(*this);
-        auto sameFrom = [&](int oldRow, int newRow, int count) {
-            for (int i = 0; i < count; ++i)
-                if (!SameLine(oldRow + i, line(newRow + i)))
-                    return false;
-            return true;
-        };
-        auto insert = [&](int row, int from, int count) {
-            QStringList texts;
-            texts.reserve(count);
-            for (int i = 0; i < count; ++i) {
-                const KqLineStore::Line added = line(from + i);
-                texts.append(kqtext::ToUnicode(added.bytes, added.length));
-            }
-            list->insertItems(row, texts);
-        };
-        auto differing = [&](int limit) {
-            int count = 0;
-            for (int i = 0; i < oldRows && count <= limit; ++i)
-                count += !SameLine(front + i, line(front + i));
-            return count;
-        };
-        if (oldRows == newRows && oldRows >= 2 && sameFrom(front + 1, front, oldRows - 1)) {
-            // The first of them went down to the last place.
-            list->model()->removeRows(front, 1);
-            insert(front + oldRows - 1, front + oldRows - 1, 1);
-        } else if (oldRows == newRows && oldRows >= 2 &&
-                   sameFrom(front, front + 1, oldRows - 1)) {
-            // The last of them came up to the first place.
-            list->model()->removeRows(front + oldRows - 1, 1);
-            insert(front, front, 1);
-        } else if (oldRows == newRows && differing(kMostChanged) <= kMostChanged) {
-            for (int i = 0; i < oldRows; ++i)
-                SetLine(front + i, line(front + i));
-        } else if (front + back < std::max(oldRows, newRows)) {
-            // Mostly other lines (another folder): the model starts again, as Qt's own
-            // clear and fill would, which costs less than telling every row's change.
-            list->clear();
-            insert(0, 0, lines);
-        } else {
-            if (oldRows > 0)
-                list->model()->removeRows(front, oldRows);
-            if (newRows > 0)
-                insert(front, front, newRows);
-        }
+    auto sameFrom = [&](int oldRow, int newRow, int count) {
+        for (int i = 0; i < count; ++i)
+            if (!SameLine(oldRow + i, line(newRow + i)))
+                return false;
+        return true;
+    };
+    auto differing = [&](int limit) {
+        std::vector<int> rows;
+        for (int i = 0; i < oldRows && static_cast<int>(rows.size()) <= limit; ++i)
+            if (!SameLine(front + i, line(front + i)))
+                rows.push_back(front + i);
+        return rows;
+    };
+    std::vector<int> changed;
+    if (oldRows == newRows && oldRows >= 2 && sameFrom(front + 1, front, oldRows - 1)) {
+        // The first of them went down to the last place.
+        RemoveRows(front, 1);
+        InsertRows(front + oldRows - 1, 1, next, static_cast<size_t>(front + oldRows - 1));
+    } else if (oldRows == newRows && oldRows >= 2 && sameFrom(front, front + 1, oldRows - 1)) {
+        // The last of them came up to the first place.
+        RemoveRows(front + oldRows - 1, 1);
+        InsertRows(front, 1, next, static_cast<size_t>(front));
+    } else if (oldRows == newRows &&
+               static_cast<int>((changed = differing(kMostChanged)).size()) <= kMostChanged) {
+        store.TakeLines(next);
+        for (int row : changed)
+            emit model.dataChanged(model.index(row), model.index(row));
+    } else if (front + back < std::max(oldRows, newRows)) {
+        // Mostly other lines (another folder): the model starts again, which costs the view
+        // less than being told every row's change.
+        ReplaceAll(next);
+    } else {
+        if (oldRows > 0)
+            RemoveRows(front, oldRows);
+        if (newRows > 0)
+            InsertRows(front, newRows, next, static_cast<size_t>(front));
     }
-    store.TakeLines(next);
-    // As an emptied list is: nothing selected or current, scrolled to its start.
-    list->selectionModel()->clear();
-    list->scrollToTop();
-    list->horizontalScrollBar()->setValue(0);
-}
-
-bool KqListLines::Find(int row, KqLineStore::Line* line) const {
-    return row >= 0 && store.Find(static_cast<size_t>(row), GetACP(), line);
+    Settled();
 }

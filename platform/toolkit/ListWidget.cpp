@@ -10,7 +10,9 @@
 #include "platform/toolkit/Gestures.h"
 #include "platform/toolkit/LineFitting.h"
 
-KqListWidget::KqListWidget(QWidget* parent) : QListWidget(parent) {
+KqListWidget::KqListWidget(QWidget* parent) : QListView(parent) {
+    setModel(lines.Model());
+    setEditTriggers(NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     viewport()->setMouseTracking(true);
@@ -31,12 +33,23 @@ KqListWidget::KqListWidget(QWidget* parent) : QListWidget(parent) {
 }
 
 KqListWidget::~KqListWidget() {
-    lines.Unwatch();
-    QObject::disconnect(model(), nullptr, this, nullptr);
     // Scroll bars go after this part of the widget; nothing they say may reach it.
     QObject::disconnect(verticalScrollBar(), nullptr, this, nullptr);
     QObject::disconnect(horizontalScrollBar(), nullptr, this, nullptr);
     peer = nullptr;
+    // The model is a member and goes before the view's own parts, which must not read it.
+    QObject::disconnect(model(), nullptr, this, nullptr);
+    setModel(nullptr);
+}
+
+int KqListWidget::CurrentRow() const {
+    const QModelIndex index = currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+int KqListWidget::SelectedRow() const {
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 int32_t KqListWidget::ChildId() const {
@@ -48,22 +61,22 @@ bool KqListWidget::event(QEvent* event) {
     lines.Flush();
     if (event->type() == KqListLines::FlushEvent())
         return true;
-    return QListWidget::event(event);
+    return QListView::event(event);
 }
 
 bool KqListWidget::viewportEvent(QEvent* event) {
     lines.Flush();
-    return QListWidget::viewportEvent(event);
+    return QListView::viewportEvent(event);
 }
 
 void KqListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    QListWidget::mouseDoubleClickEvent(event);
+    QListView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         kqgesture::DoubleClicked(peer, ChildId());
 }
 
 void KqListWidget::mouseMoveEvent(QMouseEvent* event) {
-    QListWidget::mouseMoveEvent(event);
+    QListView::mouseMoveEvent(event);
     KqCursorScope scope(viewport());
     kqgesture::CursorOver(peer);
 }
@@ -79,19 +92,18 @@ void KqListWidget::keyPressEvent(QKeyEvent* event) {
         ContextKeyPressed();
         return;
     }
-    int before = currentRow();
-    QListWidget::keyPressEvent(event);
-    if (currentRow() != before)
+    int before = CurrentRow();
+    QListView::keyPressEvent(event);
+    if (CurrentRow() != before)
         ShowToolTipOfCurrent();
 }
 
 // Below the selected line, so the menu opens where the keyboard user looks.
 void KqListWidget::ContextKeyPressed() {
-    QList<QListWidgetItem*> selected = selectedItems();
-    int row = selected.isEmpty() ? -1 : this->row(selected.first());
+    const int row = SelectedRow();
     QPoint at(0, 0);
     if (row >= 0) {
-        QRect r = visualItemRect(selected.first());
+        QRect r = visualRect(Index(row));
         at = QPoint(r.left(), r.top() + r.height());
     }
     kqgesture::ContextRequested(peer, row, at);
@@ -108,7 +120,7 @@ void KqListWidget::contextMenuEvent(QContextMenuEvent* event) {
 
 void KqListWidget::changeEvent(QEvent* event) {
     LayoutMayMove();
-    QListWidget::changeEvent(event);
+    QListView::changeEvent(event);
 }
 
 bool KqListWidget::LinesMeasured() {
@@ -148,18 +160,18 @@ void KqListWidget::resizeEvent(QResizeEvent* event) {
     LayoutMayMove();
     // A new scroll range from the new size is part of the resize, reported once.
     resizing = true;
-    QListWidget::resizeEvent(event);
+    QListView::resizeEvent(event);
     resizing = false;
     kqgesture::Resized(peer);
 }
 
 void KqListWidget::focusInEvent(QFocusEvent* event) {
-    QListWidget::focusInEvent(event);
+    QListView::focusInEvent(event);
     kqgesture::FocusChanged(peer, true);
 }
 
 void KqListWidget::focusOutEvent(QFocusEvent* event) {
-    QListWidget::focusOutEvent(event);
+    QListView::focusOutEvent(event);
     kqgesture::FocusChanged(peer, false);
 }
 
@@ -170,9 +182,9 @@ void KqListWidget::LinesLaidOut() {
 
 // A line reached by keyboard shows the tooltip a mouse over it would show.
 void KqListWidget::ShowToolTipOfCurrent() {
-    if (!peer || currentRow() < 0)
+    if (!peer || CurrentRow() < 0)
         return;
-    QRect r = visualItemRect(currentItem());
+    QRect r = visualRect(currentIndex());
     if (const KqWindowPeer::Tip* tip = peer->RectTipAt(r.center()))
-        QToolTip::showText(viewport()->mapToGlobal(r.bottomLeft()), tip->text, viewport(), r);
+        QToolTip::showText(viewport()->mapToGlobal(r.bottomLeft()), peer->TipText(*tip), viewport(), r);
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The list box's widget: a list of uniform lines that fit its width, whose lines are kept by
+// The list box's widget: a view of uniform lines that fit its width, over the model of
 // KqListLines, and which routes the user's gestures on it to its toolkit window.
 //
 // Lines are drawn in the viewport, so that is the client area: item rectangles, points and
@@ -13,7 +13,7 @@
 // themselves, so that is reported as KQ_WINDOW_SCROLLED.
 #pragma once
 
-#include <QListWidget>
+#include <QListView>
 #include <QPointer>
 
 #include <cstdint>
@@ -21,13 +21,19 @@
 #include "platform/toolkit/ListLines.h"
 #include "platform/toolkit/WindowPeer.h"
 
-class KqListWidget : public QListWidget {
+class KqListWidget : public QListView {
 public:
     explicit KqListWidget(QWidget* parent);
     ~KqListWidget() override;
 
     QPointer<KqWindowPeer> peer;
     KqListLines lines{this};
+
+    int Count() const { return lines.Count(); }
+    int CurrentRow() const;
+    // The first selected line, or -1.
+    int SelectedRow() const;
+    QModelIndex Index(int row) const { return lines.Model()->index(row, 0); }
 
     // How far the lines are scrolled: item rectangles are their places in the list less this.
     QPoint ViewPlace() const { return QPoint(horizontalOffset(), verticalOffset()); }

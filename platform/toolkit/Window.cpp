@@ -333,8 +333,7 @@ int XKQWindow::AddToolTip(const char* text) {
 int XKQWindow::AddToolTip(const CKQxRect& rect, const char* text) {
     if (!Exists())
         return 0;
-    GetPeer()->AddRectTip(rect, kqtext::ToUnicode(text));
-    return 1;
+    return GetPeer()->AddRectTip(rect, text) ? 1 : 0;
 }
 
 int XKQWindow::RemoveAllToolTips() {
@@ -342,7 +341,7 @@ int XKQWindow::RemoveAllToolTips() {
         return 0;
     KqWindowPeer* p = GetPeer();
     const bool hadWhole = !p->tips.empty() && p->tips.front().wholeWindow;
-    p->tips.clear();
+    p->RemoveAllTips();
     // Lines' tips come and go with scrolling; only the window's own changes what it is called.
     if (hadWhole)
         p->UpdateAccessibleText();
@@ -391,6 +390,6 @@ int XKQWindow::GetToolTip(int32_t index, CKQxRect* rect, char* text, int32_t siz
     if (rect)
         *rect = GetPeer()->ClientRectOf(tip);
     if (text && size > 0)
-        kqtext::CopyOut(tip.text, text, size);
+        GetPeer()->CopyTipText(tip, text, size);
     return 1;
 }

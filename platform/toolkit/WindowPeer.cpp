@@ -9,10 +9,14 @@
 #include <QKeyEvent>
 #include <QToolTip>
 
+#include <cstring>
+
 #include <new>
 
 #include "host/toolkit/CKQControl.h"
 #include "host/toolkit/CKQSystemInfo.h"
+#include "platform/kernel/kqkernel.h"
+#include "platform/toolkit/CodePageText.h"
 #include "platform/toolkit/Gestures.h"
 
 int KqDeliveryScope::depth = 0;
@@ -110,12 +114,47 @@ void KqWindowPeer::WatchToolTips(QWidget* target) {
         target->installEventFilter(this);
 }
 
-void KqWindowPeer::AddRectTip(const CKQxRect& r, const QString& text) {
+bool KqWindowPeer::AddRectTip(const CKQxRect& r, const char* text) {
     const QPoint origin = TipOrigin();
-    tips.push_back(Tip{false,
-                       CKQxRect{r.left + origin.x(), r.top + origin.y(), r.right + origin.x(),
-                                r.bottom + origin.y()},
-                       text});
+    const size_t length = text ? std::strlen(text) : 0;
+    if (tipBytes.size() + length + 1 > size_t(1) << 31)
+        return false;
+    const size_t before = tipBytes.size();
+    try {
+        tipBytes.append(text ? text : "", length);
+        tipBytes.push_back('\0');
+        Tip tip{false,
+                CKQxRect{r.left + origin.x(), r.top + origin.y(), r.right + origin.x(),
+                         r.bottom + origin.y()},
+                QString()};
+        tip.offset = static_cast<uint32_t>(before);
+        tip.length = static_cast<int32_t>(length);
+        tip.codePage = GetACP();
+        tips.push_back(tip);
+    } catch (const std::bad_alloc&) {
+        tipBytes.resize(before);
+        return false;
+    }
+    return true;
+}
+
+void KqWindowPeer::RemoveAllTips() {
+    tips.clear();
+    // The room stays: the same tips mostly come back at once.
+    tipBytes.clear();
+}
+
+QString KqWindowPeer::TipText(const Tip& tip) const {
+    if (tip.wholeWindow)
+        return tip.text;
+    return kqtext::ToUnicodeIn(tip.codePage, tipBytes.data() + tip.offset, tip.length);
+}
+
+void KqWindowPeer::CopyTipText(const Tip& tip, char* buffer, int32_t size) const {
+    if (!tip.wholeWindow && tip.codePage == GetACP())
+        kqtext::CopyBytes(tipBytes.data() + tip.offset, tip.length, buffer, size);
+    else
+        kqtext::CopyOut(TipText(tip), buffer, size);
 }
 
 CKQxRect KqWindowPeer::ClientRectOf(const Tip& tip) const {
@@ -198,7 +237,7 @@ bool KqWindowPeer::ShowToolTip(QWidget* target, QHelpEvent* event) {
         // The tip goes away as soon as the mouse leaves its rectangle.
         const CKQxRect r = ClientRectOf(*tip);
         QRect area(r.left, r.top, r.right - r.left, r.bottom - r.top);
-        QToolTip::showText(event->globalPos(), tip->text, target, area);
+        QToolTip::showText(event->globalPos(), TipText(*tip), target, area);
         return true;
     }
     for (const Tip& tip : tips) {

@@ -12,6 +12,7 @@
 
 #include <new>
 #include <utility>
+#include <string>
 #include <vector>
 
 #include "host/toolkit/CKQFont.h"
@@ -54,14 +55,28 @@ public:
     // coordinates (the client's plus TipOrigin at the time it was given), so that a view
     // moving over the same content moves none of them; it is mapped back when asked for
     // and when the mouse rests.
+    //
+    // A list gives a tooltip to every wide line after each refill, mostly the same lines
+    // again, and few of them are ever shown: a rectangle tip keeps the bytes it was given
+    // (in one block for all of them) and is read in their code page only when it is shown or
+    // asked for.
     struct Tip {
         bool wholeWindow;
         CKQxRect rect;  // content coordinates; unused for the whole window's
-        QString text;
+        QString text;   // the whole window's
+        uint32_t offset = 0;  // a rectangle tip's bytes in tipBytes
+        int32_t length = 0;
+        unsigned int codePage = 0;
     };
     std::vector<Tip> tips;
+    std::string tipBytes;
     void WatchToolTips(QWidget* target);
-    void AddRectTip(const CKQxRect& clientRect, const QString& text);
+    // The bytes are in the code page now in force. False when there is no room for them.
+    bool AddRectTip(const CKQxRect& clientRect, const char* text);
+    void RemoveAllTips();
+    QString TipText(const Tip& tip) const;
+    // Copies the tip's text in the code page now in force, as CopyBytes does.
+    void CopyTipText(const Tip& tip, char* buffer, int32_t size) const;
     CKQxRect ClientRectOf(const Tip& tip) const;
     // Where the client area's origin lies in the content; only a scrolling view moves it.
     virtual QPoint TipOrigin() const { return QPoint(); }

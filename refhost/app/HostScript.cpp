@@ -8,7 +8,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QListWidget>
+#include <QListView>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
@@ -77,13 +77,13 @@ void HostApplication::AddBarVerbs() {
         return true;
     });
     verbs.Add(QStringLiteral("select"), [this](const QString& row) {
-        auto* list = qobject_cast<QListWidget*>(FindInBar("QListWidget"));
+        auto* list = qobject_cast<QListView*>(FindInBar("QListView"));
         if (list)
-            list->setCurrentRow(row.toInt());
+            list->setCurrentIndex(list->model()->index(row.toInt(), 0));
         return list != nullptr;
     });
     verbs.Add(QStringLiteral("activate"), [this](const QString&) {
-        auto* list = qobject_cast<QListWidget*>(FindInBar("QListWidget"));
+        auto* list = qobject_cast<QListView*>(FindInBar("QListView"));
         if (!list)
             return false;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -115,11 +115,11 @@ bool HostApplication::RightClickFolders() {
 
 bool HostApplication::RightClickPreset(int row) {
     // A right click on a line of the preset list, as the mouse gives it.
-    auto* list = qobject_cast<QListWidget*>(FindInBar("QListWidget"));
-    QListWidgetItem* item = list ? list->item(row) : nullptr;
-    if (!item)
+    auto* list = qobject_cast<QListView*>(FindInBar("QListView"));
+    const QModelIndex line = list ? list->model()->index(row, 0) : QModelIndex();
+    if (!line.isValid())
         return false;
-    const QPoint at = list->visualItemRect(item).center();
+    const QPoint at = list->visualRect(line).center();
     QContextMenuEvent request(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(list->viewport(), &request);
     return true;
@@ -136,9 +136,9 @@ bool HostApplication::Expect(const QString& what) {
         for (int i = 0; combo && i < combo->count(); ++i)
             shown << combo->itemText(i);
     } else if (which == QLatin1String("presets")) {
-        auto* list = qobject_cast<QListWidget*>(FindInBar("QListWidget"));
-        for (int i = 0; list && i < list->count(); ++i)
-            shown << list->item(i)->text();
+        auto* list = qobject_cast<QListView*>(FindInBar("QListView"));
+        for (int i = 0; list && i < list->model()->rowCount(); ++i)
+            shown << list->model()->index(i, 0).data().toString();
     } else {
         return false;
     }
@@ -345,7 +345,7 @@ void HostApplication::ReportGeometry() const {
         const QFontMetrics metrics(bold);
         line("caption",
              QRect(0, 0, metrics.horizontalAdvance(frame->windowTitle()), metrics.height()));
-        for (const char* kind : {"QComboBox", "QListWidget", "QPushButton"})
+        for (const char* kind : {"QComboBox", "QListView", "QPushButton"})
             for (const QWidget* child : frame->findChildren<QWidget*>())
                 if (child->inherits(kind) && child->isVisible())
                     line(kind, global(child));

@@ -692,7 +692,7 @@ TEST(RefhostEndToEnd, OnALaptopScreenAtEveryScaleTheFloatingBarCoversNothing) {
             ASSERT_EQ(host.exitCode(), 0) << output;
             const auto rects = GeometryOf(output);
             for (const char* name : {"work", "window", "frame", "caption", "panelArea",
-                                     "statusBar", "menuBar", "QListWidget"})
+                                     "statusBar", "menuBar", "QListView"})
                 ASSERT_TRUE(rects.count(name)) << name << "\n" << output;
             const QRect workArea = rects.at("work");
             const QRect window = rects.at("window");
@@ -711,7 +711,7 @@ TEST(RefhostEndToEnd, OnALaptopScreenAtEveryScaleTheFloatingBarCoversNothing) {
             // each about as wide as the bar is high: a line and some padding.
             const QRect caption = rects.at("caption");
             EXPECT_GE(frame.width(), caption.width() + 4 * (caption.height() + 8) + 16) << output;
-            for (const char* control : {"QComboBox", "QListWidget", "QPushButton"}) {
+            for (const char* control : {"QComboBox", "QListView", "QPushButton"}) {
                 ASSERT_TRUE(rects.count(control)) << control << "\n" << output;
                 EXPECT_TRUE(frame.contains(rects.at(control))) << control << "\n" << output;
             }

@@ -12,7 +12,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
-#include <QListWidget>
+#include <QListView>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -75,7 +75,7 @@ protected:
     }
 
     PresetListBox& List() { return site->listControl; }
-    QListWidget* Widget() { return static_cast<QListWidget*>(List().GetNativeWindow().handle); }
+    QListView* Widget() { return static_cast<QListView*>(List().GetNativeWindow().handle); }
 
     std::set<Tip> Actual() {
         std::set<Tip> tips;
@@ -91,14 +91,14 @@ protected:
 
     // The rule, from the widget and its font, with nothing the toolkit keeps.
     std::set<Tip> Expected() {
-        QListWidget* widget = Widget();
+        QListView* widget = Widget();
         QFontMetrics metrics(widget->font());
         std::set<Tip> tips;
-        for (int i = 0; i < widget->count(); ++i) {
-            QString text = widget->item(i)->text();
+        for (int i = 0; i < widget->model()->rowCount(); ++i) {
+            QString text = widget->model()->index(i, 0).data().toString();
             if (metrics.horizontalAdvance(text) <= widget->width() - 20)
                 continue;
-            QRect r = widget->visualItemRect(widget->item(i));
+            QRect r = widget->visualRect(widget->model()->index(i, 0));
             tips.insert(Tip{r.x(), r.y(), r.x() + r.width(), r.y() + r.height() - 1,
                             text.toStdString()});
         }
@@ -118,15 +118,15 @@ protected:
     // Over every visible line, near its top and on its last row, the mouse finds the rule's
     // tooltip or none; `what` names the view's place for the failure.
     void ExpectHoverFollowsTheRule(const char* what) {
-        QListWidget* widget = Widget();
+        QListView* widget = Widget();
         QFontMetrics metrics(widget->font());
         const QRect visible = widget->viewport()->rect();
         int probed = 0;
-        for (int i = 0; i < widget->count(); ++i) {
-            QRect r = widget->visualItemRect(widget->item(i));
+        for (int i = 0; i < widget->model()->rowCount(); ++i) {
+            QRect r = widget->visualRect(widget->model()->index(i, 0));
             if (!r.intersects(visible))
                 continue;
-            QString text = widget->item(i)->text();
+            QString text = widget->model()->index(i, 0).data().toString();
             bool wide = metrics.horizontalAdvance(text) > widget->width() - 20;
             if (r.top() >= visible.top()) {
                 EXPECT_EQ(HoverAt(QPoint(r.left() + 2, r.top())), wide ? text.toStdString() : "")
@@ -158,7 +158,7 @@ TEST_F(PresetListToolTipsTest, TheViewMovesAndTheTooltipsStayThoseOfThePlainRule
     EXPECT_EQ(Actual(), atTop);
     ExpectHoverFollowsTheRule("at the top");
 
-    QListWidget* widget = Widget();
+    QListView* widget = Widget();
     QScrollBar* vertical = widget->verticalScrollBar();
     ASSERT_GT(vertical->maximum(), 0);
     struct Move {

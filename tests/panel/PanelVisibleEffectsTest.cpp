@@ -11,7 +11,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QListWidget>
+#include <QListView>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ protected:
         host.preferences.values[70] = "Jazz";
     }
 
-    QListWidget* PresetWidget() { return static_cast<QListWidget*>(KqWidgetOf(&Presets())); }
+    QListView* PresetWidget() { return static_cast<QListView*>(KqWidgetOf(&Presets())); }
 
     std::set<Tip> Actual() {
         std::set<Tip> tips;
@@ -200,9 +200,9 @@ TEST_F(PanelVisibleEffectsTest, AListRefilledWhileHiddenShowsTooltipsThatFitItsL
 TEST_F(PanelVisibleEffectsTest, AContextMenuOpensWhereTheMouseIsOnTheScreen) {
     Bind();
     element->Show(1);
-    QListWidget* list = PresetWidget();
+    QListView* list = PresetWidget();
     QWidget* viewport = list->viewport();
-    const QRect line = list->visualItemRect(list->item(1));
+    const QRect line = list->visualRect(list->model()->index(1, 0));
     const QPoint at = line.center();
     const QPoint global = viewport->mapToGlobal(at);
     ASSERT_NE(global, at) << "the list must sit away from the screen's origin";

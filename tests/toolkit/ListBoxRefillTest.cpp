@@ -2,7 +2,9 @@
 // A list box emptied and filled again: the model sees only the lines that differ from what it
 // shows, and everything read from the list is what a list emptied and filled anew would give.
 #include <QAbstractItemModel>
-#include <QListWidget>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QPersistentModelIndex>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -66,17 +68,17 @@ protected:
         for (size_t i = 0; i < lines.size(); ++i)
             ASSERT_EQ(static_cast<int32_t>(i), list.AddString(lines[i].c_str()));
     }
-    QListWidget* Widget() { return static_cast<QListWidget*>(KqWidgetOf(&list)); }
+    QListView* Widget() { return static_cast<QListView*>(KqWidgetOf(&list)); }
     // Every line as the list box and as the widget shows it.
     void ExpectShows(const Lines& lines, const std::string& when) {
         ASSERT_EQ(static_cast<int32_t>(lines.size()), list.GetCount()) << when;
-        QListWidget* widget = Widget();
-        ASSERT_EQ(static_cast<int>(lines.size()), widget->count()) << when;
+        QListView* widget = Widget();
+        ASSERT_EQ(static_cast<int>(lines.size()), widget->model()->rowCount()) << when;
         for (size_t i = 0; i < lines.size(); ++i) {
             char buffer[64] = {0};
             ASSERT_EQ(1, list.GetString(buffer, sizeof buffer, static_cast<int32_t>(i))) << when;
             ASSERT_EQ(lines[i], buffer) << when << ", row " << i;
-            ASSERT_EQ(QString::fromStdString(lines[i]), widget->item(static_cast<int>(i))->text())
+            ASSERT_EQ(QString::fromStdString(lines[i]), widget->model()->index(static_cast<int>(i), 0).data().toString())
                 << when << ", row " << i;
         }
     }
@@ -88,10 +90,11 @@ TEST_F(ListBoxRefillTest, TheSameLinesAgainReachNoRowOfTheModel) {
     const Lines lines = Numbered(300);
     Refill(lines);
     ExpectShows(lines, "first fill");
-    QListWidget* widget = Widget();
-    std::vector<QListWidgetItem*> items;
-    for (int i = 0; i < widget->count(); ++i)
-        items.push_back(widget->item(i));
+    QListView* widget = Widget();
+    // Rows the view holds on to stay where they are when nothing changed.
+    std::vector<QPersistentModelIndex> rows;
+    for (int i = 0; i < widget->model()->rowCount(); ++i)
+        rows.emplace_back(widget->model()->index(i, 0));
     ModelSpy spy(widget->model());
     for (int pass = 0; pass < 3; ++pass) {
         Refill(lines);
@@ -101,8 +104,8 @@ TEST_F(ListBoxRefillTest, TheSameLinesAgainReachNoRowOfTheModel) {
     EXPECT_EQ(0, spy.inserted.count());
     EXPECT_EQ(0, spy.changed.count());
     EXPECT_EQ(0, spy.reset.count());
-    for (int i = 0; i < widget->count(); ++i)
-        ASSERT_EQ(items[static_cast<size_t>(i)], widget->item(i)) << "row " << i;
+    for (int i = 0; i < widget->model()->rowCount(); ++i)
+        ASSERT_EQ(i, rows[static_cast<size_t>(i)].row()) << "row " << i;
 }
 
 // Each change of the lines reaches the model as the least it can be told.
@@ -134,7 +137,7 @@ TEST_F(ListBoxRefillTest, OnlyTheLinesThatDifferReachTheModel) {
          1, 1, 0, 0},
         {"the same lines", base, 0, 0, 0, 0},
         {"the first 150 only", Numbered(150), 50, 0, 0, 0},
-        {"another folder", Numbered(150, "Station "), 0, 150, 0, 1},
+        {"another folder", Numbered(150, "Station "), 0, 0, 0, 1},
         {"nothing at all", {}, 0, 0, 0, 1},
     };
     for (const Case& c : cases) {
@@ -156,7 +159,7 @@ TEST_F(ListBoxRefillTest, SelectionCurrentLineAndScrollAreAsAfterAFillFromEmpty)
     Lines lines = Numbered(400);
     Refill(lines);
     ASSERT_EQ(1, list.SetCurrentSelection(250));
-    QListWidget* widget = Widget();
+    QListView* widget = Widget();
     const int scrolled = widget->verticalScrollBar()->value();
     ASSERT_GT(scrolled, 0);
     CKQxRect picked{0, 0, 0, 0};
@@ -167,8 +170,8 @@ TEST_F(ListBoxRefillTest, SelectionCurrentLineAndScrollAreAsAfterAFillFromEmpty)
             lines[5] = "Renamed";
         Refill(lines);
         EXPECT_EQ(-1, list.GetCurrentSelection()) << what;
-        EXPECT_EQ(-1, widget->currentRow()) << what;
-        EXPECT_TRUE(widget->selectedItems().isEmpty()) << what;
+        EXPECT_FALSE(widget->currentIndex().isValid()) << what;
+        EXPECT_TRUE(widget->selectionModel()->selectedIndexes().isEmpty()) << what;
         EXPECT_EQ(0, widget->verticalScrollBar()->value()) << what;
         ASSERT_EQ(1, list.SetCurrentSelection(250));
         EXPECT_EQ(250, list.GetCurrentSelection()) << what;
@@ -186,7 +189,7 @@ TEST_F(ListBoxRefillTest, AQueryBetweenEmptyingAndAddingSeesTheLinesSoFar) {
     Refill(lines);
     list.RemoveAll();
     EXPECT_EQ(0, list.GetCount()) << "emptied, nothing added yet";
-    EXPECT_EQ(0, Widget()->count());
+    EXPECT_EQ(0, Widget()->model()->rowCount());
     for (size_t i = 0; i < lines.size(); ++i)
         ASSERT_EQ(static_cast<int32_t>(i), list.AddString(lines[i].c_str()));
     ExpectShows(lines, "filled after a query");
@@ -218,27 +221,27 @@ TEST_F(ListBoxRefillTest, AQueryBetweenEmptyingAndAddingSeesTheLinesSoFar) {
 TEST_F(ListBoxRefillTest, TheWidgetHandedOutInBetweenShowsTheNewLines) {
     Lines lines = Numbered(50);
     Refill(lines);
-    QListWidget* held = Widget();
+    QListView* held = Widget();
     lines[3] = "Changed";
     list.RemoveAll();
     for (const std::string& line : lines)
         list.AddString(line.c_str());
     QCoreApplication::processEvents();
-    ASSERT_EQ(50, held->count());
-    EXPECT_EQ(QString("Changed"), held->item(3)->text());
+    ASSERT_EQ(50, held->model()->rowCount());
+    EXPECT_EQ(QString("Changed"), held->model()->index(3, 0).data().toString());
 
     list.RemoveAll();
     list.AddString("only");
-    QListWidget* asked = Widget();
-    ASSERT_EQ(1, asked->count());
-    EXPECT_EQ(QString("only"), asked->item(0)->text());
+    QListView* asked = Widget();
+    ASSERT_EQ(1, asked->model()->rowCount());
+    EXPECT_EQ(QString("only"), asked->model()->index(0, 0).data().toString());
 
     // Emptied and left so: the event loop empties the widget.
     Refill(lines);
-    ASSERT_EQ(50, Widget()->count());
+    ASSERT_EQ(50, Widget()->model()->rowCount());
     list.RemoveAll();
     QCoreApplication::processEvents();
-    EXPECT_EQ(0, held->count());
+    EXPECT_EQ(0, held->model()->rowCount());
 }
 
 // A sorting list and lines changed on the widget itself still end with the right lines.
@@ -260,8 +263,8 @@ TEST_F(ListBoxRefillTest, SortingListsAndLinesChangedOnTheWidgetComeOutRight) {
 
     const Lines lines = Numbered(30);
     Refill(lines);
-    QListWidget* widget = Widget();
-    widget->item(4)->setText("changed outside");
+    QListView* widget = Widget();
+    widget->model()->setData(widget->model()->index(4, 0), "changed outside");
     ModelSpy spy(widget->model());
     Refill(lines);
     ExpectShows(lines, "after a change on the widget");
@@ -308,8 +311,8 @@ TEST_F(ListBoxRefillTest, ChangesAnywhereInALongListReachTheModelAsThemselves) {
     };
     for (const Case& c : cases) {
         Refill(base);
-        QListWidget* widget = Widget();
-        QListWidgetItem* lastItem = widget->item(1999);
+        QListView* widget = Widget();
+        const QPersistentModelIndex lastRow(widget->model()->index(1999, 0));
         ModelSpy spy(widget->model());
         Refill(c.lines);
         ExpectShows(c.lines, c.what);
@@ -320,7 +323,7 @@ TEST_F(ListBoxRefillTest, ChangesAnywhereInALongListReachTheModelAsThemselves) {
         EXPECT_EQ(c.changed, ModelSpy::ChangedRows(spy.changed)) << c.what;
         EXPECT_EQ(0, spy.reset.count()) << c.what;
         if (c.lines.back() == base.back()) {
-            EXPECT_EQ(lastItem, widget->item(widget->count() - 1)) << c.what << ": kept";
+            EXPECT_EQ(widget->model()->rowCount() - 1, lastRow.row()) << c.what << ": kept";
         }
     }
 }
@@ -330,9 +333,9 @@ TEST_F(ListBoxRefillTest, LineRectanglesAreTheViewsAfterRefillsScrollsAndResizes
     Lines lines = Numbered(300);
     Refill(lines);
     auto expectViews = [&](const std::string& when) {
-        QListWidget* widget = Widget();
-        ASSERT_EQ(static_cast<int>(lines.size()), widget->count()) << when;
-        for (int row = 0; row < widget->count(); ++row) {
+        QListView* widget = Widget();
+        ASSERT_EQ(static_cast<int>(lines.size()), widget->model()->rowCount()) << when;
+        for (int row = 0; row < widget->model()->rowCount(); ++row) {
             CKQxRect rect{0, 0, 0, 0};
             ASSERT_EQ(1, list.GetItemRect(row, &rect)) << when;
             const QRect r = widget->visualRect(widget->model()->index(row, 0));
@@ -372,11 +375,11 @@ TEST_F(ListBoxRefillTest, ACodePageChangedDuringARefillKeepsEachLineAsAdded) {
     char buffer[16] = {0};
     ASSERT_EQ(1, list.GetString(buffer, sizeof buffer, 1));
     EXPECT_STREQ("\x83\x41", buffer);
-    EXPECT_EQ(QString::fromUtf8("\xe3\x82\xa2"), Widget()->item(1)->text());
+    EXPECT_EQ(QString::fromUtf8("\xe3\x82\xa2"), Widget()->model()->index(1, 0).data().toString());
     KqSetCodePage(1252);
     ASSERT_EQ(1, list.GetString(buffer, sizeof buffer, 0));
     EXPECT_STREQ("Caf\xe9", buffer);
-    EXPECT_EQ(QString::fromUtf8("Caf\xc3\xa9"), Widget()->item(0)->text());
+    EXPECT_EQ(QString::fromUtf8("Caf\xc3\xa9"), Widget()->model()->index(0, 0).data().toString());
 }
 
 } // namespace

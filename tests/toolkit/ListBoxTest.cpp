@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QImage>
-#include <QListWidget>
+#include <QListView>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
@@ -234,7 +235,7 @@ TEST_F(ListBoxTest, ANewLayoutRaisesTheScrollEventAMovingViewCarriesItsTooltips)
     // A resize that changes the scroll range is told as a resize, once.
     int resized = list.Count(KQ_EVENT_WINDOW, KQ_WINDOW_RESIZED);
     scrolled = list.Count(KQ_EVENT_WINDOW, KQ_WINDOW_SCROLLED);
-    QScrollBar* bar = static_cast<QListWidget*>(KqWidgetOf(&list))->verticalScrollBar();
+    QScrollBar* bar = static_cast<QListView*>(KqWidgetOf(&list))->verticalScrollBar();
     int range = bar->maximum();
     list.SetSize(CKQxSize{180, 60});
     ASSERT_NE(range, bar->maximum());
@@ -338,8 +339,8 @@ TEST_F(ListBoxTest, TextsCrossThroughTheCodePageBothWays) {
     const char shiftJis[] = "\x95\x5C\x8E\xA6\x83\x76\x83\x8A\x83\x5A\x83\x62\x83\x67";
     list.RemoveAll();
     ASSERT_EQ(0, list.AddString(shiftJis));
-    auto* widget = static_cast<QListWidget*>(KqWidgetOf(&list));
-    EXPECT_EQ(QString::fromUtf8("表示プリセット"), widget->item(0)->text());
+    auto* widget = static_cast<QListView*>(KqWidgetOf(&list));
+    EXPECT_EQ(QString::fromUtf8("表示プリセット"), widget->model()->index(0, 0).data().toString());
 
     char back[64];
     ASSERT_NE(0, list.GetString(back, sizeof back, 0));
@@ -351,7 +352,7 @@ TEST_F(ListBoxTest, TextsCrossThroughTheCodePageBothWays) {
     EXPECT_STREQ("\x95\x5C", small);
 
     // Text typed into the widget comes back in the code page.
-    widget->item(0)->setText(QString::fromUtf8("日本"));
+    widget->model()->setData(widget->model()->index(0, 0), QString::fromUtf8("日本"));
     ASSERT_NE(0, list.GetString(back, sizeof back, 0));
     EXPECT_STREQ("\x93\xFA\x96\x7B", back);
 }
@@ -438,15 +439,15 @@ TEST_F(ListBoxTest, LinesAddedInARowAreThereForTheVeryNextQuery) {
     EXPECT_EQ(0, wrong);
     EXPECT_EQ(8999, list.InsertString(8999, "inserted"));
     EXPECT_EQ(9001, list.GetCount());
-    auto* widget = static_cast<QListWidget*>(KqWidgetOf(&list));
-    ASSERT_EQ(9001, widget->count());
+    auto* widget = static_cast<QListView*>(KqWidgetOf(&list));
+    ASSERT_EQ(9001, widget->model()->rowCount());
     for (int32_t i : {0, 4095, 4096, 8191, 8192, 8998}) {
         EXPECT_EQ(std::to_string(i), text(i));
-        EXPECT_EQ(QString::number(i), widget->item(i)->text()) << "the line shown there";
+        EXPECT_EQ(QString::number(i), widget->model()->index(i, 0).data().toString()) << "the line shown there";
     }
     EXPECT_EQ("inserted", text(8999));
     EXPECT_EQ("8999", text(9000));
-    EXPECT_EQ(QString("8999"), widget->item(9000)->text());
+    EXPECT_EQ(QString("8999"), widget->model()->index(9000, 0).data().toString());
 
     // A sorting list reads its lines back in order straight after each add.
     CKQListBox sorted;
@@ -465,18 +466,18 @@ TEST_F(ListBoxTest, LinesAddedInARowAreThereForTheVeryNextQuery) {
 // afterwards or was held from before and the event loop ran.
 TEST_F(ListBoxTest, TheWidgetHoldsLinesJustAdded) {
     list.RemoveAll();
-    auto* held = static_cast<QListWidget*>(KqWidgetOf(&list));
+    auto* held = static_cast<QListView*>(KqWidgetOf(&list));
     ASSERT_NE(nullptr, held);
     list.AddString("one");
     list.AddString("two");
     QCoreApplication::processEvents();
-    ASSERT_EQ(2, held->count());
-    EXPECT_EQ(QString("two"), held->item(1)->text());
+    ASSERT_EQ(2, held->model()->rowCount());
+    EXPECT_EQ(QString("two"), held->model()->index(1, 0).data().toString());
 
     list.AddString("three");
-    auto* asked = static_cast<QListWidget*>(KqWidgetOf(&list));
-    ASSERT_EQ(3, asked->count());
-    EXPECT_EQ(QString("three"), asked->item(2)->text());
+    auto* asked = static_cast<QListView*>(KqWidgetOf(&list));
+    ASSERT_EQ(3, asked->model()->rowCount());
+    EXPECT_EQ(QString("three"), asked->model()->index(2, 0).data().toString());
 
     list.AddString("four");
     list.Destroy();
@@ -526,12 +527,13 @@ TEST_F(ListBoxTest, LinesReadBackFollowEveryChange) {
     list.RemoveAll();
     list.AddString("one");
     list.AddString("two");
-    auto* widget = static_cast<QListWidget*>(KqWidgetOf(&list));
-    widget->insertItem(0, QString("zero"));
-    widget->item(2)->setText(QString("deux"));
+    auto* widget = static_cast<QListView*>(KqWidgetOf(&list));
+    widget->model()->insertRow(0);
+    widget->model()->setData(widget->model()->index(0, 0), QString("zero"));
+    widget->model()->setData(widget->model()->index(2, 0), QString("deux"));
     EXPECT_EQ("zero/4;one/3;deux/4;", lines(list));
     list.AddString("three");
-    delete widget->takeItem(1);
+    widget->model()->removeRow(1);
     EXPECT_EQ("zero/4;deux/4;three/5;", lines(list));
     list.RemoveAll();
     list.AddString("fresh");
@@ -616,5 +618,59 @@ TEST_F(ListBoxTest, BytesWithoutACharacterComeBackUnchanged) {
         ASSERT_NE(0, list.GetString(back, sizeof back, 0));
         EXPECT_STREQ(c.bytes, back) << "code page " << c.codePage;
     }
+    KqSetCodePage(0);
+}
+
+// A screen reader finds each line as a cell of the list, named by its text, also after the
+// list was emptied and filled again with a line renamed.
+TEST_F(ListBoxTest, EachLineIsACellNamedByItsTextForAScreenReader) {
+    QWidget* widget = KqWidgetOf(&list);
+    widget->show();
+    auto cellNames = [&]() {
+        std::vector<std::string> names;
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(widget);
+        QAccessibleTableInterface* table = view ? view->tableInterface() : nullptr;
+        for (int row = 0; table && row < table->rowCount(); ++row)
+            if (QAccessibleInterface* cell = table->cellAt(row, 0))
+                names.push_back(cell->text(QAccessible::Name).toStdString());
+        return names;
+    };
+    EXPECT_EQ((std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Delta", "Echo"}),
+              cellNames());
+    list.RemoveAll();
+    for (const char* text : {"Alpha", "Bravo", "Chess", "Delta", "Echo"})
+        list.AddString(text);
+    EXPECT_EQ(5, list.GetCount());
+    EXPECT_EQ((std::vector<std::string>{"Alpha", "Bravo", "Chess", "Delta", "Echo"}),
+              cellNames());
+}
+
+// A line's tooltip is the text it was given in the code page of then, whatever the code page
+// when it is shown or read back; tips taken away and given again show the new ones.
+TEST_F(ListBoxTest, ALinesTooltipKeepsTheTextItWasGivenAcrossCodePages) {
+    KqSetCodePage(932);
+    // "Hyouji purisetto", its first character's second byte a backslash.
+    ASSERT_EQ(1, list.AddToolTip(ItemRect(2), "\x95\x5C\x8E\xA6\x83\x76\x83\x8A\x83\x5A\x83\x62\x83\x67"));
+    ASSERT_EQ(1, list.AddToolTip(ItemRect(3), "Delta in full"));
+    KqSetCodePage(1252);
+    auto hover = [&](const CKQxRect& line) {
+        QPoint at(line.left + 2, line.top + 1);
+        QHelpEvent event(QEvent::ToolTip, at, client->mapToGlobal(at));
+        QCoreApplication::sendEvent(client, &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(QString::fromUtf8("表示プリセット"), hover(ItemRect(2)));
+    EXPECT_EQ(QString("Delta in full"), hover(ItemRect(3)));
+    char text[32] = {0};
+    ASSERT_EQ(1, list.GetToolTip(0, nullptr, text, sizeof text));
+    EXPECT_STREQ("???????", text) << "read back in the code page of now";
+    KqSetCodePage(932);
+    ASSERT_EQ(1, list.GetToolTip(0, nullptr, text, 5));
+    EXPECT_STREQ("\x95\x5C\x8E\xA6", text) << "cut between whole characters";
+
+    list.RemoveAllToolTips();
+    ASSERT_EQ(1, list.AddToolTip(ItemRect(3), "Delta again"));
+    ASSERT_EQ(1, list.GetToolTipCount());
+    EXPECT_EQ(QString("Delta again"), hover(ItemRect(3)));
     KqSetCodePage(0);
 }

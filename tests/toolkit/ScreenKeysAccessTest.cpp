@@ -3,7 +3,7 @@
 // read for each kind of window.
 #include <QAccessible>
 #include <QGuiApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
@@ -106,7 +106,7 @@ TEST_F(ToolkitTest, LongLinesAreCutAtTheListsEdgeWithoutASideScrollBar) {
     ASSERT_EQ(1, list.Create(5201, &host, 0, 0, 120, 100, 0x10000000u));
     list.AddString("short");
     list.AddString("a line much wider than the list can show, which a tooltip shows whole");
-    auto* widget = static_cast<QListWidget*>(KqWidgetOf(&list));
+    auto* widget = static_cast<QListView*>(KqWidgetOf(&list));
     widget->show();
     QCoreApplication::processEvents();
     EXPECT_FALSE(widget->horizontalScrollBar()->isVisible());

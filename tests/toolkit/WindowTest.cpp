@@ -2,7 +2,7 @@
 #include <QBuffer>
 #include <QEventLoop>
 #include <QImage>
-#include <QListWidget>
+#include <QListView>
 #include <QPainter>
 #include <QTest>
 #include <QTimer>

@@ -9,7 +9,7 @@
 // and exits 0, or non-zero with the step that failed on standard error.
 #include <QApplication>
 #include <QComboBox>
-#include <QListWidget>
+#include <QListView>
 #include <QStringList>
 #include <QWidget>
 
@@ -234,9 +234,10 @@ int main(int argc, char** argv) {
             for (QComboBox* list : area->findChildren<QComboBox*>())
                 for (int i = 0; i < list->count(); ++i)
                     folders << list->itemText(i);
-            for (QListWidget* list : area->findChildren<QListWidget*>())
-                for (int i = 0; i < list->count(); ++i)
-                    presets << list->item(i)->text();
+            // A folder list's own popup view is a window of its own.
+            for (QListView* list : area->findChildren<QListView*>())
+                for (int i = 0; list->window() == area->window() && i < list->model()->rowCount(); ++i)
+                    presets << list->model()->index(i, 0).data().toString();
             std::printf("folders: %s\npresets: %s\n", qPrintable(folders.join(QLatin1Char('|'))),
                         qPrintable(presets.join(QLatin1Char('|'))));
             std::fflush(stdout);
