@@ -22,13 +22,16 @@ size_t KqWidthCache::Room() const {
 }
 
 bool KqWidthCache::Find(const char* text, int32_t length, int32_t* width) {
-    uint32_t id = Predicted(text, length);
-    if (id == kNone)
+    Entry* entry = nullptr;
+    uint32_t id = Predicted(text, length, &entry);
+    if (id == kNone) {
         id = Lookup(Hash(text, length), text, length);
-    if (id == kNone)
-        return false;
-    *width = At(id).width;
-    Followed(id);
+        if (id == kNone)
+            return false;
+        entry = &At(id);
+    }
+    *width = entry->width;
+    Followed(id, *entry);
     return true;
 }
 
@@ -36,7 +39,7 @@ void KqWidthCache::Keep(const char* text, int32_t length, int32_t width) {
     const uint32_t hash = Hash(text, length);
     if (uint32_t id = Lookup(hash, text, length); id != kNone) {
         At(id).width = width;
-        Followed(id);
+        Followed(id, At(id));
         return;
     }
     uint32_t id = kNone;
@@ -58,7 +61,7 @@ void KqWidthCache::Keep(const char* text, int32_t length, int32_t width) {
     if (table[slot].id == kNone)
         ++slotsUsed;
     table[slot] = Slot{hash, id};
-    Followed(id);
+    Followed(id, At(id));
 }
 
 void KqWidthCache::Invalidate() {
@@ -68,6 +71,7 @@ void KqWidthCache::Invalidate() {
     slotsUsed = texts = textBytes = 0;
     nextId = 0;
     last = kNone;
+    lastEntry = nullptr;
     clock = 0;
 }
 
@@ -106,13 +110,25 @@ bool KqWidthCache::Holds(uint32_t id, const char* text, int32_t length) {
 }
 
 // The id that followed the last one found, when it still holds the text.
-uint32_t KqWidthCache::Predicted(const char* text, int32_t length) {
-    if (!Alive(last))
+uint32_t KqWidthCache::Predicted(const char* text, int32_t length, Entry** found) {
+    Entry* previous = LastEntry();
+    if (!previous || !Alive(previous->next))
         return kNone;
-    const uint32_t next = At(last).next;
-    if (!Alive(next) || !Holds(next, text, length))
+    const uint32_t next = previous->next;
+    Age* age = AgeOf(next);
+    Entry& entry = age->entries[next - age->base];
+    if (entry.length != length ||
+        std::memcmp(age->bytes.data() + entry.offset, text, static_cast<size_t>(length)) != 0)
         return kNone;
+    *found = &entry;
     return next;
+}
+
+// The entry of the id found last, remembered until entries move or go.
+KqWidthCache::Entry* KqWidthCache::LastEntry() {
+    if (!lastEntry && Alive(last))
+        lastEntry = &At(last);
+    return lastEntry;
 }
 
 uint32_t KqWidthCache::Lookup(uint32_t hash, const char* text, int32_t length) {
@@ -139,13 +155,14 @@ size_t KqWidthCache::FreeSlot(uint32_t hash) const {
 }
 
 // Links the id found last to this one, and marks it used now.
-void KqWidthCache::Followed(uint32_t id) {
-    if (Alive(last))
-        At(last).next = id;
+void KqWidthCache::Followed(uint32_t id, Entry& entry) {
+    if (Entry* previous = LastEntry())
+        previous->next = id;
     last = id;
+    lastEntry = &entry;
     if (clock == kNone && !Restamp())
         return;
-    At(id).used = ++clock;
+    entry.used = ++clock;
 }
 
 // Whether a text of the length may be kept, after letting widths go when the texts are as
@@ -182,6 +199,7 @@ void KqWidthCache::StartAge() {
 }
 
 uint32_t KqWidthCache::Append(const char* text, int32_t length, int32_t width, uint32_t next) {
+    lastEntry = nullptr;
     Age& young = ages.back();
     young.entries.push_back(
         Entry{static_cast<uint32_t>(young.bytes.size()), length, width, next, clock});
@@ -224,6 +242,7 @@ void KqWidthCache::LetOldestGo(size_t room) {
     texts -= old.entries.size();
     textBytes -= old.bytes.size();
     ages.erase(ages.begin());
+    lastEntry = nullptr;
 }
 
 // Keeps the least recently used widths out until the rest cost at most three quarters of the
@@ -257,6 +276,7 @@ void KqWidthCache::KeepLatest(size_t room) {
     };
     const uint32_t lastWas = last;
     last = kNone;
+    lastEntry = nullptr;
     StartAge();
     size_t cost = 0;
     std::vector<std::pair<uint32_t, uint32_t>> hashes;

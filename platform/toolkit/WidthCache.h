@@ -4,8 +4,9 @@
 // A list measures the same lines again each time it rebuilds its tooltips, and shaping a text
 // costs far more than finding its width again.
 //
-// The widths are kept in the order they were measured, each with its text's place in one block
-// of texts kept end to end, and an open-addressing table of small slots finds them by hash.
+// Each generation keeps its widths in the order they were measured, each with its text's place
+// in one block of texts kept end to end, and one open-addressing table of small slots finds
+// them all by hash.
 //
 // A list asks for the same texts in the same order each time, and in a large table every slot
 // it finds is a miss of the processor's cache. Each entry therefore remembers the entry found
@@ -20,8 +21,9 @@
 // texts freed in one step and its slots in the table left to be taken over, so a new large set
 // coming in costs no pass over the widths that stay. A width found while its generation was no
 // longer the youngest is carried over into the youngest when its own goes, so what was used
-// lately stays, as in a cache that lets the least recently used go. The generation number
-// names the widths held and moves on whenever any of them goes.
+// lately stays, as in a cache that lets the least recently used go. Only a room that shrinks
+// below the youngest generation (the lines it was sized for went) picks the latest used of all
+// one by one. Generation() names the widths held and moves on whenever any of them goes.
 #pragma once
 
 #include <cstddef>
@@ -93,10 +95,11 @@ private:
     Entry& At(uint32_t id) { Age* age = AgeOf(id); return age->entries[id - age->base]; }
     bool Holds(uint32_t id, const char* text, int32_t length);
     bool Alive(uint32_t id) const { return id != kNone && !ages.empty() && id >= ages.front().base; }
-    uint32_t Predicted(const char* text, int32_t length);
+    uint32_t Predicted(const char* text, int32_t length, Entry** found);
+    Entry* LastEntry();
     // The id holding the text, or kNone.
     uint32_t Lookup(uint32_t hash, const char* text, int32_t length);
-    void Followed(uint32_t id);
+    void Followed(uint32_t id, Entry& entry);
     bool MakeRoom(int32_t length);
     void StartAge();
     void LetOldestGo(size_t room);
@@ -114,6 +117,7 @@ private:
     size_t textBytes = 0;
     uint32_t nextId = 0;
     uint32_t last = kNone;  // the id found or kept last
+    Entry* lastEntry = nullptr;  // its entry, or null until looked up again
     uint32_t clock = 0;
     uint64_t generation = 1;
 };
