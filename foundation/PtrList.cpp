@@ -153,6 +153,93 @@ PtrListNode* PtrList::FindIndex(int32_t index) const {
     return node;
 }
 
+PooledPtrList::~PooledPtrList() {
+    // The base must not free nodes one by one: they live inside the blocks.
+    head = tail = nullptr;
+    count = 0;
+    ReleaseBlocks();
+}
+
+void PooledPtrList::ReleaseBlocks() {
+    while (blocks) {
+        Block* older = blocks->older;
+        kq_free(blocks);
+        blocks = older;
+    }
+    kept = fresh = nullptr;
+    spare = freshLeft = capacity = 0;
+}
+
+void PooledPtrList::RemoveAll() {
+    const int32_t held = count;
+    if (IsConsistent() && head && !tail->next) {
+        // The chain ends at the tail, so the whole of it joins the kept nodes in one step.
+        tail->next = kept;
+        kept = head;
+        spare += held;
+    }
+    // A chain that cannot be trusted is not walked; its nodes stay unused in their blocks
+    // until the blocks go.
+    head = tail = nullptr;
+    count = 0;
+    // Far more room than the list used: let the blocks go while nothing is in the list.
+    if (capacity > kFirstBlock && capacity / 4 > held)
+        ReleaseBlocks();
+}
+
+bool PooledPtrList::AddBlock() {
+    int32_t nodes = blocks ? blocks->nodes * 2 : kFirstBlock;
+    if (nodes > kLargestBlock)
+        nodes = kLargestBlock;
+    if (capacity > INT32_MAX - nodes)
+        return false;
+    // The nodes follow the header at a node's alignment.
+    constexpr size_t header = (sizeof(Block) + alignof(PtrListNode) - 1) / alignof(PtrListNode) *
+                              alignof(PtrListNode);
+    auto* block = static_cast<Block*>(
+        kq_malloc(header + static_cast<size_t>(nodes) * sizeof(PtrListNode)));
+    if (!block)
+        return false;
+    block->older = blocks;
+    block->nodes = nodes;
+    blocks = block;
+    fresh = reinterpret_cast<PtrListNode*>(reinterpret_cast<char*>(block) + header);
+    freshLeft = nodes;
+    capacity += nodes;
+    return true;
+}
+
+PtrListNode* PooledPtrList::NewNode(PtrListNode* prev, PtrListNode* next) {
+    PtrListNode* node = nullptr;
+    if (spare > 0 && kept) {
+        node = kept;
+        kept = node->next;
+        --spare;
+    } else {
+        // A kept chain shorter than counted ends here; what it lost stays in its block.
+        kept = nullptr;
+        spare = 0;
+        if (freshLeft == 0 && !AddBlock())
+            return nullptr;
+        node = fresh++;
+        --freshLeft;
+    }
+    node->prev = prev;
+    node->next = next;
+    node->item = 0;
+    ++count;
+    return node;
+}
+
+void PooledPtrList::FreeNode(PtrListNode* node) {
+    if (!node)
+        return;
+    node->next = kept;
+    kept = node;
+    ++spare;
+    --count;
+}
+
 ByteStringList::~ByteStringList() { ByteStringList::RemoveAll(); }
 
 void ByteStringList::RemoveAll() {

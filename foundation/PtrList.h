@@ -66,6 +66,46 @@ public:
     void RemoveAll() override;
 };
 
+// A list that keeps the nodes it lets go and hands them out again, so that emptying it and
+// filling it again costs no allocation per node. Nodes come from blocks it allocates itself,
+// each holding more nodes than the last; emptying the list puts its whole chain on the kept
+// nodes at once. The blocks go when the list goes, or when it is emptied holding far fewer
+// nodes than it keeps. Only the virtual operations the base declares are replaced, so a host
+// handed the list sees the same layout and table.
+class PooledPtrList : public PtrList {
+public:
+    PooledPtrList() = default;
+    ~PooledPtrList() override;
+    void RemoveAll() override;
+    // Null, with the list unchanged, when a new block is needed and cannot be had.
+    PtrListNode* NewNode(PtrListNode* prev, PtrListNode* next) override;
+    void FreeNode(PtrListNode* node) override;
+
+    // Nodes held in all blocks, in the list or not.
+    int32_t Capacity() const { return capacity; }
+    // Nodes ready to be handed out without a new block.
+    int32_t Spare() const { return spare + freshLeft; }
+
+    // Nodes in the first block; each later one doubles, up to the last size.
+    static constexpr int32_t kFirstBlock = 64;
+    static constexpr int32_t kLargestBlock = 4096;
+
+private:
+    struct Block {
+        Block* older;
+        int32_t nodes;
+    };
+    bool AddBlock();
+    void ReleaseBlocks();
+
+    Block* blocks = nullptr;
+    PtrListNode* kept = nullptr;    // let go and not yet handed out again, linked by `next`
+    int32_t spare = 0;              // how many `kept` holds
+    PtrListNode* fresh = nullptr;   // the newest block's nodes never handed out
+    int32_t freshLeft = 0;
+    int32_t capacity = 0;
+};
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 #if UINTPTR_MAX == 0xFFFFFFFFu

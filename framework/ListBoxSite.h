@@ -75,7 +75,7 @@ public:
 
     PresetListBox listControl;
     // Line i shows the record at position i; the records stay the store's.
-    PtrList presetRecords;
+    PooledPtrList presetRecords;
     LineRecords lineRecords;
 };
 

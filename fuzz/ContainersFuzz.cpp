@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -103,15 +104,16 @@ void CheckMap(const IntPtrMap& map, const std::map<uint32_t, uintptr_t>& model,
     CHECK(i == expected.size());
 }
 
-void Run(Script& in) {
-    PtrList list;
+void Run(Script& in, bool pooled) {
+    const long liveBefore = kq_live_allocations();
+    std::unique_ptr<PtrList> owner(pooled ? new PooledPtrList : new PtrList);
+    PtrList& list = *owner;
     std::vector<uintptr_t> items;
     PtrArray array;
     ArrayModel arrayModel;
     IntPtrMap map;
     std::map<uint32_t, uintptr_t> mapModel;
     std::vector<uint32_t> order;
-    const long liveBefore = kq_live_allocations();
 
     while (in.More()) {
         const uint8_t op = in.Byte() % 14;
@@ -235,6 +237,9 @@ void Run(Script& in) {
     }
     CheckMap(map, mapModel, order);
     list.RemoveAll();
+    CheckList(list, {});
+    // The kept nodes go with the list.
+    owner.reset();
     map.RemoveAll();
     array.SetSize(0);
     CHECK(kq_live_allocations() == liveBefore);
@@ -243,7 +248,9 @@ void Run(Script& in) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Script script(data, size);
-    Run(script);
+    Script plain(data, size);
+    Run(plain, false);
+    Script pooled(data, size);
+    Run(pooled, true);
     return 0;
 }

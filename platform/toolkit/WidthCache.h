@@ -4,8 +4,9 @@
 // A list measures the same lines again each time it rebuilds its tooltips, and shaping a text
 // costs far more than finding its width again.
 //
-// The widths are kept in the order they were measured, each with its text's place in one block
-// of texts kept end to end, and an open-addressing table of small slots finds them by hash.
+// Each generation keeps its widths in the order they were measured, each with its text's place
+// in one block of texts kept end to end, and one open-addressing table of small slots finds
+// them all by hash.
 //
 // A list asks for the same texts in the same order each time, and in a large table every slot
 // it finds is a miss of the processor's cache. Each entry therefore remembers the entry found
@@ -15,10 +16,14 @@
 //
 // The room grows with the lines alive: a fixed part, and twice what the lines the caller
 // names (Limits::alive) would cost here, so every list shown fits and so do the ones shown
-// just before. Past its room the cache lets the least recently used quarter of it go at once,
-// keeping the rest in order; so the cost of a width stays the same at every size, instead of
-// the whole cache being measured again when one text too many comes. The generation names the
-// widths held and moves on whenever any of them goes.
+// just before. The widths are kept in generations, each with a quarter of the room: new texts
+// go into the youngest, and when the room is full the oldest goes as a whole, its entries and
+// texts freed in one step and its slots in the table left to be taken over, so a new large set
+// coming in costs no pass over the widths that stay. A width found while its generation was no
+// longer the youngest is carried over into the youngest when its own goes, so what was used
+// lately stays, as in a cache that lets the least recently used go. Only a room that shrinks
+// below the youngest generation (the lines it was sized for went) picks the latest used of all
+// one by one. Generation() names the widths held and moves on whenever any of them goes.
 #pragma once
 
 #include <cstddef>
@@ -29,7 +34,9 @@
 class KqWidthCache {
 public:
     // What one kept text costs beside its bytes: its entry and its share of the table.
-    static constexpr size_t kEntryCost = 32;
+    static constexpr size_t kEntryCost = 48;
+    // The generations the room is shared among.
+    static constexpr size_t kGenerations = 4;
 
     // The room, in bytes of texts plus kEntryCost per text, and a bound on the number of texts.
     struct Limits {
@@ -51,44 +58,66 @@ public:
     void Invalidate();
 
     uint64_t Generation() const { return generation; }
-    size_t Count() const { return entries.size(); }
-    size_t Bytes() const { return bytes.size(); }
+    size_t Count() const { return texts; }
+    size_t Bytes() const { return textBytes; }
     // What the texts kept cost against the room.
-    size_t Cost() const { return bytes.size() + entries.size() * kEntryCost; }
+    size_t Cost() const { return textBytes + texts * kEntryCost; }
     // The room as it is now.
     size_t Room() const;
+    // The generations holding widths now.
+    size_t Generations() const { return ages.size(); }
 
 private:
     static constexpr uint32_t kNone = ~uint32_t(0);
+    // Entries are named by an id counted up across generations; a generation holds the ids
+    // from its base on, so an id below the oldest base names a width let go.
     struct Entry {
         uint32_t offset;
         int32_t length;
         int32_t width;
-        uint32_t next;  // the entry found after this one last time, or kNone
+        uint32_t next;  // the id found after this one last time, or kNone
         uint32_t used;  // the clock when it was last found or kept
     };
     struct Slot {
         uint32_t hash;
-        uint32_t entry;  // kNone: free
+        uint32_t id;  // kNone: never used; below the oldest base: free to take over
+    };
+    struct Age {
+        uint32_t base;
+        std::vector<Entry> entries;
+        std::string bytes;
+        size_t cost = 0;
+        uint32_t ended = kNone;  // the clock when a younger one began
     };
 
     static uint32_t Hash(const char* text, int32_t length);
-    bool Holds(const Entry& entry, const char* text, int32_t length) const;
-    Entry* Predicted(const char* text, int32_t length);
-    Entry* Lookup(uint32_t hash, const char* text, int32_t length);
-    void Followed(Entry* entry);
+    Age* AgeOf(uint32_t id);
+    Entry& At(uint32_t id) { Age* age = AgeOf(id); return age->entries[id - age->base]; }
+    bool Holds(uint32_t id, const char* text, int32_t length);
+    bool Alive(uint32_t id) const { return id != kNone && !ages.empty() && id >= ages.front().base; }
+    uint32_t Predicted(const char* text, int32_t length, Entry** found);
+    Entry* LastEntry();
+    // The id holding the text, or kNone.
+    uint32_t Lookup(uint32_t hash, const char* text, int32_t length);
+    void Followed(uint32_t id, Entry& entry);
     bool MakeRoom(int32_t length);
+    void StartAge();
     void LetOldestGo(size_t room);
-    void Rebuild(const std::vector<bool>& keep);
+    void KeepLatest(size_t room);
+    uint32_t Append(const char* text, int32_t length, int32_t width, uint32_t next);
+    size_t FreeSlot(uint32_t hash) const;
+    void Retable(size_t live);
     bool Restamp();
-    void Grow();
-    void Place(Slot slot);
 
     Limits limits;
-    std::vector<Entry> entries;
-    std::vector<Slot> table;  // at most half in use
-    std::string bytes;
-    uint32_t last = kNone;  // the entry found or kept last
+    std::vector<Age> ages;  // the oldest first
+    std::vector<Slot> table;  // at most half in use, counting slots free to take over
+    size_t slotsUsed = 0;
+    size_t texts = 0;
+    size_t textBytes = 0;
+    uint32_t nextId = 0;
+    uint32_t last = kNone;  // the id found or kept last
+    Entry* lastEntry = nullptr;  // its entry, or null until looked up again
     uint32_t clock = 0;
     uint64_t generation = 1;
 };

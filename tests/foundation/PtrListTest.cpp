@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -223,4 +224,171 @@ TEST(PtrList, VirtualOperationsKeepTheSharedTableOrder) {
         bool replaced = slot <= 1 || slot == 3;
         EXPECT_EQ(a[slot] != b[slot], replaced) << "slot " << slot;
     }
+}
+
+namespace {
+V Range(uintptr_t from, uintptr_t to) {
+    V out;
+    for (uintptr_t i = from; i < to; ++i)
+        out.push_back(i);
+    return out;
+}
+} // namespace
+
+TEST(PooledPtrList, BehavesAsThePlainListInEveryOperation) {
+    PooledPtrList list;
+    list.AddTail(2);
+    list.AddHead(1);
+    list.InsertAfter(list.tail, 4);
+    list.InsertBefore(list.tail, 3);
+    EXPECT_EQ(Items(list), (V{1, 2, 3, 4}));
+    EXPECT_EQ(ItemsBackwards(list), (V{4, 3, 2, 1}));
+    EXPECT_EQ(list.RemoveAt(list.FindIndex(1))->item, 3u);
+    EXPECT_EQ(list.RemoveAt(list.tail)->item, 3u);
+    list.AddTail(5);
+    EXPECT_EQ(Items(list), (V{1, 3, 5}));
+    EXPECT_EQ(ItemsBackwards(list), (V{5, 3, 1}));
+    EXPECT_EQ(list.Find(5), list.tail);
+    EXPECT_EQ(list.count, 3);
+    EXPECT_EQ(list.IsConsistent(), 1);
+}
+
+// Emptied and filled again with as many items or fewer, the list allocates nothing: the fill
+// succeeds even with every allocation failing.
+TEST(PooledPtrList, RefillAfterRemoveAllReusesTheKeptNodes) {
+    constexpr uintptr_t kItems = 3 * PooledPtrList::kLargestBlock + 17;
+    PooledPtrList list;
+    for (uintptr_t i = 0; i < kItems; ++i)
+        ASSERT_NE(list.AddTail(i), nullptr);
+    const long live = kq_live_allocations();
+    const int32_t capacity = list.Capacity();
+    list.RemoveAll();
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(list.head, nullptr);
+    EXPECT_EQ(list.tail, nullptr);
+    EXPECT_EQ(list.Spare(), capacity);
+
+    kq_fail_allocations_after(0);
+    for (uintptr_t i = 100; i < 100 + kItems; ++i)
+        EXPECT_NE(list.AddTail(i), nullptr) << i;
+    // A node freed alone is handed out again too.
+    list.RemoveAt(list.FindIndex(5));
+    EXPECT_NE(list.InsertBefore(list.head, 7), nullptr);
+    kq_fail_allocations_after(-1);
+
+    V expected = Range(100, 100 + kItems);
+    expected.erase(expected.begin() + 5);
+    expected.insert(expected.begin(), 7);
+    EXPECT_EQ(Items(list), expected);
+    EXPECT_EQ(list.count, static_cast<int32_t>(kItems));
+    EXPECT_EQ(list.IsConsistent(), 1);
+    EXPECT_EQ(kq_live_allocations(), live);
+    EXPECT_EQ(list.Capacity(), capacity);
+}
+
+// When the pool must grow and the allocation fails, the list reports it as the plain list
+// does and stays as it was; once memory is back it grows again.
+TEST(PooledPtrList, GrowthThatFailsLeavesTheListUnchanged) {
+    PooledPtrList list;
+    kq_fail_allocations_after(0);
+    EXPECT_EQ(list.AddTail(1), nullptr);
+    kq_fail_allocations_after(-1);
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(list.IsConsistent(), 1);
+
+    for (uintptr_t i = 0; i < PooledPtrList::kFirstBlock; ++i)
+        ASSERT_NE(list.AddTail(i), nullptr);
+    ASSERT_EQ(list.Spare(), 0);
+    kq_fail_allocations_after(0);
+    EXPECT_EQ(list.AddHead(99), nullptr);
+    EXPECT_EQ(list.AddTail(99), nullptr);
+    EXPECT_EQ(list.InsertBefore(list.tail, 99), nullptr);
+    EXPECT_EQ(list.InsertAfter(list.head, 99), nullptr);
+    kq_fail_allocations_after(-1);
+    EXPECT_EQ(Items(list), Range(0, PooledPtrList::kFirstBlock));
+    EXPECT_EQ(list.count, PooledPtrList::kFirstBlock);
+    EXPECT_EQ(list.IsConsistent(), 1);
+
+    EXPECT_NE(list.AddTail(99), nullptr);
+    EXPECT_EQ(list.tail->item, 99u);
+    EXPECT_EQ(list.count, PooledPtrList::kFirstBlock + 1);
+}
+
+TEST(PooledPtrList, ItsBlocksGoWithTheList) {
+    const long live = kq_live_allocations();
+    Counted items[3];
+    {
+        PooledPtrList list;
+        for (int round = 0; round < 3; ++round)
+            for (int i = 0; i < 5000; ++i)
+                list.AddTail(&items[i % 3]);
+        EXPECT_GT(kq_live_allocations(), live);
+    }
+    EXPECT_EQ(Counted::live, 3);
+    EXPECT_EQ(kq_live_allocations(), live);
+}
+
+// A list emptied while it holds far fewer nodes than its blocks do lets the blocks go; one
+// emptied full keeps them for the next fill.
+TEST(PooledPtrList, RoomFarBeyondWhatTheListHoldsIsLetGo) {
+    const long live = kq_live_allocations();
+    PooledPtrList list;
+    for (uintptr_t i = 0; i < 20000; ++i)
+        list.AddTail(i);
+    const int32_t capacity = list.Capacity();
+    list.RemoveAll();
+    EXPECT_EQ(list.Capacity(), capacity);
+    for (uintptr_t i = 0; i < 10; ++i)
+        list.AddTail(i);
+    list.RemoveAll();
+    EXPECT_EQ(list.Capacity(), 0);
+    EXPECT_EQ(kq_live_allocations(), live);
+    list.AddTail(1);
+    EXPECT_EQ(Items(list), (V{1}));
+}
+
+// An inconsistent list is reset without its chain being followed, as the plain list is.
+TEST(PooledPtrList, InconsistentListIsResetWithoutWalkingIt) {
+    PooledPtrList list;
+    list.AddTail(1);
+    list.AddTail(2);
+    list.tail = nullptr;
+    ASSERT_EQ(list.IsConsistent(), 0);
+    list.RemoveAll();
+    EXPECT_EQ(list.head, nullptr);
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(list.Spare(), PooledPtrList::kFirstBlock - 2);
+    list.AddTail(3);
+    EXPECT_EQ(Items(list), (V{3}));
+}
+
+// A chain shorter than its count hands out what it has, then new nodes, never a stray one.
+TEST(PooledPtrList, AKeptChainShorterThanCountedEndsCleanly) {
+    PooledPtrList list;
+    list.AddTail(1);
+    list.AddTail(2);
+    list.count = 5;
+    list.RemoveAll();
+    for (uintptr_t i = 10; i < 14; ++i)
+        ASSERT_NE(list.AddTail(i), nullptr);
+    EXPECT_EQ(Items(list), (V{10, 11, 12, 13}));
+    EXPECT_EQ(ItemsBackwards(list), (V{13, 12, 11, 10}));
+    std::vector<PtrListNode*> nodes;
+    for (PtrListNode* node = list.head; node; node = node->next)
+        nodes.push_back(node);
+    std::sort(nodes.begin(), nodes.end());
+    EXPECT_EQ(std::unique(nodes.begin(), nodes.end()), nodes.end());
+}
+
+TEST(PooledPtrList, ReplacesOnlyTheDestructorAndTheNodeOperations) {
+    PtrList plain;
+    PooledPtrList pooled;
+    void* const* a = TableOf(plain);
+    void* const* b = TableOf(pooled);
+    for (std::size_t slot = 0; slot <= 9; ++slot) {
+        bool replaced = slot <= 1 || slot == 3 || slot == 8 || slot == 9;
+        EXPECT_EQ(a[slot] != b[slot], replaced) << "slot " << slot;
+    }
+    // The host reads the list where the module hands it over.
+    EXPECT_EQ(static_cast<void*>(static_cast<PtrList*>(&pooled)), static_cast<void*>(&pooled));
 }

@@ -132,19 +132,20 @@ TEST(WidthCacheTest, TheGenerationStaysWhileWidthsAreKept) {
     EXPECT_EQ(start, cache.Generation());
 }
 
-// Full by the number of texts or by their bytes, the cache lets the least recently used go,
-// a quarter of its room at once, and keeps the rest: never empty after one text too many.
+// Full by the number of texts or by their bytes, the cache lets its oldest generations go
+// whole, carrying over the texts found since a younger one began: the least recently used go,
+// and it is never empty after one text too many.
 TEST(WidthCacheTest, AFullCacheLetsTheLeastRecentlyUsedGo) {
     struct Case {
         const char* what;
         KqWidthCache::Limits limits;
         std::vector<int> kept;  // after 0..7 kept, 0..3 found again, 8 kept
     } cases[] = {
-        // Room for 8 texts: 6 stay (three quarters), then 8 comes in.
+        // Room for 8 texts, two to a generation. The generations of 0..1 and 2..3 go with their
+        // texts found again carried over, then that of 4..5 with nothing to carry: 8 finds room.
         {"by texts", {8, 1u << 20, nullptr}, {0, 1, 2, 3, 6, 7, 8}},
-        // Texts "text N" cost 6 bytes and an entry each; room for 8. The rest may cost three
-        // quarters of the room left once 8 is in: 5 stay.
-        {"by bytes", {100, 8 * (6 + KqWidthCache::kEntryCost), nullptr}, {0, 1, 2, 3, 7, 8}},
+        // Texts "text N" cost 6 bytes and an entry each: room for 8, and the same happens.
+        {"by bytes", {100, 8 * (6 + KqWidthCache::kEntryCost), nullptr}, {0, 1, 2, 3, 6, 7, 8}},
     };
     for (const Case& c : cases) {
         KqWidthCache cache(c.limits);
@@ -219,6 +220,35 @@ TEST(WidthCacheTest, TheRoomGrowsWithTheLinesAlive) {
     EXPECT_TRUE(Find(cache, "new", &width));
     EXPECT_TRUE(Find(cache, second.back(), &width)) << "the latest used stay";
     EXPECT_FALSE(Find(cache, first.front(), &width)) << "the oldest go";
+}
+
+// Two lists shown in turn stay while new texts, many times the room, stream in between their
+// showings: the new ones go as their generations do, the lists are carried over.
+TEST(WidthCacheTest, ListsShownInTurnStayWarmWhileNewTextsStreamThrough) {
+    const std::vector<std::string> first = Lines("first ", 1000);
+    const std::vector<std::string> second = Lines("second ", 1000);
+    const std::vector<std::string> stream = Lines("new ", 20000);
+    KqWidthCache cache({4000, size_t(1) << 30, nullptr});
+    for (const std::vector<std::string>* shown : {&first, &second})
+        for (size_t i = 0; i < shown->size(); ++i)
+            Keep(cache, (*shown)[i], static_cast<int32_t>(i));
+    size_t next = 0;
+    for (int round = 0; round < 40; ++round) {
+        for (int i = 0; i < 500; ++i, ++next)
+            Keep(cache, stream[next], static_cast<int32_t>(next));
+        for (const std::vector<std::string>* shown : {&first, &second})
+            for (size_t i = 0; i < shown->size(); ++i) {
+                int32_t width = -1;
+                ASSERT_TRUE(Find(cache, (*shown)[i], &width)) << (*shown)[i] << ", round " << round;
+                ASSERT_EQ(static_cast<int32_t>(i), width) << (*shown)[i];
+            }
+        ASSERT_LE(cache.Count(), 4000u);
+        ASSERT_LE(cache.Generations(), KqWidthCache::kGenerations + 1);
+    }
+    int32_t width = -1;
+    EXPECT_FALSE(Find(cache, stream.front(), &width)) << "the oldest new texts go";
+    ASSERT_TRUE(Find(cache, stream.back(), &width));
+    EXPECT_EQ(static_cast<int32_t>(stream.size() - 1), width);
 }
 
 // Any mix of keeping and finding, with the room passed many times over: a width found is
