@@ -208,7 +208,10 @@ void OrganizeIndex::Step(Search& search, int64_t budgetMicroseconds) const {
         search.position = 0;
         search.entries.clear();
     }
-    const auto until = Clock::now() + std::chrono::microseconds(budgetMicroseconds);
+    // A budget of "to the end" would overflow the clock's nanoseconds: a day is the end.
+    constexpr int64_t kLongestBudget = int64_t(86400) * 1000 * 1000;
+    const auto until =
+        Clock::now() + std::chrono::microseconds(std::min(budgetMicroseconds, kLongestBudget));
     const Finder finder(search.needle);
     const char* base = text.data();
     if (search.narrowing) {
