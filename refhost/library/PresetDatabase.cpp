@@ -547,9 +547,11 @@ bool PresetDatabase::UpdatePreset(int64_t id, int64_t folderId, const std::strin
                                   const std::string& location) {
     if (!Ready())
         return false;
-    // A preset that changes folder goes to the end of its new one.
+    // A preset that changes folder goes to the end of its new one; one that points at another
+    // clip no longer knows how long it plays.
     Statement s(db,
                 "UPDATE presets SET name = ?1, location = ?2, "
+                "length_ms = CASE WHEN location = ?2 THEN length_ms ELSE NULL END, "
                 "position = CASE WHEN folder_id = ?3 THEN position ELSE "
                 "(SELECT COALESCE(MAX(p.position), 0) + ?5 FROM presets p "
                 "WHERE p.folder_id = ?3) END, "

@@ -481,6 +481,8 @@ bool PresetStore::WriteEdit(Preset& preset, const PresetFields& fields, const QS
         folder->presets.push_back(&preset);
         preset.folder = folder;
     }
+    if (LocationOf(preset) != fields.location)
+        preset.lengthMs = 0;
     SetTexts(preset, fields.name, fields.location);
     preset.SetFolderName(folder->shown.constData());
     // Nobody after this tells the sinks of an edit made at the bar's Commit.

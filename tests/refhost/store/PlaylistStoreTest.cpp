@@ -244,6 +244,26 @@ TEST_F(PlaylistStoreTest, LengthsAreKeptAndWrittenBackByEveryFormat) {
     exportsLengths("reopened");
 }
 
+// A length belongs to the clip: an edit of the name or the folder keeps it, an edit that
+// points the preset at another clip forgets it, in the library and in what the store holds.
+TEST_F(PlaylistStoreTest, AnEditToAnotherClipForgetsTheLength) {
+    const QString source = Write("timed.m3u", "#EXTM3U\n#EXTINF:184,Long Song\nhttp://example.org/long\n");
+    ASSERT_EQ(store->ImportPlaylist(nullptr, source, "Timed"), 1);
+    PresetRecord* record = store->RecordsOf("Timed").front();
+    auto length = [&] {
+        for (const refhost::PresetRow& row : db->Presets())
+            if (row.name == "Renamed")
+                return row.lengthMs.value_or(-1);
+        return int64_t(-2);
+    };
+    ASSERT_TRUE(store->ChangePreset(record, {"Renamed", "Other", "http://example.org/long"}));
+    EXPECT_EQ(length(), 184000);
+    EXPECT_EQ(store->CopyOfPreset(record)->lengthMs, std::optional<int64_t>(184000));
+    ASSERT_TRUE(store->ChangePreset(record, {"Renamed", "Other", "http://example.org/short"}));
+    EXPECT_EQ(length(), -1);
+    EXPECT_EQ(store->CopyOfPreset(record)->lengthMs, std::nullopt);
+}
+
 // The name says the type when it has one of ours, whatever type was picked.
 TEST_F(PlaylistStoreTest, ExportFollowsTheTypeOfTheNameOrElseTheTypePicked) {
     const struct {
