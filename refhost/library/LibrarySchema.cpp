@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <strings.h>
 
 #include "refhost/library/Statement.h"
@@ -76,19 +77,14 @@ const std::vector<ExpectedTable>& ExpectedTables(int version) {
           {"length_ms", "INTEGER", false, false}}},
         {"library", {{"key", "TEXT", false, true}, {"value", "TEXT", true, false}}},
     };
-    static const std::vector<ExpectedTable> withoutLengths = {
-        {"folders",
-         {{"id", "INTEGER", false, true},
-          {"name", "TEXT", true, false, true},
-          {"position", "INTEGER", true, false}}},
-        {"presets",
-         {{"id", "INTEGER", false, true},
-          {"folder_id", "INTEGER", true, false},
-          {"name", "TEXT", true, false},
-          {"location", "TEXT", true, false},
-          {"position", "INTEGER", true, false}}},
-        {"library", {{"key", "TEXT", false, true}, {"value", "TEXT", true, false}}},
-    };
+    // Version 2 is the same but for the presets' last column.
+    static const std::vector<ExpectedTable> withoutLengths = [] {
+        std::vector<ExpectedTable> older = tables;
+        for (ExpectedTable& table : older)
+            if (std::strcmp(table.name, "presets") == 0)
+                table.columns.pop_back();
+        return older;
+    }();
     return version >= 3 ? tables : withoutLengths;
 }
 
