@@ -121,7 +121,6 @@ private:
     std::vector<QString> texts;
     bool asTexts = false;
     bool sorted = false;
-    bool flushPosted = false;
     // The lines of a refill not yet resolved against the model's: while `runs` are kept, the
     // refill is the runs in order (of rows of `store`, or of lines of `next`); otherwise
     // `next` holds all of them.
