@@ -553,10 +553,18 @@ bool PresetStore::MovePreset(PresetRecord* record, const QString& folder, size_t
     into.insert(into.begin() + static_cast<std::ptrdiff_t>(to), preset);
     int64_t after = to > 0 ? into[to - 1]->id : 0;
     int64_t before = to + 1 < into.size() ? into[to + 1]->id : 0;
+    // The folder's order as another program left it, when one wrote; else the store's, made
+    // only when the library must number the folder again.
     std::vector<int64_t> ids;
-    ids.reserve(into.size());
-    for (const Preset* each : into)
-        ids.push_back(each->id);
+    const auto order = [&ids, &into] {
+        if (!ids.empty())
+            return ids;
+        std::vector<int64_t> all;
+        all.reserve(into.size());
+        for (const Preset* each : into)
+            all.push_back(each->id);
+        return all;
+    };
     const QString what = tr("The preset could not be moved: %1.");
     LibraryTransaction transaction(db);
     if (!transaction.Begun())
@@ -576,7 +584,7 @@ bool PresetStore::MovePreset(PresetRecord* record, const QString& folder, size_t
     }
     // Only the preset's own row, as a rule; the folder it leaves keeps its order, since a gap
     // in its positions changes nothing.
-    if (!db.PlacePreset(preset->id, target->id, after, before, [&ids] { return ids; }) ||
+    if (!db.PlacePreset(preset->id, target->id, after, before, order) ||
         !transaction.Commit())
         return WriteFailed(what);
     if (source != target) {
