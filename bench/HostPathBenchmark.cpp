@@ -21,6 +21,7 @@
 //   memory    peak resident size (VmHWM) of a child that opened the store and shows the bar
 //                                                         Qt: the same with the bare widgets
 //   memory+   the same peak less the child's peak once the store was open
+//   open      the library opened and read into the store, in the same children (no Qt column)
 //   move      a preset moved from one end of the shown big folder to the other
 //                                                         Qt: the same move, the list filled again
 //   storemove the same move on a store nothing listens to (no Qt column)
@@ -389,11 +390,13 @@ long PeakKiB() {
     return -1;
 }
 
-// One child run: prints "<ms> <peak KiB> <peak KiB with the store open>".
+// One child run: prints "<ms> <peak KiB> <peak KiB with the store open> <ms to open it>".
 int Child(const std::string& side, const std::string& path, int width, int height,
           int panelWidth, const QString& fontDescription) {
     KqSetCodePage(1252);
+    const auto opening = Clock::now();
     OpenStore open(path);
+    const double openMs = std::chrono::duration<double>(Clock::now() - opening).count() * 1000.0;
     const long storePeak = PeakKiB();
     const auto start = Clock::now();
     double ms = 0;
@@ -402,7 +405,7 @@ int Child(const std::string& side, const std::string& path, int width, int heigh
         {
             Bar bar(*open.store, font, panelWidth);
             ms = std::chrono::duration<double>(Clock::now() - start).count() * 1000.0;
-            std::printf("%.3f %ld %ld\n", ms, PeakKiB(), storePeak);
+            std::printf("%.3f %ld %ld %.3f\n", ms, PeakKiB(), storePeak, openMs);
         }
         CKQFont::DestroyNativeFont(font);
     } else {
@@ -410,7 +413,7 @@ int Child(const std::string& side, const std::string& path, int width, int heigh
         font.fromString(fontDescription);
         Bare bare(*open.store, font, QSize(width, height));
         ms = std::chrono::duration<double>(Clock::now() - start).count() * 1000.0;
-        std::printf("%.3f %ld %ld\n", ms, PeakKiB(), storePeak);
+        std::printf("%.3f %ld %ld %.3f\n", ms, PeakKiB(), storePeak, openMs);
     }
     std::fflush(stdout);
     return 0;
@@ -420,6 +423,7 @@ struct ChildResult {
     double ms = 0;
     double peakKiB = 0;
     double storePeakKiB = 0;
+    double openMs = 0;
 };
 
 ChildResult RunChild(const char* side, const std::string& path, const ListShape& shape) {
@@ -433,11 +437,12 @@ ChildResult RunChild(const char* side, const std::string& path, const ListShape&
         std::abort();
     ChildResult result;
     const QList<QByteArray> fields = child.readAllStandardOutput().simplified().split(' ');
-    if (fields.size() != 3)
+    if (fields.size() != 4)
         std::abort();
     result.ms = fields[0].toDouble();
     result.peakKiB = fields[1].toDouble();
     result.storePeakKiB = fields[2].toDouble();
+    result.openMs = fields[3].toDouble();
     return result;
 }
 
@@ -561,15 +566,17 @@ void Measure(const LibraryShape& libraryShape, const std::set<std::string>& ops,
     }
     CKQFont::DestroyNativeFont(font);
 
-    if (want("startup") || want("memory")) {
+    if (want("startup") || want("memory") || want("open")) {
         // Fresh copies: what the cases above added stays out of the children's libraries.
         CopyFile(library, barCopy);
-        std::vector<double> barMs, qtMs, barPeak, qtPeak, barGrowth, qtGrowth;
+        std::vector<double> barMs, qtMs, barPeak, qtPeak, barGrowth, qtGrowth, openMs;
         for (int i = 0; i < 7; ++i) {
             ChildResult b = RunChild("bar", barCopy, shape);
             ChildResult q = RunChild("qt", barCopy, shape);
             barMs.push_back(b.ms);
             qtMs.push_back(q.ms);
+            openMs.push_back(b.openMs);
+            openMs.push_back(q.openMs);
             barPeak.push_back(b.peakKiB / 1024.0);
             qtPeak.push_back(q.peakKiB / 1024.0);
             barGrowth.push_back((b.peakKiB - b.storePeakKiB) / 1024.0);
@@ -581,6 +588,8 @@ void Measure(const LibraryShape& libraryShape, const std::set<std::string>& ops,
         };
         if (want("startup"))
             rows.push_back({"startup", name, n, median(barMs), median(qtMs), "ms"});
+        if (want("open"))
+            rows.push_back({"open", name, n, median(openMs), 0, "ms"});
         if (want("memory")) {
             rows.push_back({"memory", name, n, median(barPeak), median(qtPeak), "MiB"});
             rows.push_back({"memory+", name, n, median(barGrowth), median(qtGrowth), "MiB"});
