@@ -39,6 +39,7 @@
 #include "host/toolkit/CKQWindow.h"
 #include "platform/kernel/kqkernel.h"
 #include "bench/BenchHost.h"
+#include "bench/BenchLibrary.h"
 #include "refhost/ui/DialogAnswerer.h"
 #include "refhost/ui/HostDialogs.h"
 #include "refhost/app/ModuleLoader.h"
@@ -55,7 +56,6 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -118,48 +118,20 @@ struct LibraryShape {
 // them, the big folder current.
 void MakeLibrary(const std::string& path, const LibraryShape& shape) {
     const size_t n = shape.n;
-    {
-        refhost::PresetDatabase db;
-        const std::vector<refhost::SampleFolder> none;
-        refhost::LibraryOpenSettings settings;
-        settings.samples = &none;
-        if (!db.Open(path, true, settings) || !db.EnsureFolder(kBig) || !db.EnsureFolder(kSmall) ||
-            !db.EnsureFolder(kOther) || !db.SetValue("current_folder", kBig))
-            std::abort();
-        for (size_t f = 0; f < shape.folders; ++f)
-            if (!db.EnsureFolder("Folder " + std::to_string(f)))
-                std::abort();
-    }
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO presets (folder_id, name, location, position) "
-                       "SELECT id, ?1, ?2, ?3 FROM folders WHERE name = ?4",
-                       -1, &insert, nullptr);
-    const auto fill = [&](const char* folder, const std::vector<std::string>& names) {
-        for (size_t i = 0; i < names.size(); ++i) {
-            const std::string location = "http://radio.example.org/stations/" + std::to_string(i);
-            sqlite3_bind_text(insert, 1, names[i].c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 2, location.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int64(insert, 3,
-                               static_cast<sqlite3_int64>(i + 1) * refhost::kPositionGap);
-            sqlite3_bind_text(insert, 4, folder, -1, SQLITE_STATIC);
-            if (sqlite3_step(insert) != SQLITE_DONE)
-                std::abort();
-            sqlite3_reset(insert);
-        }
+    std::vector<std::string> folders = {kBig, kSmall, kOther};
+    for (size_t f = 0; f < shape.folders; ++f)
+        folders.push_back("Folder " + std::to_string(f));
+    bench::MakeFolders(path, folders);
+    bench::PresetWriter writer(path);
+    const auto fill = [&](const std::string& folder, const std::vector<std::string>& names) {
+        for (size_t i = 0; i < names.size(); ++i)
+            writer.Add(folder, names[i], "http://radio.example.org/stations/" + std::to_string(i), i);
     };
     fill(kBig, Names(n, 1));
     fill(kSmall, Names(kSmallCount, 2));
     fill(kOther, Names(kSmallCount, 3));
     for (size_t f = 0; f < shape.folders; ++f)
-        fill(("Folder " + std::to_string(f)).c_str(), Names(n, static_cast<uint32_t>(10 + f)));
-    sqlite3_finalize(insert);
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        std::abort();
-    sqlite3_close(db);
+        fill(folders[3 + f], Names(n, static_cast<uint32_t>(10 + f)));
 }
 
 void CopyFile(const std::string& from, const std::string& to) {
@@ -167,17 +139,7 @@ void CopyFile(const std::string& from, const std::string& to) {
     std::ofstream(to, std::ios::binary | std::ios::trunc) << in.rdbuf();
 }
 
-struct OpenStore {
-    explicit OpenStore(const std::string& path) {
-        if (!db.Open(path, true))
-            std::abort();
-        store = std::make_unique<refhost::PresetStore>(db, dialogs);
-    }
-    refhost::DialogAnswerer answerer;
-    refhost::HostDialogs dialogs{&answerer};
-    refhost::PresetDatabase db;
-    std::unique_ptr<refhost::PresetStore> store;
-};
+using bench::OpenStore;
 
 // ---- The host around the bar ----------------------------------------------------------------
 

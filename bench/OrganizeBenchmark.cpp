@@ -14,6 +14,7 @@
 // Run: build/rel/bin/organize_benchmark [SIZE...] [--ops open,movedown,search,memory]
 // (offscreen unless QT_QPA_PLATFORM says otherwise; Release build for meaningful numbers).
 #include "platform/kernel/kqkernel.h"
+#include "bench/BenchLibrary.h"
 #include "refhost/library/PresetDatabase.h"
 #include "refhost/store/PresetStore.h"
 #include "refhost/ui/DialogAnswerer.h"
@@ -26,7 +27,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -54,61 +54,20 @@ struct Shape {
 };
 
 void MakeLibrary(const std::string& path, const Shape& shape) {
-    {
-        refhost::PresetDatabase db;
-        const std::vector<refhost::SampleFolder> none;
-        refhost::LibraryOpenSettings settings;
-        settings.samples = &none;
-        if (!db.Open(path, true, settings) || !db.EnsureFolder(kBig) ||
-            !db.SetValue("current_folder", kBig))
-            std::abort();
-        for (size_t f = 0; f < shape.folders; ++f)
-            if (!db.EnsureFolder("Folder " + std::to_string(f)))
-                std::abort();
-    }
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO presets (folder_id, name, location, position) "
-                       "SELECT id, ?1, ?2, ?3 FROM folders WHERE name = ?4",
-                       -1, &insert, nullptr);
-    const auto fill = [&](const std::string& folder, size_t count, size_t serial) {
-        for (size_t i = 0; i < count; ++i) {
-            const std::string name = "Station number " + std::to_string(serial + i);
-            const std::string location =
-                "http://radio.example.org/stations/" + std::to_string(serial + i);
-            sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 2, location.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int64(insert, 3,
-                               static_cast<sqlite3_int64>(i + 1) * refhost::kPositionGap);
-            sqlite3_bind_text(insert, 4, folder.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(insert) != SQLITE_DONE)
-                std::abort();
-            sqlite3_reset(insert);
-        }
-    };
-    fill(kBig, shape.n, 0);
+    std::vector<std::string> folders = {kBig};
     for (size_t f = 0; f < shape.folders; ++f)
-        fill("Folder " + std::to_string(f), shape.n, (f + 1) * shape.n);
-    sqlite3_finalize(insert);
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        std::abort();
-    sqlite3_close(db);
+        folders.push_back("Folder " + std::to_string(f));
+    bench::MakeFolders(path, folders);
+    bench::PresetWriter writer(path);
+    for (size_t f = 0; f < folders.size(); ++f)
+        for (size_t i = 0; i < shape.n; ++i) {
+            const std::string serial = std::to_string(f * shape.n + i);
+            writer.Add(folders[f], "Station number " + serial,
+                       "http://radio.example.org/stations/" + serial, i);
+        }
 }
 
-struct OpenStore {
-    explicit OpenStore(const std::string& path) {
-        if (!db.Open(path, true))
-            std::abort();
-        store = std::make_unique<refhost::PresetStore>(db, dialogs);
-    }
-    refhost::DialogAnswerer answerer;
-    refhost::HostDialogs dialogs{&answerer};
-    refhost::PresetDatabase db;
-    std::unique_ptr<refhost::PresetStore> store;
-};
+using bench::OpenStore;
 
 using Clock = std::chrono::steady_clock;
 
