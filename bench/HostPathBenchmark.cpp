@@ -32,6 +32,9 @@
 //
 // Run: build/release/bin/host_path_benchmark [SIZE...] [--ops add,pickbig,...]
 // (offscreen unless QT_QPA_PLATFORM says otherwise; Release build for meaningful numbers).
+// One child by hand, to profile the opening over a library kept from a run:
+// host_path_benchmark --child store LIBRARY 0 0 0 "" prints "0 <peak KiB> <peak KiB> <open ms>",
+// and on the error output the library's own checks apart from the store's read.
 #include "foundation/ByteString.h"
 #include "host/HostServices.h"
 #include "host/PanelInterfaces.h"
@@ -356,6 +359,24 @@ long PeakKiB() {
 int Child(const std::string& side, const std::string& path, int width, int height,
           int panelWidth, const QString& fontDescription) {
     KqSetCodePage(1252);
+    if (side == "store") {
+        // The library's own checks apart from the store's read of it.
+        const auto opening = Clock::now();
+        refhost::PresetDatabase db;
+        if (!db.Open(path, true))
+            return 1;
+        const auto opened = Clock::now();
+        refhost::DialogAnswerer answerer;
+        refhost::HostDialogs dialogs{&answerer};
+        refhost::PresetStore store(db, dialogs);
+        const auto read = Clock::now();
+        const double openMs = std::chrono::duration<double>(read - opening).count() * 1000.0;
+        std::printf("0 %ld %ld %.3f\n", PeakKiB(), PeakKiB(), openMs);
+        std::fprintf(stderr, "library %.3f ms, store %.3f ms\n",
+                     std::chrono::duration<double>(opened - opening).count() * 1000.0,
+                     std::chrono::duration<double>(read - opened).count() * 1000.0);
+        return 0;
+    }
     const auto opening = Clock::now();
     OpenStore open(path);
     const double openMs = std::chrono::duration<double>(Clock::now() - opening).count() * 1000.0;

@@ -696,6 +696,28 @@ bool PresetDatabase::ReadPresets(std::vector<PresetRow>& rows) {
 }
 
 bool PresetDatabase::ReadPresets(const std::function<void(const PresetRow&)>& each) {
+    struct Rows final : PresetReceiver {
+        explicit Rows(const std::function<void(const PresetRow&)>& call) : each(call) {}
+        void Take(const PresetColumns& preset) override {
+            row.id = preset.id;
+            if (folder != preset.folderName) {
+                folder = preset.folderName;
+                row.folderName = *folder;
+            }
+            row.folderId = preset.folderId;
+            row.name.assign(preset.name, preset.nameBytes);
+            row.location.assign(preset.location, preset.locationBytes);
+            row.lengthMs = preset.lengthMs;
+            each(row);
+        }
+        const std::function<void(const PresetRow&)>& each;
+        PresetRow row{};
+        const std::string* folder = nullptr;
+    } rows(each);
+    return ReadPresets(rows);
+}
+
+bool PresetDatabase::ReadPresets(PresetReceiver& receiver) {
     Arm();
     // Folder by folder, each through the index of its presets, which keeps them in order:
     // one statement over all presets would sort the whole library first. The savepoint
@@ -708,18 +730,18 @@ bool PresetDatabase::ReadPresets(const std::function<void(const PresetRow&)>& ea
     bool read = ReadFolders(folders);
     Statement s(db, "SELECT id, name, location, length_ms FROM presets WHERE folder_id = ?1 "
                     "ORDER BY position, id");
-    PresetRow row;
+    PresetColumns preset;
     for (size_t i = 0; read && i < folders.size(); ++i) {
-        row.folderId = folders[i].id;
-        row.folderName = folders[i].name;
-        s.Bind(1, row.folderId);
+        preset.folderId = folders[i].id;
+        preset.folderName = &folders[i].name;
+        s.Bind(1, preset.folderId);
         int step = s.Step();
         for (; step == SQLITE_ROW; step = s.Step()) {
-            row.id = s.Int(0);
-            row.name = s.Text(1);
-            row.location = s.Text(2);
-            row.lengthMs = s.OptionalInt(3);
-            each(row);
+            preset.id = s.Int(0);
+            preset.name = s.TextInPlace(1, &preset.nameBytes);
+            preset.location = s.TextInPlace(2, &preset.locationBytes);
+            preset.lengthMs = s.OptionalInt(3);
+            receiver.Take(preset);
         }
         if (step != SQLITE_DONE) {
             error = sqlite3_errmsg(db);

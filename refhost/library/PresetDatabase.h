@@ -33,6 +33,29 @@ struct PresetRow {
     std::optional<int64_t> lengthMs;
 };
 
+// One preset as a read hands it over. The texts are the library's UTF-8 bytes in place,
+// good only until the call that hands them over returns, so a reader copies what it keeps
+// straight into its own structures.
+struct PresetColumns {
+    int64_t id = 0;
+    int64_t folderId = 0;
+    const std::string* folderName = nullptr;
+    const char* name = "";
+    size_t nameBytes = 0;
+    const char* location = "";
+    size_t locationBytes = 0;
+    std::optional<int64_t> lengthMs;
+};
+
+// Takes the presets of a read, one at a time.
+class PresetReceiver {
+public:
+    virtual void Take(const PresetColumns& preset) = 0;
+
+protected:
+    ~PresetReceiver() = default;
+};
+
 // One folder of the sample library that a new library starts with.
 struct SampleFolder {
     const char* name;
@@ -169,6 +192,8 @@ public:
     // The same rows handed over one at a time, in that order, so a caller need not hold them
     // all; a read that fails part way has handed over some.
     bool ReadPresets(const std::function<void(const PresetRow&)>& each);
+    // The same read with no copy of a row: the whole library taken in one pass.
+    bool ReadPresets(PresetReceiver& receiver);
     // One row as the library holds it now, for a write that checks what it changes: false
     // with LastError set when it could not be read; `row` empty when there is no such row.
     bool ReadFolder(int64_t id, std::optional<FolderRow>& row);

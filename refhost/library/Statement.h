@@ -56,6 +56,12 @@ public:
     }
     // Ready to step again, with the values bound so far.
     void Reset() { sqlite3_reset(stmt); }
+    // The column's bytes in place, good until the next step or reset; "" for NULL.
+    const char* TextInPlace(int column, size_t* bytes) {
+        const unsigned char* text = sqlite3_column_text(stmt, column);
+        *bytes = text ? static_cast<size_t>(sqlite3_column_bytes(stmt, column)) : 0;
+        return text ? reinterpret_cast<const char*>(text) : "";
+    }
     std::string Text(int column) {
         const unsigned char* text = sqlite3_column_text(stmt, column);
         return text ? std::string(reinterpret_cast<const char*>(text),

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/Multibyte.h"
 #include "refhost/HostText.h"
 #include "refhost/store/StoreTexts.h"
 
@@ -25,12 +26,27 @@ using storetext::NumberSuffix;
 namespace {
 
 // Every code page keeps the 7-bit range as it is, so such UTF-8 is its own code-page form.
-bool IsAscii(const char* text) {
-    for (; *text; ++text)
-        if (static_cast<unsigned char>(*text) >= 0x80)
+bool IsAscii(const char* text, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
             return false;
     return true;
 }
+
+// The record takes a text up to its first zero byte, as from a C string.
+size_t TextBytes(const char* text, size_t bytes) {
+    const void* zero = std::memchr(text, 0, bytes);
+    return zero ? static_cast<size_t>(static_cast<const char*>(zero) - text) : bytes;
+}
+
+// Whether SetName would trim the text: in the 7-bit range every character is one byte, and
+// only a run at either end is trimmed.
+bool TrimsAscii(const char* text, size_t n) {
+    return n == 0 || IsWhiteSpaceChar(text) || IsWhiteSpaceChar(text + n - 1);
+}
+
+// A text kept in the model's slabs: the record points at it and does not own it.
+bool InSlab(const ByteString& text) { return !text.ownsBuffer && text.data != emptyBuffer; }
 
 } // namespace
 
@@ -98,12 +114,42 @@ void RecordSet::clear() {
     used = gone = 0;
 }
 
+void RecordSet::Reserve(size_t count) {
+    if ((count + gone) * 4 <= cells.size() * 3)
+        return;
+    size_t room = 16;
+    while (count * 4 > room * 3)
+        room *= 2;
+    Rehash(std::max(room, cells.size()));
+}
+
+void RecordSet::Prefetch(const PresetRecord* record) const {
+    if (!cells.empty())
+        __builtin_prefetch(&cells[Slot(record)]);
+}
+
+void RecordSet::InsertNew(const PresetRecord* record) {
+    if ((used + gone + 1) * 4 > cells.size() * 3)
+        Grow();
+    size_t i = Slot(record);
+    while (cells[i] && cells[i] != kGone)
+        i = (i + 1) & (cells.size() - 1);
+    if (cells[i] == kGone)
+        --gone;
+    cells[i] = record;
+    ++used;
+}
+
 void RecordSet::Grow() {
-    std::vector<const PresetRecord*> old;
-    old.swap(cells);
     size_t room = 16;
     while ((used + 1) * 2 > room)
         room *= 2;
+    Rehash(room);
+}
+
+void RecordSet::Rehash(size_t room) {
+    std::vector<const PresetRecord*> old;
+    old.swap(cells);
     cells.assign(room, nullptr);
     gone = 0;
     for (const PresetRecord* record : old) {
@@ -140,6 +186,13 @@ void PresetModel::Preset::SetFolderName(const char* text) {
     folderName.ownsBuffer = 0;
 }
 
+PresetModel::Preset::~Preset() {
+    if (InSlab(name))
+        TextSlabs::Drop(name.data);
+    if (InSlab(location))
+        TextSlabs::Drop(location.data);
+}
+
 void PresetModel::Load(PresetDatabase& db) {
     std::vector<FolderRow> folderRows;
     if (!db.ReadFolders(folderRows))
@@ -147,14 +200,39 @@ void PresetModel::Load(PresetDatabase& db) {
     for (const FolderRow& row : folderRows)
         folders.push_back(std::make_unique<Folder>(Folder{row.id, FromUtf8(row.name), QByteArray(), 0, {}, nullptr}));
     Refold();
-    // The rows are taken one at a time, so the library is never held twice.
-    Folder* folder = nullptr;
-    const bool read = db.ReadPresets([&](const PresetRow& row) {
-        if (!folder || folder->id != row.folderId)
-            folder = FolderById(row.folderId);
-        if (folder)
-            NewPreset(*folder, row.id, row.name, row.location)->lengthMs = row.lengthMs.value_or(0);
-    });
+    // The rows are taken one at a time, straight from the library's own bytes, so the library
+    // is never held twice.
+    struct Reader final : PresetReceiver {
+        explicit Reader(PresetModel& into) : model(into) {}
+        void Take(const PresetColumns& row) override {
+            if (!folder || folder->id != row.folderId) {
+                folder = model.FolderById(row.folderId);
+                named = nullptr;
+            }
+            if (folder)
+                named = model.MakePreset(*folder, row, named);
+        }
+        PresetModel& model;
+        Folder* folder = nullptr;
+        const Preset* named = nullptr;
+    } reader(*this);
+    const bool read = db.ReadPresets(reader);
+    if (read) {
+        // Indexed once all are read, in a table made once for all of them.
+        size_t count = 0;
+        for (const std::unique_ptr<Folder>& each : folders)
+            count += each->presets.size();
+        presets.Reserve(count);
+        constexpr size_t kAhead = 16;
+        for (const std::unique_ptr<Folder>& each : folders) {
+            const std::vector<Preset*>& list = each->presets;
+            for (size_t i = 0; i < list.size(); ++i) {
+                if (i + kAhead < list.size())
+                    presets.Prefetch(list[i + kAhead]);
+                presets.InsertNew(list[i]);
+            }
+        }
+    }
     if (!read) {
         for (const std::unique_ptr<Folder>& each : folders) {
             for (Preset* preset : each->presets)
@@ -252,7 +330,15 @@ bool PresetModel::Reread(PresetDatabase& db, QStringList* changed) {
             continue;
         const auto [first, last] = left.equal_range(row.id);
         if (first == last) {
-            NewPreset(*folder->second, row.id, row.name, row.location)->lengthMs = row.lengthMs.value_or(0);
+            PresetColumns columns;
+            columns.id = row.id;
+            columns.folderId = row.folderId;
+            columns.name = row.name.c_str();
+            columns.nameBytes = row.name.size();
+            columns.location = row.location.c_str();
+            columns.locationBytes = row.location.size();
+            columns.lengthMs = row.lengthMs;
+            NewPreset(*folder->second, columns);
             continue;
         }
         const QString name = FromUtf8(row.name);
@@ -336,8 +422,15 @@ void PresetModel::SetTexts(Preset& preset, const QString& name, const QString& l
     ++presetChanges;
     if (textFollowers > 0)
         retextedRecords.push_back(&preset);
+    // The texts read with the library are let go of once the record has its new ones.
+    const char* keptName = InSlab(preset.name) ? preset.name.data : nullptr;
+    const char* keptLocation = InSlab(preset.location) ? preset.location.data : nullptr;
     preset.SetName(ToCodePage(name).constData());
     preset.SetLocation(ToCodePage(location).constData());
+    if (keptName)
+        TextSlabs::Drop(keptName);
+    if (keptLocation)
+        TextSlabs::Drop(keptLocation);
     // Most texts come back whole from the code page; only the others are kept a second time.
     if (FromCodePage(preset.name.c_str()) == name && FromCodePage(preset.location.c_str()) == location)
         preset.exact.reset();
@@ -366,23 +459,64 @@ PresetModel::Preset* PresetModel::NewPreset(Folder& folder, int64_t id, const QS
     return preset;
 }
 
-// The library's UTF-8 rows, most of them plain ASCII, which need no conversion either way.
-PresetModel::Preset* PresetModel::NewPreset(Folder& folder, int64_t id, const std::string& name,
-                                            const std::string& location) {
-    if (!IsAscii(name.c_str()) || !IsAscii(location.c_str()))
-        return NewPreset(folder, id, FromUtf8(name), FromUtf8(location));
-    auto* preset = new Preset;
-    preset->id = id;
-    preset->folder = &folder;
-    preset->SetName(name.c_str());
-    preset->SetLocation(location.c_str());
-    // A name the record shows trimmed is kept whole beside it.
-    if (std::strcmp(preset->name.c_str(), name.c_str()) != 0)
-        preset->exact = std::make_unique<Preset::Texts>(
-            Preset::Texts{QString::fromLatin1(name.c_str()), QString::fromLatin1(location.c_str())});
-    preset->SetFolderName(folder.shown.constData());
-    folder.presets.push_back(preset);
+PresetModel::Preset* PresetModel::NewPreset(Folder& folder, const PresetColumns& row) {
+    Preset* preset = MakePreset(folder, row, nullptr);
     presets.insert(preset);
+    return preset;
+}
+
+bool PresetModel::KeepText(ByteString& text, const char* bytes, size_t n) {
+    if (n == 0)
+        return false;
+    char* kept = texts.Keep(bytes, n);
+    if (!kept)
+        return false;
+    text.data = kept;
+    text.length = static_cast<int32_t>(n);
+    text.capacity = 0;
+    text.ownsBuffer = 0;
+    return true;
+}
+
+// The library's UTF-8 rows, most of them plain ASCII, which need no conversion either way.
+PresetModel::Preset* PresetModel::MakePreset(Folder& folder, const PresetColumns& row,
+                                             const Preset* named) {
+    const size_t nameBytes = TextBytes(row.name, row.nameBytes);
+    const size_t locationBytes = TextBytes(row.location, row.locationBytes);
+    Preset* preset = nullptr;
+    if (!IsAscii(row.name, nameBytes) || !IsAscii(row.location, locationBytes)) {
+        preset = new Preset;
+        preset->id = row.id;
+        preset->folder = &folder;
+        SetTexts(*preset, QString::fromUtf8(row.name, static_cast<qsizetype>(nameBytes)),
+                 QString::fromUtf8(row.location, static_cast<qsizetype>(locationBytes)));
+    } else {
+        preset = new Preset;
+        preset->id = row.id;
+        preset->folder = &folder;
+        // A name with nothing to trim is the record's as it is.
+        if (TrimsAscii(row.name, nameBytes) || !KeepText(preset->name, row.name, nameBytes))
+            preset->SetName(std::string(row.name, nameBytes).c_str());
+        if (!KeepText(preset->location, row.location, locationBytes))
+            preset->SetLocation(std::string(row.location, locationBytes).c_str());
+        // A name the record shows trimmed is kept whole beside it.
+        if (static_cast<size_t>(preset->name.GetLength()) != nameBytes ||
+            std::memcmp(preset->name.c_str(), row.name, nameBytes) != 0)
+            preset->exact = std::make_unique<Preset::Texts>(
+                Preset::Texts{QString::fromLatin1(row.name, static_cast<qsizetype>(nameBytes)),
+                              QString::fromLatin1(row.location, static_cast<qsizetype>(locationBytes))});
+    }
+    preset->lengthMs = row.lengthMs.value_or(0);
+    // Every preset of the folder points at the same kept text of its name.
+    if (named && !named->folderName.ownsBuffer) {
+        preset->folderName.data = named->folderName.data;
+        preset->folderName.length = named->folderName.length;
+        preset->folderName.capacity = 0;
+        preset->folderName.ownsBuffer = 0;
+    } else {
+        preset->SetFolderName(folder.shown.constData());
+    }
+    folder.presets.push_back(preset);
     ++presetChanges;
     return preset;
 }

@@ -26,6 +26,7 @@
 
 #include "host/PresetRecord.h"
 #include "refhost/library/PresetDatabase.h"
+#include "refhost/store/TextSlabs.h"
 
 namespace refhost {
 
@@ -43,6 +44,12 @@ constexpr int kLocationLimit = 4095;
 class RecordSet {
 public:
     bool insert(const PresetRecord* record);
+    // Room for `count` records in all, so that as many inserts never grow the table.
+    void Reserve(size_t count);
+    // For a record known to be in no cell: inserted without the look whether it is. Many in
+    // a row go faster when each asks for the cell of one a few places ahead first (Prefetch).
+    void InsertNew(const PresetRecord* record);
+    void Prefetch(const PresetRecord* record) const;
     void erase(const PresetRecord* record);
     size_t count(const PresetRecord* record) const;
     size_t size() const { return used; }
@@ -52,6 +59,7 @@ public:
 private:
     size_t Slot(const PresetRecord* record) const;
     void Grow();
+    void Rehash(size_t room);
     std::vector<const PresetRecord*> cells;  // null: free; kGone: a record left it
     size_t used = 0;
     size_t gone = 0;
@@ -90,6 +98,8 @@ public:
     // since the sinks last heard of a change; a view's rows for them show other texts now.
     void FollowTexts(bool follow) { textFollowers += follow ? 1 : -1; }
     const std::vector<PresetRecord*>& Retexted() const { return retextedRecords; }
+    // The blocks that hold the texts read from the library, for tests.
+    size_t TextBlocks() const { return texts.SlabCount(); }
 
 protected:
     struct Folder;
@@ -105,6 +115,8 @@ protected:
         // Every preset of a folder holds the same few bytes of its name: the record points at
         // one copy kept for the process instead of owning its own.
         void SetFolderName(const char* text) override;
+        // Lets go of the texts it keeps in the model's slabs.
+        ~Preset() override;
 
         int64_t id = 0;
         int64_t lengthMs = 0;  // how long its clip plays, as the library keeps it; 0: unknown
@@ -147,7 +159,13 @@ protected:
     // with a change just written).
     Folder* TakeFolder(int64_t id, const QString& name, bool* added);
     Preset* NewPreset(Folder& folder, int64_t id, const QString& name, const QString& location);
-    Preset* NewPreset(Folder& folder, int64_t id, const std::string& name, const std::string& location);
+    Preset* NewPreset(Folder& folder, const PresetColumns& row);
+    // The preset of a row read from the library, put at the end of its folder but not yet
+    // among the model's records. `named`: a preset of the same folder whose record has the
+    // folder's name already, so that this one takes the same text without asking for it.
+    Preset* MakePreset(Folder& folder, const PresetColumns& row, const Preset* named);
+    // Keeps the n bytes in the model's slabs as the text's own, when they fit one.
+    bool KeepText(ByteString& text, const char* bytes, size_t n);
     void SetTexts(Preset& preset, const QString& name, const QString& location);
     static QString NameOf(const Preset& preset);
     static QString LocationOf(const Preset& preset);
@@ -172,6 +190,9 @@ protected:
     mutable QByteArray lastShownAsked;
     mutable Folder* lastShownFolder = nullptr;
     RecordSet presets;  // every record of a preset that is there
+    // The bytes of the records' names and locations as read from the library. Every record
+    // goes in the destructor's body, before the slabs do.
+    TextSlabs texts;
     std::vector<Preset*> retired;
     // Moves on with every preset that comes, goes, changes its texts or its folder, so that
     // what is derived from a folder's presets (its location keys) can tell it is out of date.

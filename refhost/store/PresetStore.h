@@ -101,6 +101,7 @@ public:
     using PresetModel::PresetAt;
     using PresetModel::PresetCountAt;
     using PresetModel::Retexted;
+    using PresetModel::TextBlocks;
     using PresetModel::FolderOf;
     using PresetModel::FolderOfShownName;
     using PresetModel::PlaceOfFolder;

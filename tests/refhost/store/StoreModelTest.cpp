@@ -11,6 +11,8 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -412,6 +414,32 @@ TEST(RecordSetTest, AnswersAsAPlainSetThroughGrowthAndRemovals) {
     EXPECT_EQ(0u, table.count(&records[0]));
 }
 
+// Records put in at once, as a read of the library does: after them the table answers as one
+// filled an insert at a time, and grows past the room it was given.
+TEST(RecordSetTest, RecordsPutInAtOnceAnswerAsThoseInsertedOneByOne) {
+    std::vector<PresetRecord> records(5000);
+    refhost::RecordSet table;
+    ASSERT_TRUE(table.insert(&records[0]));
+    table.erase(&records[0]);
+    table.Reserve(3000);
+    for (size_t i = 0; i < 3000; ++i) {
+        if (i + 8 < 3000)
+            table.Prefetch(&records[i + 8]);
+        table.InsertNew(&records[i]);
+    }
+    EXPECT_EQ(3000u, table.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        ASSERT_EQ(i < 3000 ? 1u : 0u, table.count(&records[i])) << i;
+    EXPECT_FALSE(table.insert(&records[10]));
+    for (size_t i = 3000; i < records.size(); ++i)
+        ASSERT_TRUE(table.insert(&records[i])) << i;
+    for (size_t i = 0; i < records.size(); i += 2)
+        table.erase(&records[i]);
+    EXPECT_EQ(records.size() / 2, table.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        ASSERT_EQ(i % 2, table.count(&records[i])) << i;
+}
+
 // The presets of one folder point at one copy of its name; a preset moved, or a text changed
 // on the record itself, takes its own without touching the others'.
 TEST_F(StoreModelTest, PresetsOfAFolderShareOneCopyOfItsName) {
@@ -432,4 +460,88 @@ TEST_F(StoreModelTest, PresetsOfAFolderShareOneCopyOfItsName) {
     ASSERT_FALSE(jazz.empty());
     EXPECT_EQ(jazz[0]->folderName.c_str(), radio[1]->folderName.c_str());
     EXPECT_STREQ("Radio", store->RecordsOf(QStringLiteral("Radio")).back()->folderName.c_str());
+}
+
+// Texts as another program may have written them: the record shows each name trimmed, the
+// whole name is what plays, and the location is kept exactly, whichever way the store read it.
+TEST_F(StoreModelTest, ReadTextsAreTrimmedOnTheRecordAndKeptWholeForPlaying) {
+    struct Case {
+        const char* name;
+        const char* location;
+        const char* shown;
+    } cases[] = {
+        {"Plain", "media/plain.ogg", "Plain"},
+        {" Lead", "media/lead.ogg", "Lead"},
+        {"Trail\t", "media/trail.ogg", "Trail"},
+        {"\n Both \r", " media/both.ogg ", "Both"},
+        {"In  side", "media/inside.ogg", "In  side"},
+        {"x", "m", "x"},
+        {"", "media/unnamed.ogg", ""},
+        {"   ", "media/blank.ogg", ""},
+    };
+    Prepare([&](refhost::PresetDatabase& library) {
+        const int64_t id = *library.FindFolder("Workout");
+        for (const Case& c : cases)
+            ASSERT_TRUE(library.AddPreset(id, c.name, c.location)) << library.LastError();
+    });
+    std::vector<std::string> played;
+    store->SetPlayHandler([&](const QString& title, const QString& location) {
+        played.push_back((title + "|" + location).toStdString());
+    });
+    const std::vector<PresetRecord*> records = store->RecordsOf("Workout");
+    ASSERT_EQ(std::size(cases), records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        const Case& c = cases[i];
+        EXPECT_STREQ(c.shown, records[i]->name.c_str()) << i;
+        EXPECT_EQ(std::strlen(c.shown), static_cast<size_t>(records[i]->name.GetLength())) << i;
+        EXPECT_STREQ(c.location, records[i]->location.c_str()) << i;
+        EXPECT_STREQ("Workout", records[i]->folderName.c_str()) << i;
+        played.clear();
+        store->PlayPreset(records[i], nullptr, 0);
+        EXPECT_EQ(std::vector<std::string>{std::string(c.name) + "|" + c.location}, played) << i;
+    }
+    // A record's texts changed in place take buffers of their own; its neighbours keep theirs.
+    records[0]->name.Append(" and more");
+    records[1]->location = "elsewhere";
+    EXPECT_STREQ("Plain and more", records[0]->name.c_str());
+    EXPECT_STREQ("elsewhere", records[1]->location.c_str());
+    EXPECT_STREQ("Lead", records[1]->name.c_str());
+    EXPECT_STREQ("media/trail.ogg", records[2]->location.c_str());
+    EXPECT_STREQ("media/inside.ogg", records[4]->location.c_str());
+}
+
+// The texts of many presets read from the library: renames and deletes leave the others'
+// texts as they were, and the blocks that held them go back once their presets went.
+TEST_F(StoreModelTest, TextsReadInBulkOutliveEditsAndGoWithTheirPresets) {
+    constexpr int kCount = 20000;
+    auto name = [](int i) { return "Preset " + std::to_string(i) + std::string(i % 23, '~'); };
+    auto location = [](int i) { return "http://example.org/stations/" + std::to_string(i); };
+    Prepare([&](refhost::PresetDatabase& library) {
+        const int64_t id = *library.FindFolder("Workout");
+        ASSERT_TRUE(library.Begin());
+        for (int i = 0; i < kCount; ++i)
+            ASSERT_TRUE(library.AddPreset(id, name(i), location(i)));
+        ASSERT_TRUE(library.Commit());
+    });
+    EXPECT_GE(store->TextBlocks(), 4u);
+    std::vector<PresetRecord*> records = store->RecordsOf("Workout");
+    ASSERT_EQ(static_cast<size_t>(kCount), records.size());
+    for (int i = 0; i < kCount; i += 7)
+        ASSERT_TRUE(store->RenamePreset(records[i], QStringLiteral("Renamed %1").arg(i)));
+    for (int i = 3; i < kCount; i += 101)
+        ASSERT_TRUE(store->RemovePreset(records[i]));
+    records = store->RecordsOf("Workout");
+    int index = 0;
+    for (PresetRecord* record : records) {
+        while (index % 101 == 3)
+            ++index;
+        const std::string expected = index % 7 == 0 ? "Renamed " + std::to_string(index) : name(index);
+        ASSERT_EQ(expected, record->name.c_str()) << index;
+        ASSERT_EQ(location(index), record->location.c_str()) << index;
+        ++index;
+    }
+    EXPECT_EQ(kCount, index);
+    // Left: the block with the sample folders' texts, read first, and the one being filled.
+    ASSERT_TRUE(store->RemoveFolder("Workout"));
+    EXPECT_LE(store->TextBlocks(), 2u);
 }
