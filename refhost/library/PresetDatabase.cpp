@@ -343,7 +343,10 @@ bool PresetDatabase::Create(const std::string& path, bool seed, const LibraryOpe
 
 bool PresetDatabase::Connect(const std::string& path, bool seed,
                              const LibraryOpenSettings& settings, bool readOnly, bool immutable) {
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    // A connection is only ever used by the thread that opened it, so SQLite need not lock
+    // it around every call: a read of a million rows makes several calls for each.
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                      SQLITE_OPEN_NOMUTEX;
     const int code =
         immutable ? sqlite3_open_v2((FileUri(path) + "?immutable=1").c_str(), &db,
                                     flags | SQLITE_OPEN_URI, nullptr)

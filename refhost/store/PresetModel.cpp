@@ -2,6 +2,7 @@
 #include "refhost/store/PresetModel.h"
 
 #include <mutex>
+#include <new>
 #include <string>
 #include <unordered_set>
 
@@ -184,6 +185,13 @@ void PresetModel::Preset::SetFolderName(const char* text) {
     folderName.length = length;
     folderName.capacity = 0;
     folderName.ownsBuffer = 0;
+}
+
+void* PresetModel::Preset::operator new(std::size_t size, RecordPool& pool) {
+    void* cell = size == sizeof(Preset) ? pool.Take() : nullptr;
+    if (!cell)
+        throw std::bad_alloc();
+    return cell;
 }
 
 PresetModel::Preset::~Preset() {
@@ -448,7 +456,7 @@ QString PresetModel::LocationOf(const Preset& preset) {
 
 PresetModel::Preset* PresetModel::NewPreset(Folder& folder, int64_t id, const QString& name,
                                             const QString& location) {
-    auto* preset = new Preset;
+    auto* preset = new (recordCells) Preset;
     preset->id = id;
     preset->folder = &folder;
     SetTexts(*preset, name, location);
@@ -485,13 +493,13 @@ PresetModel::Preset* PresetModel::MakePreset(Folder& folder, const PresetColumns
     const size_t locationBytes = TextBytes(row.location, row.locationBytes);
     Preset* preset = nullptr;
     if (!IsAscii(row.name, nameBytes) || !IsAscii(row.location, locationBytes)) {
-        preset = new Preset;
+        preset = new (recordCells) Preset;
         preset->id = row.id;
         preset->folder = &folder;
         SetTexts(*preset, QString::fromUtf8(row.name, static_cast<qsizetype>(nameBytes)),
                  QString::fromUtf8(row.location, static_cast<qsizetype>(locationBytes)));
     } else {
-        preset = new Preset;
+        preset = new (recordCells) Preset;
         preset->id = row.id;
         preset->folder = &folder;
         // A name with nothing to trim is the record's as it is.

@@ -26,7 +26,7 @@
 
 #include "host/PresetRecord.h"
 #include "refhost/library/PresetDatabase.h"
-#include "refhost/store/TextSlabs.h"
+#include "refhost/store/StoreSlabs.h"
 
 namespace refhost {
 
@@ -117,6 +117,10 @@ protected:
         void SetFolderName(const char* text) override;
         // Lets go of the texts it keeps in the model's slabs.
         ~Preset() override;
+        // Records live in the model's pool; only the store makes and deletes them.
+        static void* operator new(std::size_t size, RecordPool& pool);
+        static void operator delete(void* cell, RecordPool&) noexcept { RecordPool::Give(cell); }
+        static void operator delete(void* cell) noexcept { RecordPool::Give(cell); }
 
         int64_t id = 0;
         int64_t lengthMs = 0;  // how long its clip plays, as the library keeps it; 0: unknown
@@ -190,8 +194,9 @@ protected:
     mutable QByteArray lastShownAsked;
     mutable Folder* lastShownFolder = nullptr;
     RecordSet presets;  // every record of a preset that is there
-    // The bytes of the records' names and locations as read from the library. Every record
-    // goes in the destructor's body, before the slabs do.
+    // The records themselves, and the bytes of their names and locations as read from the
+    // library. Every record goes in the destructor's body, before these do.
+    RecordPool recordCells{sizeof(Preset), alignof(Preset)};
     TextSlabs texts;
     std::vector<Preset*> retired;
     // Moves on with every preset that comes, goes, changes its texts or its folder, so that

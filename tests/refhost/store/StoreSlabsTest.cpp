@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: MIT
-// The blocks the store keeps its records' texts in: every text reads back as kept, and a
-// block goes once nothing points into it, except the one being filled.
+// The blocks the store keeps its records and their texts in: every text reads back as kept,
+// and a block of texts goes once nothing points into it, except the one being filled; a
+// record's cell is its own until given back, and then the next one taken.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "refhost/store/TextSlabs.h"
+#include "refhost/store/StoreSlabs.h"
 
 namespace {
 
+using refhost::RecordPool;
 using refhost::TextSlabs;
 
 std::string Text(size_t i) { return "text " + std::to_string(i) + std::string(i % 37, 'x'); }
@@ -64,6 +69,37 @@ TEST(TextSlabsTest, ATextLargerThanABlockIsLeftToTheCaller) {
     TextSlabs::Drop(small);
     EXPECT_EQ(1u, slabs.SlabCount());
     TextSlabs::Drop(big);
+}
+
+TEST(RecordPoolTest, CellsAreApartAlignedAndTakenAgainOnceGivenBack) {
+    constexpr size_t kCell = 136;
+    RecordPool pool(kCell, 8);
+    std::vector<char*> cells;
+    // Enough for several blocks; each cell is written whole, so an overlap shows as a
+    // cell that no longer holds its own bytes.
+    for (size_t i = 0; i < 3 * refhost::kStoreSlabBytes / kCell; ++i) {
+        auto* cell = static_cast<char*>(pool.Take());
+        ASSERT_NE(nullptr, cell);
+        ASSERT_EQ(0u, reinterpret_cast<uintptr_t>(cell) % 8) << i;
+        std::memset(cell, static_cast<int>(i & 0xff), kCell);
+        cells.push_back(cell);
+    }
+    EXPECT_GE(pool.SlabCount(), 3u);
+    for (size_t i = 0; i < cells.size(); ++i)
+        for (size_t b = 0; b < kCell; ++b)
+            ASSERT_EQ(static_cast<char>(i & 0xff), cells[i][b]) << i;
+    const size_t blocks = pool.SlabCount();
+    std::set<void*> given;
+    for (size_t i = 0; i < cells.size(); i += 3) {
+        RecordPool::Give(cells[i]);
+        given.insert(cells[i]);
+    }
+    // What was given back is taken again before the pool grows.
+    for (size_t i = 0; i < given.size(); ++i)
+        ASSERT_EQ(1u, given.count(pool.Take())) << i;
+    EXPECT_EQ(blocks, pool.SlabCount());
+    EXPECT_EQ(0u, given.count(pool.Take()));
+    RecordPool::Give(nullptr);
 }
 
 } // namespace
