@@ -466,8 +466,12 @@ bool PresetDatabase::CheckNothingElse() {
 
 bool PresetDatabase::CheckRows() {
     // The host's own writes never leave a preset without its folder; a file that has one was
-    // written otherwise, and a folder made later would take such presets in as its own.
-    Statement s(db, "SELECT 1 FROM pragma_foreign_key_check('presets') LIMIT 1");
+    // written otherwise, and a folder made later would take such presets in as its own. Each
+    // folder the presets name is looked up once, through the index of presets by folder (the
+    // integrity check has found it whole), rather than once for every preset.
+    Statement s(db,
+                "SELECT 1 FROM (SELECT DISTINCT folder_id AS f FROM presets) "
+                "WHERE f IS NOT NULL AND NOT EXISTS (SELECT 1 FROM folders WHERE id = f) LIMIT 1");
     const int code = s.Step();
     if (code == SQLITE_ROW)
         return Refuse(tr("it holds presets of folders that are not in it.").toStdString());

@@ -491,17 +491,13 @@ PresetModel::Preset* PresetModel::MakePreset(Folder& folder, const PresetColumns
                                              const Preset* named) {
     const size_t nameBytes = TextBytes(row.name, row.nameBytes);
     const size_t locationBytes = TextBytes(row.location, row.locationBytes);
-    Preset* preset = nullptr;
+    auto* preset = new (recordCells) Preset;
+    preset->id = row.id;
+    preset->folder = &folder;
     if (!IsAscii(row.name, nameBytes) || !IsAscii(row.location, locationBytes)) {
-        preset = new (recordCells) Preset;
-        preset->id = row.id;
-        preset->folder = &folder;
         SetTexts(*preset, QString::fromUtf8(row.name, static_cast<qsizetype>(nameBytes)),
                  QString::fromUtf8(row.location, static_cast<qsizetype>(locationBytes)));
     } else {
-        preset = new (recordCells) Preset;
-        preset->id = row.id;
-        preset->folder = &folder;
         // A name with nothing to trim is the record's as it is.
         if (TrimsAscii(row.name, nameBytes) || !KeepText(preset->name, row.name, nameBytes))
             preset->SetName(std::string(row.name, nameBytes).c_str());

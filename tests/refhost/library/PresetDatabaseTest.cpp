@@ -461,6 +461,13 @@ TEST_F(PresetLibraryFileTest, ALibraryThisHostCannotUseIsRefusedAndLeftAsItWas) 
          folders + presets + library +
              "INSERT INTO presets (folder_id, name, location, position) VALUES (1, 'A', 'a', 1);",
          "it holds presets of folders that are not in it."},
+        {"among presets of a folder that is there, one of a folder that is not",
+         folders + presets + library + rows +
+             "CREATE INDEX presets_by_folder ON presets (folder_id, position);"
+             "INSERT INTO presets (folder_id, name, location, position) VALUES (1, 'B', 'b', 2);"
+             "INSERT INTO presets (folder_id, name, location, position) VALUES (7, 'C', 'c', 1);"
+             "INSERT INTO presets (folder_id, name, location, position) VALUES (1, 'D', 'd', 3);",
+         "it holds presets of folders that are not in it."},
         {"another program's database", "CREATE TABLE songs (title TEXT); INSERT INTO songs "
                                        "VALUES ('Mine');",
          "it has no table \"folders\"."},
