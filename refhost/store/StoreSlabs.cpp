@@ -37,7 +37,12 @@ void* MapSlab() {
     return reinterpret_cast<void*>(aligned);
 }
 
-void UnmapSlab(void* slab) { munmap(slab, kStoreSlabBytes); }
+// What was marked freed in it is unmarked first: the system may hand the same addresses out
+// again, and the marks would outlast the block.
+void UnmapSlab(void* slab) {
+    PB_TAKEN(slab, kStoreSlabBytes);
+    munmap(slab, kStoreSlabBytes);
+}
 
 template <typename Slab>
 Slab* SlabOf(const void* inside) {
