@@ -51,6 +51,8 @@ bool InSlab(const ByteString& text) { return !text.ownsBuffer && text.data != em
 
 } // namespace
 
+PresetModel::PresetModel() { presets.UseCells(&recordCells); }
+
 PresetModel::~PresetModel() {
     for (const std::unique_ptr<Folder>& folder : folders)
         for (Preset* preset : folder->presets)
@@ -69,6 +71,9 @@ size_t RecordSet::Slot(const PresetRecord* record) const {
 }
 
 size_t RecordSet::count(const PresetRecord* record) const {
+    size_t number = 0;
+    if (CellOf(record, &number))
+        return number / 64 < marks.size() && (marks[number / 64] >> (number % 64) & 1) ? 1 : 0;
     if (cells.empty() || !record || record == kGone)
         return 0;
     for (size_t i = Slot(record);; i = (i + 1) & (cells.size() - 1)) {
@@ -80,6 +85,18 @@ size_t RecordSet::count(const PresetRecord* record) const {
 }
 
 bool RecordSet::insert(const PresetRecord* record) {
+    size_t number = 0;
+    if (CellOf(record, &number)) {
+        if (number / 64 >= marks.size())
+            marks.resize(std::max(number / 64 + 1, (pool->CellCount() + 63) / 64), 0);
+        uint64_t& word = marks[number / 64];
+        const uint64_t bit = uint64_t(1) << (number % 64);
+        if (word & bit)
+            return false;
+        word |= bit;
+        ++marked;
+        return true;
+    }
     if (!record || record == kGone || count(record))
         return false;
     // At most three quarters taken, removed cells included, so every probe meets a free one.
@@ -96,6 +113,15 @@ bool RecordSet::insert(const PresetRecord* record) {
 }
 
 void RecordSet::erase(const PresetRecord* record) {
+    size_t number = 0;
+    if (CellOf(record, &number)) {
+        const uint64_t bit = uint64_t(1) << (number % 64);
+        if (number / 64 < marks.size() && (marks[number / 64] & bit)) {
+            marks[number / 64] &= ~bit;
+            --marked;
+        }
+        return;
+    }
     if (cells.empty() || !record || record == kGone)
         return;
     for (size_t i = Slot(record);; i = (i + 1) & (cells.size() - 1)) {
@@ -112,10 +138,15 @@ void RecordSet::erase(const PresetRecord* record) {
 
 void RecordSet::clear() {
     std::vector<const PresetRecord*>().swap(cells);
-    used = gone = 0;
+    std::vector<uint64_t>().swap(marks);
+    used = gone = marked = 0;
 }
 
 void RecordSet::Reserve(size_t count) {
+    if (pool) {
+        marks.reserve((pool->CellCount() + 63) / 64);
+        return;
+    }
     if ((count + gone) * 4 <= cells.size() * 3)
         return;
     size_t room = 16;
@@ -125,11 +156,16 @@ void RecordSet::Reserve(size_t count) {
 }
 
 void RecordSet::Prefetch(const PresetRecord* record) const {
-    if (!cells.empty())
+    if (!pool && !cells.empty())
         __builtin_prefetch(&cells[Slot(record)]);
 }
 
 void RecordSet::InsertNew(const PresetRecord* record) {
+    size_t number = 0;
+    if (CellOf(record, &number)) {
+        insert(record);
+        return;
+    }
     if ((used + gone + 1) * 4 > cells.size() * 3)
         Grow();
     size_t i = Slot(record);

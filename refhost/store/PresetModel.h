@@ -40,9 +40,12 @@ constexpr int kLocationLimit = 4095;
 
 // The records of the presets that are there, asked of every record the bar hands back: one
 // open table of the pointers themselves, so that a million records cost a few bytes each
-// rather than a node apiece. The table never reads through a pointer it is asked about.
+// rather than a node apiece, and a bit apiece for the records in the cells of a pool it is
+// given. The table never reads through a pointer it is asked about.
 class RecordSet {
 public:
+    // Records in the pool's cells are kept as one bit per cell; the pool outlives the set.
+    void UseCells(const RecordPool* from) { pool = from; }
     bool insert(const PresetRecord* record);
     // Room for `count` records in all, so that as many inserts never grow the table.
     void Reserve(size_t count);
@@ -52,22 +55,29 @@ public:
     void Prefetch(const PresetRecord* record) const;
     void erase(const PresetRecord* record);
     size_t count(const PresetRecord* record) const;
-    size_t size() const { return used; }
-    bool empty() const { return used == 0; }
+    size_t size() const { return used + marked; }
+    bool empty() const { return size() == 0; }
     void clear();
 
 private:
     size_t Slot(const PresetRecord* record) const;
     void Grow();
     void Rehash(size_t room);
+    // Whether the record is in one of the pool's cells, and which.
+    bool CellOf(const PresetRecord* record, size_t* number) const {
+        return pool && pool->CellNumber(record, number);
+    }
     std::vector<const PresetRecord*> cells;  // null: free; kGone: a record left it
     size_t used = 0;
     size_t gone = 0;
+    const RecordPool* pool = nullptr;
+    std::vector<uint64_t> marks;  // by the pool's cell numbers
+    size_t marked = 0;
 };
 
 class PresetModel {
 public:
-    PresetModel() = default;
+    PresetModel();
     virtual ~PresetModel();
     PresetModel(const PresetModel&) = delete;
     PresetModel& operator=(const PresetModel&) = delete;

@@ -3,6 +3,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstring>
 
 // Under the address sanitizer what was given back reads as freed memory, as it would from
@@ -105,7 +106,8 @@ void TextSlabs::Free(Slab* slab) {
 
 RecordPool::RecordPool(size_t cellBytes, size_t alignment)
     : cell((cellBytes + alignment - 1) / alignment * alignment),
-      header((sizeof(Slab) + alignment - 1) / alignment * alignment) {}
+      header((sizeof(Slab) + alignment - 1) / alignment * alignment),
+      cellsPerSlab((kStoreSlabBytes - header) / cell) {}
 
 RecordPool::~RecordPool() {
     for (void* slab : slabs)
@@ -123,6 +125,8 @@ void* RecordPool::Take() {
         void* block = MapSlab();
         if (!block)
             return nullptr;
+        const std::pair<uintptr_t, size_t> entry(reinterpret_cast<uintptr_t>(block), slabs.size());
+        byAddress.insert(std::upper_bound(byAddress.begin(), byAddress.end(), entry), entry);
         slabs.push_back(block);
         static_cast<Slab*>(block)->owner = this;
         next = static_cast<char*>(block) + header;
@@ -131,6 +135,19 @@ void* RecordPool::Take() {
     void* taken = next;
     next += cell;
     return taken;
+}
+
+bool RecordPool::CellNumber(const void* address, size_t* number) const {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+    const uintptr_t base = at & ~(uintptr_t(kStoreSlabBytes) - 1);
+    auto found = std::lower_bound(byAddress.begin(), byAddress.end(), std::pair<uintptr_t, size_t>(base, 0));
+    if (found == byAddress.end() || found->first != base || at - base < header)
+        return false;
+    const size_t offset = at - base - header;
+    if (offset % cell != 0 || offset / cell >= cellsPerSlab)
+        return false;
+    *number = found->second * cellsPerSlab + offset / cell;
+    return true;
 }
 
 void RecordPool::Give(void* taken) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace refhost {
@@ -63,6 +64,10 @@ public:
     // A cell Take gave, back to its pool.
     static void Give(void* cell);
     size_t SlabCount() const { return slabs.size(); }
+    // The number of the cell that starts at `address`, counted across the blocks in the order
+    // they came (below CellCount), or none for any other address. Reads nothing there.
+    bool CellNumber(const void* address, size_t* number) const;
+    size_t CellCount() const { return slabs.size() * cellsPerSlab; }
 
 private:
     struct Slab {
@@ -70,7 +75,10 @@ private:
     };
     size_t cell;
     size_t header;  // the block's own bytes before its first cell
-    std::vector<void*> slabs;
+    size_t cellsPerSlab;
+    std::vector<void*> slabs;  // in the order they came
+    // Each block's address and its place in `slabs`, by address.
+    std::vector<std::pair<uintptr_t, size_t>> byAddress;
     void* freeCells = nullptr;  // each free cell holds the next one's address
     char* next = nullptr;
     char* end = nullptr;

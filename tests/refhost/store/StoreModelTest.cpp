@@ -440,6 +440,50 @@ TEST(RecordSetTest, RecordsPutInAtOnceAnswerAsThoseInsertedOneByOne) {
         ASSERT_EQ(i % 2, table.count(&records[i])) << i;
 }
 
+// Records in a pool's cells are kept as bits, any other pointer in the table: asked and
+// changed in any mix, the set answers as a plain one, also for an address inside a cell.
+TEST(RecordSetTest, RecordsInAPoolsCellsAnswerAsAPlainSetBesideOthers) {
+    refhost::RecordPool pool(136, 8);
+    std::vector<const PresetRecord*> candidates;
+    std::vector<void*> taken;
+    for (int i = 0; i < 5000; ++i) {
+        taken.push_back(pool.Take());
+        candidates.push_back(static_cast<const PresetRecord*>(taken.back()));
+    }
+    std::vector<PresetRecord> others(500);
+    for (const PresetRecord& other : others)
+        candidates.push_back(&other);
+    for (int i = 0; i < 50; ++i)
+        candidates.push_back(reinterpret_cast<const PresetRecord*>(static_cast<char*>(taken[i * 7]) + 8));
+    refhost::RecordSet table;
+    table.UseCells(&pool);
+    std::set<const PresetRecord*> plain;
+    uint32_t state = 11;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    for (int step = 0; step < 40000; ++step) {
+        const PresetRecord* record = candidates[next() % candidates.size()];
+        if (next() % 3 != 0) {
+            ASSERT_EQ(plain.insert(record).second, table.insert(record)) << "step " << step;
+        } else {
+            table.erase(record);
+            plain.erase(record);
+        }
+        ASSERT_EQ(plain.size(), table.size()) << "step " << step;
+        const PresetRecord* asked = candidates[next() % candidates.size()];
+        ASSERT_EQ(plain.count(asked), table.count(asked)) << "step " << step;
+    }
+    for (const PresetRecord* candidate : candidates)
+        ASSERT_EQ(plain.count(candidate), table.count(candidate));
+    table.clear();
+    EXPECT_TRUE(table.empty());
+    EXPECT_EQ(0u, table.count(candidates[0]));
+    for (void* cell : taken)
+        refhost::RecordPool::Give(cell);
+}
+
 // The presets of one folder point at one copy of its name; a preset moved, or a text changed
 // on the record itself, takes its own without touching the others'.
 TEST_F(StoreModelTest, PresetsOfAFolderShareOneCopyOfItsName) {
