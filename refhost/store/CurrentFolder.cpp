@@ -50,7 +50,7 @@ bool PresetStore::WriteCurrentFolder(bool notify) {
         LibraryTransaction transaction(db);
         if (!transaction.Begun())
             return false;
-        AsRead read;
+        AsRead read(*this);
         if (folder)
             read.With(*folder);
         if (!StillAsRead(read, what)) {

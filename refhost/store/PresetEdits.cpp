@@ -213,7 +213,7 @@ bool PresetStore::CreateFolder(const QString& name) {
     LibraryTransaction transaction(db);
     if (!transaction.Begun())
         return WriteFailed(what);
-    if (!StillAsRead(AsRead().Free(folderName), what))
+    if (!StillAsRead(AsRead(*this).Free(folderName), what))
         return RefuseStale(transaction);
     bool created = false;
     std::optional<int64_t> id = db.EnsureFolder(Utf8(folderName), &created);
@@ -246,7 +246,7 @@ bool PresetStore::RenameFolder(const QString& folder, const QString& newName) {
     LibraryTransaction transaction(db);
     if (!transaction.Begun())
         return WriteFailed(what);
-    if (!StillAsRead(AsRead().With(*found).Free(cleaned, id), what))
+    if (!StillAsRead(AsRead(*this).With(*found).Free(cleaned, id), what))
         return RefuseStale(transaction);
     if (!db.RenameFolder(id, Utf8(cleaned)) || !transaction.Commit())
         return WriteFailed(what);
@@ -279,7 +279,7 @@ bool PresetStore::RemoveFolderWithId(int64_t id) {
     LibraryTransaction transaction(db);
     if (!transaction.Begun())
         return WriteFailed(what);
-    if (!StillAsRead(AsRead().Whole(*found), what))
+    if (!StillAsRead(AsRead(*this).Whole(*found), what))
         return RefuseStale(transaction);
     if (!db.DeleteFolder(id) || !transaction.Commit())
         return WriteFailed(what);
@@ -312,7 +312,7 @@ bool PresetStore::RenamePreset(PresetRecord* record, const QString& newName) {
     LibraryTransaction transaction(db);
     if (!transaction.Begun())
         return WriteFailed(what);
-    if (!StillAsRead(AsRead().With(*preset), what))
+    if (!StillAsRead(AsRead(*this).With(*preset), what))
         return RefuseStale(transaction);
     if (!db.UpdatePreset(preset->id, preset->folder->id, Utf8(cleaned), Utf8(location)) ||
         !transaction.Commit())
@@ -332,7 +332,7 @@ bool PresetStore::RemovePreset(PresetRecord* record) {
     LibraryTransaction transaction(db);
     if (!transaction.Begun())
         return WriteFailed(what);
-    if (!StillAsRead(AsRead().With(*preset), what))
+    if (!StillAsRead(AsRead(*this).With(*preset), what))
         return RefuseStale(transaction);
     if (!db.DeletePreset(preset->id) || !transaction.Commit())
         return WriteFailed(what);
@@ -390,7 +390,7 @@ bool PresetStore::AddMany(const QString& folderName, const std::vector<Addition>
     if (!transaction.Begun())
         return WriteFailed(what);
     // Into the folder as the store knows it, or into a new one of a name nobody took.
-    AsRead read;
+    AsRead read(*this);
     if (target)
         read.With(*target);
     else
@@ -458,7 +458,7 @@ bool PresetStore::WriteEdit(Preset& preset, const PresetFields& fields, const QS
     if (!transaction.Begun())
         return WriteFailed(what);
     const Folder* target = FolderNamed(fields.folder);
-    AsRead read;
+    AsRead read(*this);
     read.With(preset, readName, readLocation);
     if (!target)
         read.Free(fields.folder);
@@ -514,7 +514,7 @@ bool PresetStore::MoveFolder(const QString& folder, size_t place) {
     LibraryTransaction transaction(db);
     if (!transaction.Begun())
         return WriteFailed(what);
-    if (!StillAsRead(AsRead().With(*found), what))
+    if (!StillAsRead(AsRead(*this).With(*found), what))
         return RefuseStale(transaction);
     if (othersWrote) {
         std::vector<FolderRow> rows;
@@ -569,7 +569,7 @@ bool PresetStore::MovePreset(PresetRecord* record, const QString& folder, size_t
     LibraryTransaction transaction(db);
     if (!transaction.Begun())
         return WriteFailed(what);
-    if (!StillAsRead(AsRead().With(*preset).With(*target), what))
+    if (!StillAsRead(AsRead(*this).With(*preset).With(*target), what))
         return RefuseStale(transaction);
     // The folder as another program left it, with the preset beside the neighbour it has in
     // the store's order.
@@ -638,7 +638,7 @@ bool PresetStore::RestoreFolder(const FolderCopy& copy, std::vector<PresetRecord
     LibraryTransaction transaction(db);
     if (!transaction.Begun())
         return WriteFailed(what);
-    if (!StillAsRead(AsRead().Free(copy.name), what))
+    if (!StillAsRead(AsRead(*this).Free(copy.name), what))
         return RefuseStale(transaction);
     bool created = false;
     std::optional<int64_t> id = db.EnsureFolder(Utf8(copy.name), &created);
@@ -703,7 +703,7 @@ PresetRecord* PresetStore::RestorePreset(const QString& folder, const PresetCopy
         WriteFailed(what);
         return nullptr;
     }
-    if (!StillAsRead(AsRead().With(*target), what)) {
+    if (!StillAsRead(AsRead(*this).With(*target), what)) {
         RefuseStale(transaction);
         return nullptr;
     }
@@ -768,7 +768,7 @@ bool PresetStore::RemoveRecords(const std::vector<PresetRecord*>& records) {
     LibraryTransaction transaction(db);
     if (!transaction.Begun())
         return WriteFailed(what);
-    AsRead read;
+    AsRead read(*this);
     for (const Preset* preset : gone)
         read.With(*preset);
     if (!StillAsRead(read, what))

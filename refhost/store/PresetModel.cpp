@@ -56,8 +56,14 @@ PresetModel::PresetModel() { presets.UseCells(&recordCells); }
 PresetModel::~PresetModel() {
     for (const std::unique_ptr<Folder>& folder : folders)
         for (Preset* preset : folder->presets)
-            delete preset;
+            Free(preset);
     FreeRetired();
+}
+
+void PresetModel::Free(Preset* preset) {
+    // The cell may be the next record's: nothing of this one may stay keyed to it.
+    exactTexts.erase(preset);
+    delete preset;
 }
 
 namespace {
@@ -280,7 +286,7 @@ void PresetModel::Load(PresetDatabase& db) {
     if (!read) {
         for (const std::unique_ptr<Folder>& each : folders) {
             for (Preset* preset : each->presets)
-                delete preset;
+                Free(preset);
             each->presets.clear();
         }
         presets.clear();
@@ -477,17 +483,26 @@ void PresetModel::SetTexts(Preset& preset, const QString& name, const QString& l
         TextSlabs::Drop(keptLocation);
     // Most texts come back whole from the code page; only the others are kept a second time.
     if (FromCodePage(preset.name.c_str()) == name && FromCodePage(preset.location.c_str()) == location)
-        preset.exact.reset();
+        exactTexts.erase(&preset);
     else
-        preset.exact = std::make_unique<Preset::Texts>(Preset::Texts{name, location});
+        exactTexts.insert_or_assign(&preset, Preset::Texts{name, location});
 }
 
-QString PresetModel::NameOf(const Preset& preset) {
-    return preset.exact ? preset.exact->name : FromCodePage(preset.name.c_str());
+const PresetModel::Preset::Texts* PresetModel::ExactTextsOf(const Preset& preset) const {
+    if (exactTexts.empty())
+        return nullptr;
+    const auto found = exactTexts.find(&preset);
+    return found != exactTexts.end() ? &found->second : nullptr;
 }
 
-QString PresetModel::LocationOf(const Preset& preset) {
-    return preset.exact ? preset.exact->location : FromCodePage(preset.location.c_str());
+QString PresetModel::NameOf(const Preset& preset) const {
+    const Preset::Texts* exact = ExactTextsOf(preset);
+    return exact ? exact->name : FromCodePage(preset.name.c_str());
+}
+
+QString PresetModel::LocationOf(const Preset& preset) const {
+    const Preset::Texts* exact = ExactTextsOf(preset);
+    return exact ? exact->location : FromCodePage(preset.location.c_str());
 }
 
 PresetModel::Preset* PresetModel::NewPreset(Folder& folder, int64_t id, const QString& name,
@@ -542,9 +557,9 @@ PresetModel::Preset* PresetModel::MakePreset(Folder& folder, const PresetColumns
         // A name the record shows trimmed is kept whole beside it.
         if (static_cast<size_t>(preset->name.GetLength()) != nameBytes ||
             std::memcmp(preset->name.c_str(), row.name, nameBytes) != 0)
-            preset->exact = std::make_unique<Preset::Texts>(
-                Preset::Texts{QString::fromLatin1(row.name, static_cast<qsizetype>(nameBytes)),
-                              QString::fromLatin1(row.location, static_cast<qsizetype>(locationBytes))});
+            exactTexts.insert_or_assign(
+                preset, Preset::Texts{QString::fromLatin1(row.name, static_cast<qsizetype>(nameBytes)),
+                                      QString::fromLatin1(row.location, static_cast<qsizetype>(locationBytes))});
     }
     preset->lengthMs = row.lengthMs.value_or(0);
     // Every preset of the folder points at the same kept text of its name.
@@ -571,8 +586,8 @@ void PresetModel::Retire(Preset* preset) {
 }
 
 void PresetModel::FreeRetired() {
-    for (PresetRecord* record : retired)
-        delete record;
+    for (Preset* preset : retired)
+        Free(preset);
     retired.clear();
 }
 

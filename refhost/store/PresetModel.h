@@ -114,9 +114,9 @@ public:
 protected:
     struct Folder;
     // One preset, held once: the record the bar reads, in the code page, and only what the
-    // code page cannot hold. The library's own UTF-8 texts are kept (`exact`) only when the
-    // record's texts do not give them back whole, so that what the code page cannot show is
-    // not lost when a preset is written back.
+    // code page cannot hold. The library's own UTF-8 texts are kept (`exactTexts`) only when
+    // the record's texts do not give them back whole, so that what the code page cannot show
+    // is not lost when a preset is written back.
     struct Preset final : PresetRecord {
         struct Texts {
             QString name;
@@ -135,7 +135,6 @@ protected:
         int64_t id = 0;
         int64_t lengthMs = 0;  // how long its clip plays, as the library keeps it; 0: unknown
         Folder* folder = nullptr;  // null once the preset went
-        std::unique_ptr<Texts> exact;
     };
     struct Folder {
         int64_t id;
@@ -181,8 +180,11 @@ protected:
     // Keeps the n bytes in the model's slabs as the text's own, when they fit one.
     bool KeepText(ByteString& text, const char* bytes, size_t n);
     void SetTexts(Preset& preset, const QString& name, const QString& location);
-    static QString NameOf(const Preset& preset);
-    static QString LocationOf(const Preset& preset);
+    QString NameOf(const Preset& preset) const;
+    QString LocationOf(const Preset& preset) const;
+    const Preset::Texts* ExactTextsOf(const Preset& preset) const;
+    // Deletes the record with what is kept beside it.
+    void Free(Preset* preset);
     static std::optional<int64_t> LengthOf(const Preset& preset) {
         return preset.lengthMs > 0 ? std::optional<int64_t>(preset.lengthMs) : std::nullopt;
     }
@@ -204,6 +206,9 @@ protected:
     mutable QByteArray lastShownAsked;
     mutable Folder* lastShownFolder = nullptr;
     RecordSet presets;  // every record of a preset that is there
+    // The whole texts of the few presets whose records do not give them back, beside the
+    // records rather than a pointer in each; until the record is freed.
+    std::unordered_map<const Preset*, Preset::Texts> exactTexts;
     // The records themselves, and the bytes of their names and locations as read from the
     // library. Every record goes in the destructor's body, before these do.
     RecordPool recordCells{sizeof(Preset), alignof(Preset)};

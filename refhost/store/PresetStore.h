@@ -344,6 +344,7 @@ private:
     // the same file, a sync tool) may have changed any of it since, so it is compared with
     // the library inside the edit's own write, whose lock keeps it so until the commit.
     struct AsRead {
+        explicit AsRead(const PresetStore& of) : store(&of) {}
         struct PresetState {
             int64_t id;
             int64_t folderId;
@@ -357,6 +358,7 @@ private:
             QString name;
             std::optional<int64_t> self;  // the folder that may keep it (a rename)
         };
+        const PresetStore* store;  // whose texts are read
         std::vector<FolderState> folders;
         std::vector<PresetState> presets;
         std::vector<const Folder*> contents;  // no preset in them that the store lacks
@@ -366,7 +368,7 @@ private:
             return *this;
         }
         AsRead& With(const Preset& preset) {
-            return With(preset, NameOf(preset), LocationOf(preset));
+            return With(preset, store->NameOf(preset), store->LocationOf(preset));
         }
         AsRead& With(const Preset& preset, const QString& name, const QString& location) {
             presets.push_back({preset.id, preset.folder->id, name, location});

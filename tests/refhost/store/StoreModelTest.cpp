@@ -589,3 +589,30 @@ TEST_F(StoreModelTest, TextsReadInBulkOutliveEditsAndGoWithTheirPresets) {
     ASSERT_TRUE(store->RemoveFolder("Workout"));
     EXPECT_LE(store->TextBlocks(), 2u);
 }
+
+// A preset whose whole texts are kept beside its record goes, and the next preset takes its
+// place in memory: the newcomer plays its own texts.
+TEST_F(StoreModelTest, APresetInTheCellOfOneThatWentPlaysItsOwnTexts) {
+    Prepare([](refhost::PresetDatabase& library) {
+        ASSERT_TRUE(library.AddPreset(*library.FindFolder("Workout"), "  Padded  ", "media/padded.ogg"));
+    });
+    std::vector<std::string> played;
+    store->SetPlayHandler([&](const QString& title, const QString& location) {
+        played.push_back((title + "|" + location).toStdString());
+    });
+    PresetRecord* padded = store->RecordsOf("Workout").at(0);
+    store->PlayPreset(padded, nullptr, 0);
+    ASSERT_TRUE(store->RemovePreset(padded));
+    // Read from the library as another program added it.
+    {
+        refhost::PresetDatabase other;
+        ASSERT_TRUE(other.Open(LibraryPath(), false)) << other.LastError();
+        ASSERT_TRUE(other.AddPreset(*other.FindFolder("Workout"), "Plain", "media/plain.ogg"));
+    }
+    ASSERT_TRUE(store->NoticeOtherWriters());
+    ASSERT_EQ(1u, store->RecordsOf("Workout").size());
+    PresetRecord* added = store->RecordsOf("Workout").at(0);
+    ASSERT_EQ(static_cast<void*>(padded), static_cast<void*>(added)) << "the cell was not taken again";
+    store->PlayPreset(added, nullptr, 0);
+    EXPECT_EQ((std::vector<std::string>{"  Padded  |media/padded.ogg", "Plain|media/plain.ogg"}), played);
+}
