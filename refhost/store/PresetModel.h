@@ -49,8 +49,9 @@ public:
     bool insert(const PresetRecord* record);
     // Room for `count` records in all, so that as many inserts never grow the table.
     void Reserve(size_t count);
-    // For a record known to be in no cell: inserted without the look whether it is. Many in
-    // a row go faster when each asks for the cell of one a few places ahead first (Prefetch).
+    // For a record known not to be in the set yet: inserted without the look whether it is.
+    // Many in a row go faster when each asks for the table's cell of one a few places ahead
+    // first (Prefetch).
     void InsertNew(const PresetRecord* record);
     void Prefetch(const PresetRecord* record) const;
     void erase(const PresetRecord* record);
