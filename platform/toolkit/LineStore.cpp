@@ -11,11 +11,64 @@ namespace {
 size_t aliveLines = 0;
 size_t aliveBytes = 0;
 
+// The line copied out last; stores live on the toolkit's thread, and so does this.
+struct Copied {
+    const char* buffer = nullptr;
+    const KqLineStore* store = nullptr;
+    size_t row = 0;
+    uint64_t generation = 0;
+} copied;
+
 } // namespace
 
 KqLineStore::~KqLineStore() {
     aliveLines -= countedLines;
     aliveBytes -= countedBytes;
+    if (copied.store == this)
+        copied = Copied{};
+}
+
+void KqLineStore::NoteCopied(const char* buffer, const KqLineStore* store, size_t row) {
+    copied = Copied{buffer, store, row, store ? store->generation : 0};
+}
+
+bool KqLineStore::CopiedLine(const char* text, int32_t length, const KqLineStore** store,
+                             size_t* row, int32_t* lineLength) {
+    if (!text || text != copied.buffer || !copied.store ||
+        copied.store->generation != copied.generation)
+        return false;
+    const KqLineStore& from = *copied.store;
+    Line line{};
+    if (!from.Find(copied.row, from.codePage, &line))
+        return false;
+    // The line's terminator is compared too when the text's length is its terminator's place.
+    if (length >= 0 ? length != line.length
+                           || std::memcmp(text, line.bytes, static_cast<size_t>(length)) != 0
+                    : std::memcmp(text, line.bytes, static_cast<size_t>(line.length) + 1) != 0)
+        return false;
+    *store = copied.store;
+    *row = copied.row;
+    *lineLength = line.length;
+    return true;
+}
+
+int32_t KqLineStore::KnownWidth(size_t row, const void* measurer) const {
+    if (!measurer || measurer != widthsBy || row >= lines.size() || widthsOwner.expired())
+        return -1;
+    return lines[row].width;
+}
+
+void KqLineStore::KeepWidth(size_t row, const std::shared_ptr<const void>& measurer,
+                            int32_t width) const {
+    if (!measurer || row >= lines.size())
+        return;
+    if (measurer.get() != widthsBy || widthsOwner.expired()) {
+        for (const Entry& entry : lines)
+            entry.width = -1;
+        widthsBy = measurer.get();
+        widthsOwner = measurer;
+    }
+    lines[row].width = width;
 }
 
 void KqLineStore::Alive(size_t* lines, size_t* bytes) {
@@ -76,6 +129,8 @@ void KqLineStore::TakeLines(KqLineStore& from) {
     std::swap(garbage, from.garbage);
     std::swap(codePage, from.codePage);
     std::swap(keeping, from.keeping);
+    std::swap(widthsBy, from.widthsBy);
+    widthsOwner.swap(from.widthsOwner);
     // What the other held is let go rather than kept for its next lines: the two are rarely
     // both large at once, and a kept block would double what a long list holds.
     std::vector<Entry>().swap(from.lines);

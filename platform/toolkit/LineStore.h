@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,24 @@ public:
     // Bytes held, removed lines' included until they are compacted away.
     size_t Bytes() const { return bytes.size(); }
 
+    // A line's width as a measurer found it, kept with the line until the line changes. A
+    // measurer stands for one font in one code page, and is named by the object that measures
+    // for it, held weakly so that another one made where it was is never taken for it. A
+    // store keeps the widths of one measurer; a width from another lets the others go.
+    // -1: not known.
+    int32_t KnownWidth(size_t row, const void* measurer) const;
+    void KeepWidth(size_t row, const std::shared_ptr<const void>& measurer, int32_t width) const;
+
+    // Owners rebuilding their tooltips copy each line out and measure the copy at once. The
+    // store whose line was copied last into a buffer is noted, so that the measure can find
+    // the line again and its kept width, after checking that the buffer still holds the line.
+    static void NoteCopied(const char* buffer, const KqLineStore* store, size_t row);
+    // The store and row of the line the text is a copy of, as noted, when the store is
+    // unchanged since and the text holds that line's bytes (its length of them when `length`
+    // is not negative, else up to its terminator).
+    static bool CopiedLine(const char* text, int32_t length, const KqLineStore** store,
+                           size_t* row, int32_t* lineLength);
+
     // The lines every store in the process holds, and their bytes: what is shown, which the
     // width caches grow with. Stores live on the toolkit's thread, and so do their readers.
     static void Alive(size_t* lines, size_t* bytes);
@@ -71,6 +90,8 @@ private:
     struct Entry {
         uint32_t offset;
         int32_t length;
+        // Kept for `widthsBy` only; -1: not known. It goes wherever the line goes.
+        mutable int32_t width = -1;
     };
 
     // Every change passes here, and it is the one place the generation moves.
@@ -89,4 +110,7 @@ private:
     size_t countedLines = 0;
     size_t countedBytes = 0;
     uint64_t generation = 1;
+    // The measurer whose widths the entries keep.
+    mutable const void* widthsBy = nullptr;
+    mutable std::weak_ptr<const void> widthsOwner;
 };

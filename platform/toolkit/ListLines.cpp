@@ -307,12 +307,14 @@ void KqListLines::CheckKept() {
 bool KqListLines::Follow(const char* text) {
     if (store.Count() > 0 && GetACP() != store.CodePage())
         return false;
-    const size_t length = text ? std::strlen(text) : 0;
+    if (!text)
+        text = "";
+    // A line held is terminated, so one pass over both compares them; the text's length is
+    // needed only when it is new.
     auto same = [&](size_t row) {
         KqLineStore::Line shown{};
         return row < store.Count() && store.Find(row, store.CodePage(), &shown) &&
-               static_cast<size_t>(shown.length) == length &&
-               std::memcmp(shown.bytes, text, length) == 0;
+               std::strcmp(shown.bytes, text) == 0;
     };
     size_t row = expected;
     if (!same(row))
