@@ -29,6 +29,13 @@ KqLineStore::~KqLineStore() {
 }
 
 void KqLineStore::NoteCopied(const char* buffer, const KqLineStore* store, size_t row) {
+    // Owners read every line in turn, from either end: the lines to come are asked for.
+    if (store && copied.store == store) {
+        if (row + 1 == copied.row)
+            store->Ahead(row, false);
+        else if (row == copied.row + 1)
+            store->Ahead(row, true);
+    }
     copied = Copied{buffer, store, row, store ? store->generation : 0};
 }
 
@@ -238,13 +245,6 @@ void KqLineStore::Forget() {
     Drop();
 }
 
-bool KqLineStore::Find(size_t row, unsigned int page, Line* line) const {
-    if (!keeping || page != codePage || row >= lines.size())
-        return false;
-    const Entry& entry = lines[row];
-    *line = Line{bytes.data() + entry.offset, entry.length};
-    return true;
-}
 
 void KqLineStore::Compact() {
     try {

@@ -51,7 +51,13 @@ public:
     void Forget();
 
     // The line at the row as it was added, or false when it is not known in that code page.
-    bool Find(size_t row, unsigned int codePage, Line* line) const;
+    bool Find(size_t row, unsigned int page, Line* line) const {
+        if (!keeping || page != codePage || row >= lines.size())
+            return false;
+        const Entry& entry = lines[row];
+        *line = Line{bytes.data() + entry.offset, entry.length};
+        return true;
+    }
 
     bool Keeping() const { return keeping; }
     // The code page of the lines held; any while there are none.
@@ -78,6 +84,18 @@ public:
     // is not negative, else up to its terminator).
     static bool CopiedLine(const char* text, int32_t length, const KqLineStore** store,
                            size_t* row, int32_t* lineLength);
+
+    // Asks the processor for the lines a reader going from the row in the direction will
+    // come to next: a list read line after line, from either end, otherwise waits for memory
+    // at each of them. The bytes are asked for a few lines ahead, their entries twice as far.
+    void Ahead(size_t row, bool forward) const {
+        const size_t size = lines.size();
+        if (forward ? row + 2 * kAhead < size : row >= 2 * kAhead && row < size)
+            __builtin_prefetch(&lines[forward ? row + 2 * kAhead : row - 2 * kAhead]);
+        if (forward ? row + kAhead < size : row >= kAhead && row < size)
+            __builtin_prefetch(bytes.data() + lines[forward ? row + kAhead : row - kAhead].offset);
+    }
+    static constexpr size_t kAhead = 8;
 
     // The lines every store in the process holds, and their bytes: what is shown, which the
     // width caches grow with. Stores live on the toolkit's thread, and so do their readers.

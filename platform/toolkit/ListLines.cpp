@@ -80,9 +80,6 @@ QString KqListLines::Text(int row) const {
     return kqtext::ToUnicodeIn(store.CodePage(), line.bytes, line.length);
 }
 
-bool KqListLines::Find(int row, KqLineStore::Line* line) const {
-    return !asTexts && row >= 0 && store.Find(static_cast<size_t>(row), GetACP(), line);
-}
 
 int32_t KqListLines::Add(int32_t index, const char* text) {
     if (refilling && byRuns) {
@@ -264,7 +261,7 @@ void KqListLines::Empty() {
     model.endResetModel();
 }
 
-void KqListLines::Flush() {
+void KqListLines::FlushWaiting() {
     if (refilling)
         Resolve();
     const int held = static_cast<int>(Held(store, texts, asTexts));
@@ -317,6 +314,7 @@ bool KqListLines::Follow(const char* text) {
                std::strcmp(shown.bytes, text) == 0;
     };
     size_t row = expected;
+    store.Ahead(row, true);
     if (!same(row))
         row = same(expected + 1) ? expected + 1 : store.Count();
     if (row < store.Count()) {
