@@ -48,10 +48,11 @@ bool KqLineStore::CopiedLine(const char* text, int32_t length, const KqLineStore
     Line line{};
     if (!from.Find(copied.row, from.codePage, &line))
         return false;
-    // The line's terminator is compared too when the text's length is its terminator's place.
+    // Without a length the text ends at its terminator, and is read no further: the buffer
+    // may be another one by now, made where the copy was.
     if (length >= 0 ? length != line.length
                            || std::memcmp(text, line.bytes, static_cast<size_t>(length)) != 0
-                    : std::memcmp(text, line.bytes, static_cast<size_t>(line.length) + 1) != 0)
+                    : std::strcmp(text, line.bytes) != 0)
         return false;
     *store = copied.store;
     *row = copied.row;
@@ -65,17 +66,11 @@ int32_t KqLineStore::KnownWidth(size_t row, const void* measurer) const {
     return lines[row].width;
 }
 
-void KqLineStore::KeepWidth(size_t row, const std::shared_ptr<const void>& measurer,
-                            int32_t width) const {
-    if (!measurer || row >= lines.size())
-        return;
-    if (measurer.get() != widthsBy || widthsOwner.expired()) {
-        for (const Entry& entry : lines)
-            entry.width = -1;
-        widthsBy = measurer.get();
-        widthsOwner = measurer;
-    }
-    lines[row].width = width;
+void KqLineStore::MeasuredBy(const std::shared_ptr<const void>& measurer) const {
+    for (const Entry& entry : lines)
+        entry.width = -1;
+    widthsBy = measurer.get();
+    widthsOwner = measurer;
 }
 
 void KqLineStore::Alive(size_t* lines, size_t* bytes) {

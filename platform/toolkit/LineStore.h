@@ -73,7 +73,14 @@ public:
     // store keeps the widths of one measurer; a width from another lets the others go.
     // -1: not known.
     int32_t KnownWidth(size_t row, const void* measurer) const;
-    void KeepWidth(size_t row, const std::shared_ptr<const void>& measurer, int32_t width) const;
+    template <class Measurer>
+    void KeepWidth(size_t row, const std::shared_ptr<Measurer>& measurer, int32_t width) const {
+        if (!measurer || row >= lines.size())
+            return;
+        if (static_cast<const void*>(measurer.get()) != widthsBy || widthsOwner.expired())
+            MeasuredBy(measurer);
+        lines[row].width = width;
+    }
 
     // Owners rebuilding their tooltips copy each line out and measure the copy at once. The
     // store whose line was copied last into a buffer is noted, so that the measure can find
@@ -112,6 +119,8 @@ private:
         mutable int32_t width = -1;
     };
 
+    // The widths kept are another measurer's from now on: the others go.
+    void MeasuredBy(const std::shared_ptr<const void>& measurer) const;
     // Every change passes here, and it is the one place the generation moves.
     void Changed() { ++generation; }
     // Brings the process-wide tally up to what this store holds.

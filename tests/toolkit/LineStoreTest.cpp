@@ -356,6 +356,18 @@ TEST(LineStoreTest, ACopiedLineIsFoundOnlyWhileTheCopyAndTheStoreAreUnchanged) {
         EXPECT_FALSE(KqLineStore::CopiedLine(other, -1, &from, &row, &length))
             << c.what << ": another buffer holding the same bytes";
     }
+    // A buffer made since where the copy was, shorter than the line: read only to its end
+    // (the address sanitizer sees any byte past it).
+    {
+        KqLineStore store;
+        store.Insert(0, "Late Night!", kPage);
+        std::unique_ptr<char[]> shorter(new char[3]{'L', 'a', '\0'});
+        KqLineStore::NoteCopied(shorter.get(), &store, 0);
+        const KqLineStore* from = nullptr;
+        size_t row = 0;
+        int32_t length = 0;
+        EXPECT_FALSE(KqLineStore::CopiedLine(shorter.get(), -1, &from, &row, &length));
+    }
     // A store gone forgets its copies.
     char buffer[16] = "Jazz";
     {
