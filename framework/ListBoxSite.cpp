@@ -38,7 +38,9 @@ void PresetListBox::UpdateToolTips() {
     if (const CKQFont* font = GetFont())
         dc.SelectNewFont(*font);
     for (int32_t i = n - 1; i >= 0; --i) {
-        char text[514] = {0};
+        // GetString terminates what it copies, and a line it cannot read is skipped, so the
+        // buffer needs no clearing first: that would write all of it once per line.
+        char text[514];
         if (!GetString(text, sizeof text, i))
             continue;
         if (dc.GetTextExtent(text).cx <= width - kToolTipMargin)

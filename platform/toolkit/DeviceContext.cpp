@@ -16,21 +16,23 @@
 #include "platform/toolkit/CodePageText.h"
 #include "platform/toolkit/DeviceContextInternals.h"
 #include "platform/toolkit/FontWidths.h"
+#include "platform/toolkit/LineStore.h"
 #include "platform/toolkit/ToolkitInternals.h"
 #include "platform/toolkit/WindowPeer.h"
 
 namespace {
 
 // The widths for the DC's font in the code page of the moment; null only when memory ran out.
-KqFontWidths* WidthsOf(KqNativeDC* dc, std::shared_ptr<KqFontWidths>& holder) {
+const std::shared_ptr<KqFontWidths>& WidthsOf(KqNativeDC* dc,
+                                              std::shared_ptr<KqFontWidths>& holder) {
     const unsigned int page = GetACP();
     if (!dc) {
         holder = KqFontWidthsFor(QApplication::font(), page);
-        return holder.get();
+        return holder;
     }
     if (!dc->widths || dc->widths->CodePage() != page)
         dc->widths = KqFontWidthsFor(dc->font, page);
-    return dc->widths.get();
+    return dc->widths;
 }
 
 int32_t g_charWidth = 0;
@@ -84,13 +86,28 @@ int CKQDC::SelectNewFont(const CKQFont& font) {
 CKQxSize CKQDC::GetTextExtent(const char* text, int32_t length) const {
     if (!text)
         return CKQxSize{0, 0};
+    // A list box's line just copied out: its width is kept with the line once measured, so a
+    // rebuild of a long list's tooltips reads one number per line instead of finding each
+    // text again among every width measured.
+    const KqLineStore* lines = nullptr;
+    size_t row = 0;
+    const bool copied = KqLineStore::CopiedLine(text, length, &lines, &row, &length);
     if (length < 0)
         length = static_cast<int32_t>(std::strlen(text));
     if (g_charWidth > 0 || g_charHeight > 0)
         return CKQxSize{g_charWidth * length, g_charHeight};
     KqNativeDC* dc = NativeOf(handle);
     std::shared_ptr<KqFontWidths> holder;
-    if (KqFontWidths* widths = WidthsOf(dc, holder))
+    const std::shared_ptr<KqFontWidths>& widths = WidthsOf(dc, holder);
+    if (widths && copied) {
+        int32_t width = lines->KnownWidth(row, widths.get());
+        if (width < 0) {
+            width = widths->Width(text, length);
+            lines->KeepWidth(row, widths, width);
+        }
+        return CKQxSize{width, widths->Height()};
+    }
+    if (widths)
         return CKQxSize{widths->Width(text, length), widths->Height()};
     QFontMetrics metrics(dc ? dc->font : QApplication::font());
     return CKQxSize{metrics.horizontalAdvance(kqtext::ToUnicode(text, length)), metrics.height()};
@@ -101,7 +118,7 @@ int32_t CKQDC::GetCharHeight() const {
         return g_charHeight;
     KqNativeDC* dc = NativeOf(handle);
     std::shared_ptr<KqFontWidths> holder;
-    if (KqFontWidths* widths = WidthsOf(dc, holder))
+    if (KqFontWidths* widths = WidthsOf(dc, holder).get())
         return widths->Height();
     return QFontMetrics(dc ? dc->font : QApplication::font()).height();
 }

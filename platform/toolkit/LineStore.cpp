@@ -11,11 +11,66 @@ namespace {
 size_t aliveLines = 0;
 size_t aliveBytes = 0;
 
+// The line copied out last; stores live on the toolkit's thread, and so does this.
+struct Copied {
+    const char* buffer = nullptr;
+    const KqLineStore* store = nullptr;
+    size_t row = 0;
+    uint64_t generation = 0;
+} copied;
+
 } // namespace
 
 KqLineStore::~KqLineStore() {
     aliveLines -= countedLines;
     aliveBytes -= countedBytes;
+    if (copied.store == this)
+        copied = Copied{};
+}
+
+void KqLineStore::NoteCopied(const char* buffer, const KqLineStore* store, size_t row) {
+    // Owners read every line in turn, from either end: the lines to come are asked for.
+    if (store && copied.store == store) {
+        if (row + 1 == copied.row)
+            store->Ahead(row, false);
+        else if (row == copied.row + 1)
+            store->Ahead(row, true);
+    }
+    copied = Copied{buffer, store, row, store ? store->generation : 0};
+}
+
+bool KqLineStore::CopiedLine(const char* text, int32_t length, const KqLineStore** store,
+                             size_t* row, int32_t* lineLength) {
+    if (!text || text != copied.buffer || !copied.store ||
+        copied.store->generation != copied.generation)
+        return false;
+    const KqLineStore& from = *copied.store;
+    Line line{};
+    if (!from.Find(copied.row, from.codePage, &line))
+        return false;
+    // Without a length the text ends at its terminator, and is read no further: the buffer
+    // may be another one by now, made where the copy was.
+    if (length >= 0 ? length != line.length
+                           || std::memcmp(text, line.bytes, static_cast<size_t>(length)) != 0
+                    : std::strcmp(text, line.bytes) != 0)
+        return false;
+    *store = copied.store;
+    *row = copied.row;
+    *lineLength = line.length;
+    return true;
+}
+
+int32_t KqLineStore::KnownWidth(size_t row, const void* measurer) const {
+    if (!measurer || measurer != widthsBy || row >= lines.size() || widthsOwner.expired())
+        return -1;
+    return lines[row].width;
+}
+
+void KqLineStore::MeasuredBy(const std::shared_ptr<const void>& measurer) const {
+    for (const Entry& entry : lines)
+        entry.width = -1;
+    widthsBy = measurer.get();
+    widthsOwner = measurer;
 }
 
 void KqLineStore::Alive(size_t* lines, size_t* bytes) {
@@ -76,6 +131,8 @@ void KqLineStore::TakeLines(KqLineStore& from) {
     std::swap(garbage, from.garbage);
     std::swap(codePage, from.codePage);
     std::swap(keeping, from.keeping);
+    std::swap(widthsBy, from.widthsBy);
+    widthsOwner.swap(from.widthsOwner);
     // What the other held is let go rather than kept for its next lines: the two are rarely
     // both large at once, and a kept block would double what a long list holds.
     std::vector<Entry>().swap(from.lines);
@@ -183,13 +240,6 @@ void KqLineStore::Forget() {
     Drop();
 }
 
-bool KqLineStore::Find(size_t row, unsigned int page, Line* line) const {
-    if (!keeping || page != codePage || row >= lines.size())
-        return false;
-    const Entry& entry = lines[row];
-    *line = Line{bytes.data() + entry.offset, entry.length};
-    return true;
-}
 
 void KqLineStore::Compact() {
     try {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,13 @@ public:
     void Forget();
 
     // The line at the row as it was added, or false when it is not known in that code page.
-    bool Find(size_t row, unsigned int codePage, Line* line) const;
+    bool Find(size_t row, unsigned int page, Line* line) const {
+        if (!keeping || page != codePage || row >= lines.size())
+            return false;
+        const Entry& entry = lines[row];
+        *line = Line{bytes.data() + entry.offset, entry.length};
+        return true;
+    }
 
     bool Keeping() const { return keeping; }
     // The code page of the lines held; any while there are none.
@@ -59,6 +66,43 @@ public:
     uint64_t Generation() const { return generation; }
     // Bytes held, removed lines' included until they are compacted away.
     size_t Bytes() const { return bytes.size(); }
+
+    // A line's width as a measurer found it, kept with the line until the line changes. A
+    // measurer stands for one font in one code page, and is named by the object that measures
+    // for it, held weakly so that another one made where it was is never taken for it. A
+    // store keeps the widths of one measurer; a width from another lets the others go.
+    // -1: not known.
+    int32_t KnownWidth(size_t row, const void* measurer) const;
+    template <class Measurer>
+    void KeepWidth(size_t row, const std::shared_ptr<Measurer>& measurer, int32_t width) const {
+        if (!measurer || row >= lines.size())
+            return;
+        if (static_cast<const void*>(measurer.get()) != widthsBy || widthsOwner.expired())
+            MeasuredBy(measurer);
+        lines[row].width = width;
+    }
+
+    // Owners rebuilding their tooltips copy each line out and measure the copy at once. The
+    // store whose line was copied last into a buffer is noted, so that the measure can find
+    // the line again and its kept width, after checking that the buffer still holds the line.
+    static void NoteCopied(const char* buffer, const KqLineStore* store, size_t row);
+    // The store and row of the line the text is a copy of, as noted, when the store is
+    // unchanged since and the text holds that line's bytes (its length of them when `length`
+    // is not negative, else up to its terminator).
+    static bool CopiedLine(const char* text, int32_t length, const KqLineStore** store,
+                           size_t* row, int32_t* lineLength);
+
+    // Asks the processor for the lines a reader going from the row in the direction will
+    // come to next: a list read line after line, from either end, otherwise waits for memory
+    // at each of them. The bytes are asked for a few lines ahead, their entries twice as far.
+    void Ahead(size_t row, bool forward) const {
+        const size_t size = lines.size();
+        if (forward ? row + 2 * kAhead < size : row >= 2 * kAhead && row < size)
+            __builtin_prefetch(&lines[forward ? row + 2 * kAhead : row - 2 * kAhead]);
+        if (forward ? row + kAhead < size : row >= kAhead && row < size)
+            __builtin_prefetch(bytes.data() + lines[forward ? row + kAhead : row - kAhead].offset);
+    }
+    static constexpr size_t kAhead = 8;
 
     // The lines every store in the process holds, and their bytes: what is shown, which the
     // width caches grow with. Stores live on the toolkit's thread, and so do their readers.
@@ -71,8 +115,12 @@ private:
     struct Entry {
         uint32_t offset;
         int32_t length;
+        // Kept for `widthsBy` only; -1: not known. It goes wherever the line goes.
+        mutable int32_t width = -1;
     };
 
+    // The widths kept are another measurer's from now on: the others go.
+    void MeasuredBy(const std::shared_ptr<const void>& measurer) const;
     // Every change passes here, and it is the one place the generation moves.
     void Changed() { ++generation; }
     // Brings the process-wide tally up to what this store holds.
@@ -89,4 +137,7 @@ private:
     size_t countedLines = 0;
     size_t countedBytes = 0;
     uint64_t generation = 1;
+    // The measurer whose widths the entries keep.
+    mutable const void* widthsBy = nullptr;
+    mutable std::weak_ptr<const void> widthsOwner;
 };

@@ -117,10 +117,14 @@ int CKQListBox::GetString(char* buffer, int32_t size, int32_t index) const {
     if (list->lines.Find(index, &line)) {
         if (line.length < size) {
             std::memcpy(buffer, line.bytes, static_cast<size_t>(line.length) + 1);
+            // The copy is mostly measured next; the measure finds the line's kept width.
+            KqLineStore::NoteCopied(buffer, &list->lines.Store(), static_cast<size_t>(index));
             return 1;
         }
+        KqLineStore::NoteCopied(nullptr, nullptr, 0);
         return kqtext::CopyBytes(line.bytes, line.length, buffer, size) >= 0 ? 1 : 0;
     }
+    KqLineStore::NoteCopied(nullptr, nullptr, 0);
     const QString text = list->lines.Text(index);
     // A line of plain ASCII that fits is the same bytes in every code page; owners read every
     // line when they rebuild their tooltips, so it is copied without a converted copy first.

@@ -80,9 +80,6 @@ QString KqListLines::Text(int row) const {
     return kqtext::ToUnicodeIn(store.CodePage(), line.bytes, line.length);
 }
 
-bool KqListLines::Find(int row, KqLineStore::Line* line) const {
-    return !asTexts && row >= 0 && store.Find(static_cast<size_t>(row), GetACP(), line);
-}
 
 int32_t KqListLines::Add(int32_t index, const char* text) {
     if (refilling && byRuns) {
@@ -264,7 +261,7 @@ void KqListLines::Empty() {
     model.endResetModel();
 }
 
-void KqListLines::Flush() {
+void KqListLines::FlushWaiting() {
     if (refilling)
         Resolve();
     const int held = static_cast<int>(Held(store, texts, asTexts));
@@ -307,14 +304,17 @@ void KqListLines::CheckKept() {
 bool KqListLines::Follow(const char* text) {
     if (store.Count() > 0 && GetACP() != store.CodePage())
         return false;
-    const size_t length = text ? std::strlen(text) : 0;
+    if (!text)
+        text = "";
+    // A line held is terminated, so one pass over both compares them; the text's length is
+    // needed only when it is new.
     auto same = [&](size_t row) {
         KqLineStore::Line shown{};
         return row < store.Count() && store.Find(row, store.CodePage(), &shown) &&
-               static_cast<size_t>(shown.length) == length &&
-               std::memcmp(shown.bytes, text, length) == 0;
+               std::strcmp(shown.bytes, text) == 0;
     };
     size_t row = expected;
+    store.Ahead(row, true);
     if (!same(row))
         row = same(expected + 1) ? expected + 1 : store.Count();
     if (row < store.Count()) {

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/kernel/kqkernel.h"
 #include "platform/toolkit/LineStore.h"
 
 class QListView;
@@ -71,14 +72,20 @@ public:
     bool InsertEmpty(int row, int count);
     bool RemoveSpan(int row, int count);
     void Empty();
-    void Flush();
+    // Every query passes here, so the usual case (nothing waiting) costs no call.
+    void Flush() {
+        if (refilling || (asTexts ? texts.size() : store.Count()) > static_cast<size_t>(model.rows))
+            FlushWaiting();
+    }
 
     void SetSorted(bool on) { sorted = on; }
     bool Sorted() const { return sorted; }
 
     // The line's bytes as added, or false when they are not in the code page now in force (or
     // the lines are texts): then Text is the line.
-    bool Find(int row, KqLineStore::Line* line) const;
+    bool Find(int row, KqLineStore::Line* line) const {
+        return !asTexts && row >= 0 && store.Find(static_cast<size_t>(row), GetACP(), line);
+    }
     QString Text(int row) const;
 
     const KqLineStore& Store() const { return store; }
@@ -89,6 +96,7 @@ public:
 private:
     friend class KqLineModel;
 
+    void FlushWaiting();
     bool Append(const char* text);
     // Takes the next line of a refill at its end as a run of shown rows or a new line; false
     // when it could not be kept that way.

@@ -318,14 +318,13 @@ int XKQWindow::AddToolTip(const char* text) {
     bool replaced = false;
     for (KqWindowPeer::Tip& tip : p->tips) {
         if (tip.wholeWindow) {
-            tip.text = kqtext::ToUnicode(text);
             replaced = true;
             break;
         }
     }
     if (!replaced)
-        p->tips.insert(p->tips.begin(),
-                       KqWindowPeer::Tip{true, CKQxRect{0, 0, 0, 0}, kqtext::ToUnicode(text)});
+        p->tips.insert(p->tips.begin(), KqWindowPeer::Tip{true, CKQxRect{0, 0, 0, 0}});
+    p->wholeText = kqtext::ToUnicode(text);
     p->UpdateAccessibleText();
     return 1;
 }

@@ -123,10 +123,8 @@ bool KqWindowPeer::AddRectTip(const CKQxRect& r, const char* text) {
     try {
         tipBytes.append(text ? text : "", length);
         tipBytes.push_back('\0');
-        Tip tip{false,
-                CKQxRect{r.left + origin.x(), r.top + origin.y(), r.right + origin.x(),
-                         r.bottom + origin.y()},
-                QString()};
+        Tip tip{false, CKQxRect{r.left + origin.x(), r.top + origin.y(), r.right + origin.x(),
+                                r.bottom + origin.y()}};
         tip.offset = static_cast<uint32_t>(before);
         tip.length = static_cast<int32_t>(length);
         tip.codePage = GetACP();
@@ -140,13 +138,15 @@ bool KqWindowPeer::AddRectTip(const CKQxRect& r, const char* text) {
 
 void KqWindowPeer::RemoveAllTips() {
     tips.clear();
+    if (!wholeText.isNull())
+        wholeText = QString();
     // The room stays: the same tips mostly come back at once.
     tipBytes.clear();
 }
 
 QString KqWindowPeer::TipText(const Tip& tip) const {
     if (tip.wholeWindow)
-        return tip.text;
+        return wholeText;
     return kqtext::ToUnicodeIn(tip.codePage, tipBytes.data() + tip.offset, tip.length);
 }
 
@@ -217,7 +217,7 @@ void KqWindowPeer::UpdateAccessibleText() {
     QString wholeTip;
     for (const Tip& tip : tips)
         if (tip.wholeWindow) {
-            wholeTip = tip.text;
+            wholeTip = wholeText;
             break;
         }
     QString name = accessibleName;
@@ -242,7 +242,7 @@ bool KqWindowPeer::ShowToolTip(QWidget* target, QHelpEvent* event) {
     }
     for (const Tip& tip : tips) {
         if (tip.wholeWindow) {
-            QToolTip::showText(event->globalPos(), tip.text, target);
+            QToolTip::showText(event->globalPos(), wholeText, target);
             return true;
         }
     }

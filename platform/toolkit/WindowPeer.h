@@ -60,16 +60,19 @@ public:
     // again, and few of them are ever shown: a rectangle tip keeps the bytes it was given
     // (in one block for all of them) and is read in their code page only when it is shown or
     // asked for.
+    //
+    // A tip holds no text of its own (the whole window's is wholeText), so letting a long
+    // list's tips go frees nothing one by one.
     struct Tip {
         bool wholeWindow;
         CKQxRect rect;  // content coordinates; unused for the whole window's
-        QString text;   // the whole window's
         uint32_t offset = 0;  // a rectangle tip's bytes in tipBytes
         int32_t length = 0;
         unsigned int codePage = 0;
     };
     std::vector<Tip> tips;
     std::string tipBytes;
+    QString wholeText;  // the whole window's tip, while tips holds it
     void WatchToolTips(QWidget* target);
     // The bytes are in the code page now in force. False when there is no room for them.
     bool AddRectTip(const CKQxRect& clientRect, const char* text);

@@ -19,10 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -217,4 +219,74 @@ TEST_F(PresetListToolTipsTest, ANewFontIsMeasuredAfreshNotAnsweredFromTheOldOne)
     List().UpdateToolTips();
     EXPECT_EQ(Actual(), Expected());
     EXPECT_EQ(Actual().size(), inSmall.size());
+}
+
+// A rebuild after the list was refilled or resized gives the plain rule's tooltips, never
+// one kept from the lines or the box as they were: each case starts from a rebuild of the
+// fixture's lines, changes them as the store's notices do (emptied and filled again) or
+// changes the box, and rebuilds.
+TEST_F(PresetListToolTipsTest, ARebuildAfterTheLinesOrTheBoxChangedFollowsThePlainRule) {
+    std::vector<std::string> lines;
+    for (int32_t i = 0; i < List().GetCount(); ++i) {
+        char text[600] = {0};
+        ASSERT_EQ(List().GetString(text, sizeof text, i), 1);
+        lines.push_back(text);
+    }
+    const std::string wide = "An evening session recorded live at the club on a Sunday 9";
+    const std::string narrow = "Jazz 9";
+    auto wideAt = [&](const std::vector<std::string>& all, size_t row) {
+        QFontMetrics metrics(Widget()->font());
+        return metrics.horizontalAdvance(QString::fromStdString(all[row])) >
+               Widget()->width() - 20;
+    };
+    ASSERT_TRUE(wideAt(lines, 3)) << "the fixture's line 3 is wide";
+    ASSERT_FALSE(wideAt(lines, 5)) << "and its line 5 is not";
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::string>&)> lines;
+        std::function<void()> box;
+    } cases[] = {
+        {"a narrow line made wide in its place", [&](auto& l) { l[5] = wide; }, nullptr},
+        {"a wide line made narrow in its place", [&](auto& l) { l[3] = narrow; }, nullptr},
+        {"a narrow line at the end made wide", [&](auto& l) { l.back() = wide; }, nullptr},
+        {"a wide line removed", [&](auto& l) { l.erase(l.begin() + 3); }, nullptr},
+        {"a wide line added first", [&](auto& l) { l.insert(l.begin(), wide); }, nullptr},
+        {"a wide line added last", [&](auto& l) { l.push_back(wide); }, nullptr},
+        {"the first line moved last",
+         [&](auto& l) { std::rotate(l.begin(), l.begin() + 1, l.end()); }, nullptr},
+        {"every line new",
+         [&](auto& l) {
+             for (std::string& line : l)
+                 line += " again";
+         },
+         nullptr},
+        {"the box made narrower", nullptr, [&] { List().SetSize(CKQxSize{150, 120}); }},
+        {"the box made wider", nullptr, [&] { List().SetSize(CKQxSize{320, 120}); }},
+        {"another font", nullptr, [&] { List().SetFont(large, 0); }},
+    };
+    for (const Case& c : cases) {
+        List().SetSize(CKQxSize{200, 120});
+        List().SetFont(small, 0);
+        List().RemoveAll();
+        for (const std::string& line : lines)
+            List().AddString(line.c_str());
+        List().UpdateToolTips();
+        ASSERT_EQ(Actual(), Expected()) << c.what << ": before";
+        const std::set<Tip> before = Actual();
+
+        std::vector<std::string> changed = lines;
+        if (c.lines) {
+            c.lines(changed);
+            List().RemoveAll();
+            for (const std::string& line : changed)
+                List().AddString(line.c_str());
+        }
+        if (c.box)
+            c.box();
+        List().UpdateToolTips();
+        const std::set<Tip> after = Expected();
+        EXPECT_NE(after, before) << c.what << ": the case changes the tooltips";
+        EXPECT_EQ(Actual(), after) << c.what;
+        ExpectHoverFollowsTheRule(c.what);
+    }
 }

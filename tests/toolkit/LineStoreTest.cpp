@@ -3,6 +3,8 @@
 // knows the lines, and how its generation follows them.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -222,3 +224,159 @@ TEST(LineStoreTest, TheTallyOfLinesAliveFollowsEveryStore) {
 }
 
 } // namespace
+
+// A width kept for a line goes wherever the line goes and goes with it; a line that comes
+// in (from another store, or anew) has none, and a width for another measurer lets the
+// others go. Each case is checked against the widths a plain vector says each row keeps.
+TEST(LineStoreTest, KeptWidthsFollowTheirLinesAndOnlyTheirMeasurer) {
+    auto measurer = std::make_shared<int>(1);
+    auto fill = [&](KqLineStore& store) {
+        store.Clear();
+        for (size_t row = 0; row < 6; ++row) {
+            store.Insert(row, ("line " + std::to_string(row)).c_str(), kPage);
+            store.KeepWidth(row, measurer, 100 + static_cast<int32_t>(row));
+        }
+    };
+    KqLineStore source;
+    source.Insert(0, "from elsewhere", kPage);
+    source.KeepWidth(0, measurer, 999);
+    struct Case {
+        const char* what;
+        std::function<void(KqLineStore&)> change;
+        std::vector<int32_t> widths;  // -1: none kept
+    } cases[] = {
+        {"nothing changed", [](KqLineStore&) {}, {100, 101, 102, 103, 104, 105}},
+        {"a line inserted", [](KqLineStore& s) { s.Insert(2, "new", kPage); },
+         {100, 101, -1, 102, 103, 104, 105}},
+        {"a line put", [](KqLineStore& s) { s.Put(0, "new", kPage); },
+         {-1, 100, 101, 102, 103, 104, 105}},
+        {"a line removed", [](KqLineStore& s) { s.Remove(1); }, {100, 102, 103, 104, 105}},
+        {"two replaced by one of another store",
+         [&](KqLineStore& s) { s.Replace(3, 2, source, 0, 1); }, {100, 101, 102, -1, 105}},
+        {"cut short", [](KqLineStore& s) { s.Truncate(4); }, {100, 101, 102, 103}},
+        {"taken by another store and back",
+         [](KqLineStore& s) {
+             KqLineStore other;
+             other.TakeLines(s);
+             s.TakeLines(other);
+         },
+         {100, 101, 102, 103, 104, 105}},
+        {"a width for another measurer",
+         [](KqLineStore& s) { s.KeepWidth(5, std::make_shared<int>(2), 7); },
+         {-1, -1, -1, -1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        KqLineStore store;
+        fill(store);
+        c.change(store);
+        ASSERT_EQ(store.Count(), c.widths.size()) << c.what;
+        for (size_t row = 0; row < c.widths.size(); ++row)
+            EXPECT_EQ(store.KnownWidth(row, measurer.get()), c.widths[row])
+                << c.what << ", row " << row;
+    }
+
+    // The other measurer's own widths are the one it gave, not the first one's.
+    {
+        KqLineStore store;
+        fill(store);
+        auto other = std::make_shared<int>(2);
+        store.KeepWidth(5, other, 7);
+        for (size_t row = 0; row < 5; ++row)
+            EXPECT_EQ(store.KnownWidth(row, other.get()), -1) << "row " << row;
+        EXPECT_EQ(store.KnownWidth(5, other.get()), 7);
+    }
+
+    // Many removals compact the bytes; the widths stay with their lines.
+    KqLineStore store;
+    const std::string text(99, 'x');
+    for (size_t row = 0; row < 1000; ++row) {
+        store.Insert(row, text.c_str(), kPage);
+        store.KeepWidth(row, measurer, static_cast<int32_t>(row));
+    }
+    const size_t full = store.Bytes();
+    for (int i = 0; i < 900; ++i)
+        store.Remove(0);
+    ASSERT_LT(store.Bytes(), full / 4) << "the fixture compacts";
+    for (size_t row = 0; row < 100; ++row)
+        ASSERT_EQ(store.KnownWidth(row, measurer.get()), static_cast<int32_t>(900 + row));
+
+    // A measurer gone is never taken for another made where it was.
+    const void* where = measurer.get();
+    measurer.reset();
+    EXPECT_EQ(store.KnownWidth(0, where), -1);
+}
+
+// The line copied last is found again from its copy only while the copy and the store are
+// as they were.
+TEST(LineStoreTest, ACopiedLineIsFoundOnlyWhileTheCopyAndTheStoreAreUnchanged) {
+    struct Case {
+        const char* what;
+        std::function<void(KqLineStore&, char*)> after;
+        int32_t length;  // as the measure is asked
+        bool found;
+    } cases[] = {
+        {"untouched", [](KqLineStore&, char*) {}, -1, true},
+        {"untouched, its length given", [](KqLineStore&, char*) {}, 11, true},
+        {"a shorter length given", [](KqLineStore&, char*) {}, 5, false},
+        {"one byte changed", [](KqLineStore&, char* b) { b[3] = 'X'; }, -1, false},
+        {"cut by a terminator", [](KqLineStore&, char* b) { b[6] = '\0'; }, -1, false},
+        {"made longer", [](KqLineStore&, char* b) { std::strcpy(b + 11, "!"); }, -1, false},
+        {"made longer, the line's length given",
+         [](KqLineStore&, char* b) { std::strcpy(b + 11, "!"); }, 11, true},
+        {"the store changed", [](KqLineStore& s, char*) { s.Insert(0, "new", kPage); }, -1,
+         false},
+        {"the same line put back",
+         [](KqLineStore& s, char*) {
+             s.Remove(1);
+             s.Insert(1, "Late Night!", kPage);
+         },
+         -1, false},
+    };
+    for (const Case& c : cases) {
+        KqLineStore store;
+        store.Insert(0, "Jazz", kPage);
+        store.Insert(1, "Late Night!", kPage);
+        char buffer[64];
+        std::memset(buffer, 'x', sizeof buffer);
+        std::strcpy(buffer, "Late Night!");
+        KqLineStore::NoteCopied(buffer, &store, 1);
+        c.after(store, buffer);
+        const KqLineStore* from = nullptr;
+        size_t row = 99;
+        int32_t length = -1;
+        EXPECT_EQ(KqLineStore::CopiedLine(buffer, c.length, &from, &row, &length), c.found)
+            << c.what;
+        if (c.found) {
+            EXPECT_EQ(from, &store) << c.what;
+            EXPECT_EQ(row, 1u) << c.what;
+            EXPECT_EQ(length, 11) << c.what;
+        }
+        char other[64];
+        std::strcpy(other, "Late Night!");
+        EXPECT_FALSE(KqLineStore::CopiedLine(other, -1, &from, &row, &length))
+            << c.what << ": another buffer holding the same bytes";
+    }
+    // A buffer made since where the copy was, shorter than the line: read only to its end
+    // (the address sanitizer sees any byte past it).
+    {
+        KqLineStore store;
+        store.Insert(0, "Late Night!", kPage);
+        std::unique_ptr<char[]> shorter(new char[3]{'L', 'a', '\0'});
+        KqLineStore::NoteCopied(shorter.get(), &store, 0);
+        const KqLineStore* from = nullptr;
+        size_t row = 0;
+        int32_t length = 0;
+        EXPECT_FALSE(KqLineStore::CopiedLine(shorter.get(), -1, &from, &row, &length));
+    }
+    // A store gone forgets its copies.
+    char buffer[16] = "Jazz";
+    {
+        KqLineStore store;
+        store.Insert(0, "Jazz", kPage);
+        KqLineStore::NoteCopied(buffer, &store, 0);
+    }
+    const KqLineStore* from = nullptr;
+    size_t row = 0;
+    int32_t length = 0;
+    EXPECT_FALSE(KqLineStore::CopiedLine(buffer, -1, &from, &row, &length));
+}

@@ -674,3 +674,58 @@ TEST_F(ListBoxTest, ALinesTooltipKeepsTheTextItWasGivenAcrossCodePages) {
     EXPECT_EQ(QString("Delta again"), hover(ItemRect(3)));
     KqSetCodePage(0);
 }
+
+// A line copied out and measured at once is measured as the text the buffer holds when it
+// is measured, in the font and code page of that moment, however often it was measured
+// before.
+TEST_F(ListBoxTest, ALineCopiedOutIsMeasuredAsTheBufferHoldsIt) {
+    CKQFont small, large;
+    ASSERT_EQ(1, small.Create("", 10, 0, 0));
+    ASSERT_EQ(1, large.Create("", 24, 0, 0));
+    list.RemoveAll();
+    ASSERT_EQ(0, list.AddString("iiiiiiii"));
+    ASSERT_EQ(1, list.AddString("\x89\x89\x89\xcc Radio"));
+    auto plain = [&](int pixels, const QString& text) {
+        QFont font = QApplication::font();
+        font.setPixelSize(pixels);
+        return QFontMetrics(font).horizontalAdvance(text);
+    };
+    struct Case {
+        const char* what;
+        int32_t line;
+        void (*change)(char* buffer);
+        CKQFont* font;
+        int pixels;
+        unsigned int codePage;
+        QString text;
+    } cases[] = {
+        {"as copied", 0, nullptr, &small, 10, 1252, QStringLiteral("iiiiiiii")},
+        {"as copied, again", 0, nullptr, &small, 10, 1252, QStringLiteral("iiiiiiii")},
+        {"the same length of other letters", 0, [](char* b) { std::memset(b, 'W', 8); }, &small,
+         10, 1252, QStringLiteral("WWWWWWWW")},
+        {"cut short", 0, [](char* b) { b[2] = '\0'; }, &small, 10, 1252, QStringLiteral("ii")},
+        {"another font", 0, nullptr, &large, 24, 1252, QStringLiteral("iiiiiiii")},
+        {"in its code page", 1, nullptr, &small, 10, 1252, QString::fromUtf8("‰‰‰Ì Radio")},
+        {"the code page changed after the copy", 1, nullptr, &small, 10, 932,
+         QString::fromUtf8("演歌 Radio")},
+        {"back in its code page", 1, nullptr, &small, 10, 1252, QString::fromUtf8("‰‰‰Ì Radio")},
+    };
+    std::set<int32_t> widths;
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            KqSetCodePage(1252);
+            CKQScreenDC dc;
+            ASSERT_EQ(1, dc.SelectNewFont(*c.font));
+            char buffer[64];
+            ASSERT_EQ(1, list.GetString(buffer, sizeof buffer, c.line));
+            if (c.change)
+                c.change(buffer);
+            KqSetCodePage(c.codePage);
+            const int32_t width = dc.GetTextExtent(buffer).cx;
+            EXPECT_EQ(plain(c.pixels, c.text), width) << c.what << ", round " << round;
+            widths.insert(width);
+        }
+    }
+    EXPECT_GE(widths.size(), 6u) << "the fixture's cases differ in width";
+    KqSetCodePage(1252);
+}
