@@ -13,8 +13,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
+
+#include "platform/toolkit/GrowingBlock.h"
 
 class KqLineStore {
 public:
@@ -58,7 +58,7 @@ public:
     size_t Count() const { return lines.size(); }
     uint64_t Generation() const { return generation; }
     // Bytes held, removed lines' included until they are compacted away.
-    size_t Bytes() const { return bytes.size(); }
+    size_t Bytes() const { return bytes.Size(); }
 
     // The lines every store in the process holds, and their bytes: what is shown, which the
     // width caches grow with. Stores live on the toolkit's thread, and so do their readers.
@@ -83,8 +83,10 @@ private:
 
     bool keeping = true;
     unsigned int codePage = 0;
-    std::vector<Entry> lines;
-    std::string bytes;
+    // Both grow without a second copy of themselves: a list of a million lines keeps tens of
+    // megabytes here.
+    KqGrowingArray<Entry> lines;
+    KqGrowingBlock bytes;
     size_t garbage = 0;  // bytes of removed lines
     size_t countedLines = 0;
     size_t countedBytes = 0;
