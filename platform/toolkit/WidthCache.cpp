@@ -123,13 +123,29 @@ KqWidthCache::Age* KqWidthCache::AgeOf(uint32_t id) {
 uint32_t KqWidthCache::Predicted(const Key& key, Entry** found) {
     if (!Alive(last))
         return kNone;
-    for (const uint32_t id : {last + 1, last - 1}) {
-        if (!Alive(id) || id >= nextId)
-            continue;
-        Entry& entry = At(id);
-        if (entry.key == key) {
+    Age* age = AgeOf(last);
+    const size_t at = last - age->base;
+    // Mostly the neighbour is in the same generation; at its ends, in the one beside it.
+    if (at + 1 < age->entries.size()) {
+        if (Entry& entry = age->entries[at + 1]; entry.key == key) {
             *found = &entry;
-            return id;
+            return last + 1;
+        }
+    } else if (last + 1 < nextId) {
+        if (Entry& entry = At(last + 1); entry.key == key) {
+            *found = &entry;
+            return last + 1;
+        }
+    }
+    if (at > 0) {
+        if (Entry& entry = age->entries[at - 1]; entry.key == key) {
+            *found = &entry;
+            return last - 1;
+        }
+    } else if (Alive(last - 1)) {
+        if (Entry& entry = At(last - 1); entry.key == key) {
+            *found = &entry;
+            return last - 1;
         }
     }
     return kNone;
