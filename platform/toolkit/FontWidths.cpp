@@ -24,11 +24,12 @@ KqFontWidths::KqFontWidths(const QFont& measured, unsigned int page)
 
 int32_t KqFontWidths::Width(const char* text, int32_t length) {
     int32_t width = 0;
-    if (cache.Find(text, length, &width))
+    const KqWidthCache::Key key = cache.KeyOf(text, length);
+    if (cache.Find(key, &width))
         return width;
     // The conversion reads the process code page, which the caller asked for this cache in.
     width = metrics.horizontalAdvance(kqtext::ToUnicode(text, length));
-    cache.Keep(text, length, width);
+    cache.Keep(key, width);
     return width;
 }
 

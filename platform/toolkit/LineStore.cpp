@@ -79,7 +79,7 @@ void KqLineStore::Alive(size_t* lines, size_t* bytes) {
 }
 
 void KqLineStore::Tally() {
-    const size_t nowBytes = bytes.size() - garbage;
+    const size_t nowBytes = bytes.Size() - garbage;
     aliveLines = aliveLines - countedLines + lines.size();
     aliveBytes = aliveBytes - countedBytes + nowBytes;
     countedLines = lines.size();
@@ -118,7 +118,7 @@ void KqLineStore::Truncate(size_t count) {
     for (size_t row = count; row < lines.size(); ++row)
         garbage += static_cast<size_t>(lines[row].length) + 1;
     lines.resize(count);
-    if (garbage > bytes.size() / 2 && garbage > 4096)
+    if (garbage > bytes.Size() / 2 && garbage > 4096)
         Compact();
     Tally();
 }
@@ -127,7 +127,7 @@ void KqLineStore::TakeLines(KqLineStore& from) {
     Changed();
     from.Changed();
     lines.swap(from.lines);
-    bytes.swap(from.bytes);
+    bytes.Swap(from.bytes);
     std::swap(garbage, from.garbage);
     std::swap(codePage, from.codePage);
     std::swap(keeping, from.keeping);
@@ -135,8 +135,8 @@ void KqLineStore::TakeLines(KqLineStore& from) {
     widthsOwner.swap(from.widthsOwner);
     // What the other held is let go rather than kept for its next lines: the two are rarely
     // both large at once, and a kept block would double what a long list holds.
-    std::vector<Entry>().swap(from.lines);
-    std::string().swap(from.bytes);
+    from.lines.release();
+    from.bytes.Release();
     from.garbage = 0;
     from.keeping = true;
     Tally();
@@ -159,48 +159,50 @@ void KqLineStore::Replace(size_t row, size_t removed, const KqLineStore& other, 
     for (size_t i = row; i < row + removed; ++i)
         garbage += static_cast<size_t>(lines[i].length) + 1;
     try {
-        std::vector<Entry> added;
+        size_t more = 0;
+        for (size_t i = from; i < from + count; ++i)
+            more += static_cast<size_t>(other.lines[i].length) + 1;
+        if (bytes.Size() + more > kMostBytes) {
+            Drop();
+            Tally();
+            return;
+        }
+        // The room for all of them at once: a refill's lines come here in one call.
+        bytes.Reserve(bytes.Size() + more);
+        KqGrowingArray<Entry> added;
         added.reserve(count);
         for (size_t i = from; i < from + count; ++i) {
             const Entry& entry = other.lines[i];
-            if (bytes.size() + static_cast<size_t>(entry.length) + 1 > kMostBytes) {
-                Drop();
-                Tally();
-                return;
-            }
-            added.push_back(Entry{static_cast<uint32_t>(bytes.size()), entry.length});
-            bytes.append(other.bytes.data() + entry.offset, static_cast<size_t>(entry.length) + 1);
+            added.push_back(Entry{static_cast<uint32_t>(bytes.Size()), entry.length});
+            bytes.Append(other.bytes.Data() + entry.offset, static_cast<size_t>(entry.length) + 1);
         }
-        const auto at = lines.begin() + static_cast<std::ptrdiff_t>(row);
         const size_t kept = std::min(removed, count);
-        std::copy(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(kept), at);
+        std::copy(added.begin(), added.begin() + kept, lines.begin() + row);
         if (removed > count)
-            lines.erase(at + static_cast<std::ptrdiff_t>(kept),
-                        at + static_cast<std::ptrdiff_t>(removed));
+            lines.erase(row + kept, row + removed);
         else if (count > removed)
-            lines.insert(at + static_cast<std::ptrdiff_t>(kept),
-                         added.begin() + static_cast<std::ptrdiff_t>(kept), added.end());
+            lines.insert(row + kept, added.data() + kept, count - kept);
     } catch (const std::bad_alloc&) {
         Drop();
         Tally();
         return;
     }
-    if (garbage > bytes.size() / 2 && garbage > 4096)
+    if (garbage > bytes.Size() / 2 && garbage > 4096)
         Compact();
     Tally();
 }
 
 bool KqLineStore::Append(size_t row, const char* text, size_t length) {
-    if (bytes.size() + length + 1 > kMostBytes)
+    if (bytes.Size() + length + 1 > kMostBytes)
         return false;
-    const size_t before = bytes.size();
+    const size_t before = bytes.Size();
     try {
         const Entry entry{static_cast<uint32_t>(before), static_cast<int32_t>(length)};
-        bytes.append(text ? text : "", length);
-        bytes.push_back('\0');
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(row), entry);
+        bytes.Append(text ? text : "", length);
+        bytes.Append("", 1);
+        lines.insert(row, entry);
     } catch (const std::bad_alloc&) {
-        bytes.resize(before);
+        bytes.Resize(before);
         return false;
     }
     return true;
@@ -215,10 +217,10 @@ void KqLineStore::Remove(size_t row) {
         return;
     }
     garbage += static_cast<size_t>(lines[row].length) + 1;
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(row));
+    lines.erase(row, row + 1);
     // Removing lines one by one from a long list would otherwise leave most of the block
     // unused; a few kilobytes are not worth copying the rest for.
-    if (garbage > bytes.size() / 2 && garbage > 4096)
+    if (garbage > bytes.Size() / 2 && garbage > 4096)
         Compact();
     Tally();
 }
@@ -227,7 +229,7 @@ void KqLineStore::Clear() {
     Changed();
     // The room stays: a list emptied is usually filled again at once.
     lines.clear();
-    bytes.clear();
+    bytes.Clear();
     garbage = 0;
     keeping = true;
     Tally();
@@ -240,17 +242,16 @@ void KqLineStore::Forget() {
     Drop();
 }
 
-
 void KqLineStore::Compact() {
     try {
-        std::string kept;
-        kept.reserve(bytes.size() - garbage);
+        KqGrowingBlock kept;
+        kept.Reserve(bytes.Size() - garbage);
         for (Entry& entry : lines) {
-            const uint32_t offset = static_cast<uint32_t>(kept.size());
-            kept.append(bytes.data() + entry.offset, static_cast<size_t>(entry.length) + 1);
+            const uint32_t offset = static_cast<uint32_t>(kept.Size());
+            kept.Append(bytes.Data() + entry.offset, static_cast<size_t>(entry.length) + 1);
             entry.offset = offset;
         }
-        bytes.swap(kept);
+        bytes.Swap(kept);
         garbage = 0;
     } catch (const std::bad_alloc&) {
         Drop();
@@ -259,8 +260,8 @@ void KqLineStore::Compact() {
 
 void KqLineStore::Drop() {
     keeping = false;
-    std::vector<Entry>().swap(lines);
-    std::string().swap(bytes);
+    lines.release();
+    bytes.Release();
     garbage = 0;
     Tally();
 }

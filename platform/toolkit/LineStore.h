@@ -14,8 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
+
+#include "platform/toolkit/GrowingBlock.h"
 
 class KqLineStore {
 public:
@@ -55,7 +55,7 @@ public:
         if (!keeping || page != codePage || row >= lines.size())
             return false;
         const Entry& entry = lines[row];
-        *line = Line{bytes.data() + entry.offset, entry.length};
+        *line = Line{bytes.Data() + entry.offset, entry.length};
         return true;
     }
 
@@ -65,7 +65,7 @@ public:
     size_t Count() const { return lines.size(); }
     uint64_t Generation() const { return generation; }
     // Bytes held, removed lines' included until they are compacted away.
-    size_t Bytes() const { return bytes.size(); }
+    size_t Bytes() const { return bytes.Size(); }
 
     // A line's width as a measurer found it, kept with the line until the line changes. A
     // measurer stands for one font in one code page, and is named by the object that measures
@@ -100,7 +100,7 @@ public:
         if (forward ? row + 2 * kAhead < size : row >= 2 * kAhead && row < size)
             __builtin_prefetch(&lines[forward ? row + 2 * kAhead : row - 2 * kAhead]);
         if (forward ? row + kAhead < size : row >= kAhead && row < size)
-            __builtin_prefetch(bytes.data() + lines[forward ? row + kAhead : row - kAhead].offset);
+            __builtin_prefetch(bytes.Data() + lines[forward ? row + kAhead : row - kAhead].offset);
     }
     static constexpr size_t kAhead = 8;
 
@@ -131,8 +131,10 @@ private:
 
     bool keeping = true;
     unsigned int codePage = 0;
-    std::vector<Entry> lines;
-    std::string bytes;
+    // Both grow without a second copy of themselves: a list of a million lines keeps tens of
+    // megabytes here.
+    KqGrowingArray<Entry> lines;
+    KqGrowingBlock bytes;
     size_t garbage = 0;  // bytes of removed lines
     size_t countedLines = 0;
     size_t countedBytes = 0;

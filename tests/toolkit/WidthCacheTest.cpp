@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/toolkit/SipHash.h"
 #include "platform/toolkit/WidthCache.h"
 
 namespace {
@@ -20,6 +21,70 @@ bool Find(KqWidthCache& cache, const std::string& text, int32_t* width) {
 
 void Keep(KqWidthCache& cache, const std::string& text, int32_t width) {
     cache.Keep(text.data(), Length(text), width);
+}
+
+// The keys come from SipHash: run with the published round counts, the function gives the
+// published outputs for the key 00 01 .. 0f over the bytes 00 01 .. of each length.
+TEST(WidthCacheTest, TheKeysAreSipHashAsPublished) {
+    const uint64_t key[2] = {0x0706050403020100ull, 0x0f0e0d0c0b0a0908ull};
+    unsigned char bytes[15];
+    for (unsigned i = 0; i < sizeof bytes; ++i)
+        bytes[i] = static_cast<unsigned char>(i);
+    uint64_t narrow[1], wide[2];
+    kqsip::Hash<2, 4, false>(key, bytes, 0, narrow);
+    EXPECT_EQ(0x726fdb47dd0e0e31ull, narrow[0]);
+    kqsip::Hash<2, 4, false>(key, bytes, 15, narrow);
+    EXPECT_EQ(0xa129ca6149be45e5ull, narrow[0]);
+    kqsip::Hash<2, 4, true>(key, bytes, 0, wide);
+    EXPECT_EQ(0xe6a825ba047f81a3ull, wide[0]);
+    EXPECT_EQ(0x930255c71472f66dull, wide[1]);
+}
+
+// The words the function reads, whole or from the input's last eight bytes, are those of the
+// definition, which packs the input byte by byte: the two agree at every length, for the
+// round counts the cache uses.
+TEST(WidthCacheTest, TheKeysReadEveryByteOnceAtEveryLength) {
+    auto rotated = [](uint64_t x, int bits) { return (x << bits) | (x >> (64 - bits)); };
+    auto reference = [&](const uint64_t k[2], const std::string& text, uint64_t out[2]) {
+        uint64_t v[4] = {k[0] ^ 0x736f6d6570736575ull, k[1] ^ 0x646f72616e646f6dull ^ 0xee,
+                         k[0] ^ 0x6c7967656e657261ull, k[1] ^ 0x7465646279746573ull};
+        auto round = [&] {
+            v[0] += v[1]; v[1] = rotated(v[1], 13); v[1] ^= v[0]; v[0] = rotated(v[0], 32);
+            v[2] += v[3]; v[3] = rotated(v[3], 16); v[3] ^= v[2];
+            v[0] += v[3]; v[3] = rotated(v[3], 21); v[3] ^= v[0];
+            v[2] += v[1]; v[1] = rotated(v[1], 17); v[1] ^= v[2]; v[2] = rotated(v[2], 32);
+        };
+        std::vector<unsigned char> padded(text.begin(), text.end());
+        while (padded.size() % 8 != 7)
+            padded.push_back(0);
+        padded.push_back(static_cast<unsigned char>(text.size()));
+        for (size_t at = 0; at < padded.size(); at += 8) {
+            uint64_t word = 0;
+            for (int i = 7; i >= 0; --i)
+                word = (word << 8) | padded[at + static_cast<size_t>(i)];
+            v[3] ^= word;
+            round();
+            v[0] ^= word;
+        }
+        v[2] ^= 0xee;
+        round(); round(); round();
+        out[0] = v[0] ^ v[1] ^ v[2] ^ v[3];
+        v[1] ^= 0xdd;
+        round(); round(); round();
+        out[1] = v[0] ^ v[1] ^ v[2] ^ v[3];
+    };
+    const uint64_t key[2] = {0x0123456789abcdefull, 0xfedcba9876543210ull};
+    std::mt19937 random(13);
+    for (size_t length = 0; length <= 40; ++length) {
+        std::string text(length, '\0');
+        for (char& c : text)
+            c = static_cast<char>(random() % 256);
+        uint64_t want[2], got[2];
+        reference(key, text, want);
+        kqsip::Hash<1, 3, true>(key, text.data(), text.size(), got);
+        EXPECT_EQ(want[0], got[0]) << length << " bytes";
+        EXPECT_EQ(want[1], got[1]) << length << " bytes";
+    }
 }
 
 // Texts that differ only in one byte, in a tail byte past a whole word, in length, or by a NUL
@@ -144,8 +209,9 @@ TEST(WidthCacheTest, AFullCacheLetsTheLeastRecentlyUsedGo) {
         // Room for 8 texts, two to a generation. The generations of 0..1 and 2..3 go with their
         // texts found again carried over, then that of 4..5 with nothing to carry: 8 finds room.
         {"by texts", {8, 1u << 20, nullptr}, {0, 1, 2, 3, 6, 7, 8}},
-        // Texts "text N" cost 6 bytes and an entry each: room for 8, and the same happens.
-        {"by bytes", {100, 8 * (6 + KqWidthCache::kEntryCost), nullptr}, {0, 1, 2, 3, 6, 7, 8}},
+        // Each text costs an entry whatever its length: room for 8, and the same happens.
+        {"by bytes", {100, 8 * KqWidthCache::kEntryCost + KqWidthCache::kEntryCost / 2, nullptr},
+         {0, 1, 2, 3, 6, 7, 8}},
     };
     for (const Case& c : cases) {
         KqWidthCache cache(c.limits);
@@ -166,13 +232,19 @@ TEST(WidthCacheTest, AFullCacheLetsTheLeastRecentlyUsedGo) {
         EXPECT_EQ(c.kept, kept) << c.what;
         EXPECT_EQ(c.kept.size(), cache.Count()) << c.what;
     }
-    // A text larger than all the room there is is measured every time.
-    KqWidthCache small({100, 8 + KqWidthCache::kEntryCost, nullptr});
-    Keep(small, "short", 1);
-    Keep(small, "far too long for it", 2);
+    // A room smaller than one entry keeps nothing, and a text is measured every time.
+    KqWidthCache none({100, KqWidthCache::kEntryCost - 1, nullptr});
+    Keep(none, "short", 1);
     int32_t width = 0;
-    EXPECT_FALSE(Find(small, "far too long for it", &width));
-    EXPECT_TRUE(Find(small, "short", &width)) << "what was kept stays";
+    EXPECT_FALSE(Find(none, "short", &width));
+    EXPECT_EQ(0u, none.Count());
+    // A room of one entry keeps the text kept last.
+    KqWidthCache one({100, KqWidthCache::kEntryCost, nullptr});
+    Keep(one, "short", 1);
+    Keep(one, "far longer than the other one", 2);
+    EXPECT_TRUE(Find(one, "far longer than the other one", &width));
+    EXPECT_EQ(2, width);
+    EXPECT_FALSE(Find(one, "short", &width));
 }
 
 size_t testLinesAlive = 0;
