@@ -510,23 +510,26 @@ void Measure(const LibraryShape& libraryShape, const std::set<std::string>& ops,
         }
         // One preset moved from the end of the shown big folder to its start and back, until
         // the event loop is idle; Qt's side makes the same move and fills its list again.
-        auto mover = [&](refhost::PresetStore& store) {
-            return [&store, turn = 0]() mutable {
-                const std::vector<PresetRecord*> records = store.RecordsOf(QString::fromLatin1(kBig));
+        struct Mover {
+            refhost::PresetStore& store;
+            std::vector<PresetRecord*> records;
+            int turn = 0;
+            void List() { records = store.RecordsOf(QString::fromLatin1(kBig)); }
+            void Move() {
                 const bool down = ++turn % 2 == 0;
                 PresetRecord* record = down ? records.front() : records.back();
                 if (!store.MovePreset(record, QString::fromLatin1(kBig), down ? records.size() - 1 : 0))
                     std::abort();
-            };
+            }
         };
         if (want("move")) {
-            auto barMove = mover(*barOpen.store);
-            auto qtMove = mover(*qtOpen.store);
+            Mover barMove{*barOpen.store, {}};
+            Mover qtMove{*qtOpen.store, {}};
             bar.Pick(kBig);
             qt.Pick(kBig);
             // The records are listed outside the clock; the move alone is timed.
-            double barMs = MedianMs([&] { settle(); }, [&] { barMove(); Bar::Idle(); });
-            double qtMs = MedianMs([&] { settle(); }, [&] { qtMove(); qt.Fill(kBig); });
+            double barMs = MedianMs([&] { settle(); barMove.List(); }, [&] { barMove.Move(); Bar::Idle(); });
+            double qtMs = MedianMs([&] { settle(); qtMove.List(); }, [&] { qtMove.Move(); qt.Fill(kBig); });
             rows.push_back({"move", name, n, barMs, qtMs, "ms"});
         }
         if (want("storemove")) {

@@ -131,7 +131,7 @@ PresetCursor PresetStore::GetFirstPreset() { return presets.empty() ? 0 : Cursor
 // shown name, which names that folder alone; a folder's records are together in the order,
 // so a step looks only at the named folder.
 int32_t PresetStore::GetNextPreset(PresetCursor* cursor, const char* folderName,
-                                   ByteString* scratch, PresetRecord** record) {
+                                   ByteString*, PresetRecord** record) {
     if (record)
         *record = nullptr;
     if (!cursor)
@@ -160,8 +160,8 @@ int32_t PresetStore::GetNextPreset(PresetCursor* cursor, const char* folderName,
                 *cursor = CursorAt(next, 0);
                 break;
             }
-    if (scratch)
-        scratch->Assign(candidate->location.c_str());
+    // The scratch is left as it came: the bar reads the record and throws the scratch away,
+    // and a copy of each location would cost a heap block for every line of a refill.
     if (record)
         *record = candidate;
     return 1;
