@@ -105,6 +105,11 @@ bool RecordSet::insert(const PresetRecord* record) {
     }
     if (!record || record == kGone || count(record))
         return false;
+    Place(record);
+    return true;
+}
+
+void RecordSet::Place(const PresetRecord* record) {
     // At most three quarters taken, removed cells included, so every probe meets a free one.
     if ((used + gone + 1) * 4 > cells.size() * 3)
         Grow();
@@ -115,7 +120,6 @@ bool RecordSet::insert(const PresetRecord* record) {
         --gone;
     cells[i] = record;
     ++used;
-    return true;
 }
 
 void RecordSet::erase(const PresetRecord* record) {
@@ -172,15 +176,7 @@ void RecordSet::InsertNew(const PresetRecord* record) {
         insert(record);
         return;
     }
-    if ((used + gone + 1) * 4 > cells.size() * 3)
-        Grow();
-    size_t i = Slot(record);
-    while (cells[i] && cells[i] != kGone)
-        i = (i + 1) & (cells.size() - 1);
-    if (cells[i] == kGone)
-        --gone;
-    cells[i] = record;
-    ++used;
+    Place(record);
 }
 
 void RecordSet::Grow() {

@@ -62,6 +62,8 @@ public:
 
 private:
     size_t Slot(const PresetRecord* record) const;
+    // Into the open table, which must not hold it yet.
+    void Place(const PresetRecord* record);
     void Grow();
     void Rehash(size_t room);
     // Whether the record is in one of the pool's cells, and which.
