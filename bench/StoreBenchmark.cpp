@@ -3,6 +3,7 @@
 // std baseline that does the least the same job needs: a change should cost a constant, not
 // a pass over the library, and the store should hold each preset about once.
 // Run: build/release/bin/store_benchmark (offscreen; --benchmark_filter to pick cases).
+#include "bench/BenchLibrary.h"
 #include "foundation/ByteString.h"
 #include "platform/kernel/kqkernel.h"
 #include "refhost/ui/DialogAnswerer.h"
@@ -89,17 +90,7 @@ std::string Scratch(int64_t n) {
     return copy;
 }
 
-struct OpenStore {
-    explicit OpenStore(const std::string& path) {
-        if (!db.Open(path, true))
-            std::abort();
-        store = std::make_unique<refhost::PresetStore>(db, dialogs);
-    }
-    refhost::DialogAnswerer answerer;
-    refhost::HostDialogs dialogs{&answerer};
-    refhost::PresetDatabase db;
-    std::unique_ptr<refhost::PresetStore> store;
-};
+using bench::OpenStore;
 
 // The bar's listing of a folder: step until the cursor ends.
 size_t List(refhost::PresetStore& store, const char* folder) {

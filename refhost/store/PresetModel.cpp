@@ -49,6 +49,15 @@ bool TrimsAscii(const char* text, size_t n) {
 // A text kept in the model's slabs: the record points at it and does not own it.
 bool InSlab(const ByteString& text) { return !text.ownsBuffer && text.data != emptyBuffer; }
 
+// Points the text at bytes kept elsewhere. No room of its own: any later change of the text
+// takes a buffer first, and the bytes are never freed through it.
+void PointAt(ByteString& text, const char* bytes, int32_t length) {
+    text.data = const_cast<char*>(bytes);
+    text.length = length;
+    text.capacity = 0;
+    text.ownsBuffer = 0;
+}
+
 } // namespace
 
 PresetModel::PresetModel() { presets.UseCells(&recordCells); }
@@ -217,12 +226,8 @@ void PresetModel::Preset::SetFolderName(const char* text) {
         return;
     const int32_t length = folderName.GetLength();
     const char* kept = KeptName(folderName.c_str(), static_cast<size_t>(length));
-    // No room of its own: any later change of the text takes a buffer first.
     folderName.Empty();
-    folderName.data = const_cast<char*>(kept);
-    folderName.length = length;
-    folderName.capacity = 0;
-    folderName.ownsBuffer = 0;
+    PointAt(folderName, kept, length);
 }
 
 void* PresetModel::Preset::operator new(std::size_t size, RecordPool& pool) {
@@ -526,10 +531,7 @@ bool PresetModel::KeepText(ByteString& text, const char* bytes, size_t n) {
     char* kept = texts.Keep(bytes, n);
     if (!kept)
         return false;
-    text.data = kept;
-    text.length = static_cast<int32_t>(n);
-    text.capacity = 0;
-    text.ownsBuffer = 0;
+    PointAt(text, kept, static_cast<int32_t>(n));
     return true;
 }
 
@@ -559,14 +561,10 @@ PresetModel::Preset* PresetModel::MakePreset(Folder& folder, const PresetColumns
     }
     preset->lengthMs = row.lengthMs.value_or(0);
     // Every preset of the folder points at the same kept text of its name.
-    if (named && !named->folderName.ownsBuffer) {
-        preset->folderName.data = named->folderName.data;
-        preset->folderName.length = named->folderName.length;
-        preset->folderName.capacity = 0;
-        preset->folderName.ownsBuffer = 0;
-    } else {
+    if (named && !named->folderName.ownsBuffer)
+        PointAt(preset->folderName, named->folderName.data, named->folderName.length);
+    else
         preset->SetFolderName(folder.shown.constData());
-    }
     folder.presets.push_back(preset);
     ++presetChanges;
     return preset;
